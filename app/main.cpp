@@ -1,0 +1,86 @@
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "app/options.h"
+#include "content/scenes.h"
+#include "core/console.h"
+#include "engine/backends/headless/headless_backend.h"
+#include "engine/engine.h"
+#include "engine/platform.h"
+#include "engine/preferences.h"
+#include "engine/resources.h"
+#include "game/flow/game_report.h"
+#include "game/flow/scene_names.h"
+
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+std::filesystem::path executableDir() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path() : exe.parent_path();
+}
+
+bool writeReport(const std::string& file, engine::Engine& engine) {
+    auto& data = tidalo::GameReport::get().data();
+    data["frames"] = engine.time().frameCount();
+    data["simulatedSeconds"] = engine.time().unscaledTime();
+    std::string error;
+    if (!engine::writeFileAtomically(file, data.dump(2) + "\n", &error)) {
+        std::fprintf(stderr, "tidalo: cannot write the report: %s\n", error.c_str());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto options = tidalo::app::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
+    if (!options) {
+        std::fprintf(stderr, "tidalo: %s\n%s", error.c_str(), tidalo::app::usage());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(tidalo::app::usage(), stdout);
+        return 0;
+    }
+    if (!options->headless) varnik::Console::info("No window backend in this build; running headless");
+
+    if (!options->dataDir.empty()) engine::Platform::setPersistentDataPath(options->dataDir);
+    engine::Resources::setRoot(executableDir() / "resources");
+    std::signal(SIGINT, [](int) { g_interrupted = true; });
+    std::signal(SIGTERM, [](int) { g_interrupted = true; });
+
+    tidalo::GameReport::get().data()["scenes"] = nlohmann::json::array();
+    int rc = 0;
+    {
+        engine::Engine engine;
+        engine.setBackend(std::make_unique<engine::HeadlessBackend>(options->frameTime));
+        tidalo::content::registerAll(engine);
+        engine.addSceneLoadedListener(
+            [](const std::string& name) { tidalo::GameReport::get().appendTo("scenes", name); });
+        engine.loadScene(tidalo::eScene::Start);
+
+        const double limit = options->seconds.value_or(std::numeric_limits<double>::infinity());
+        double elapsed = 0;
+        while (!engine.quitRequested() && !g_interrupted && elapsed + 1e-9 < limit) {
+            engine.backend()->pollEvents(engine);
+            const double dt = engine.backend()->nextFrameTime(engine);
+            engine.step(dt);
+            elapsed += dt;
+        }
+        engine.quit();
+        engine::Preferences::instance().save();
+        if (!options->reportFile.empty() && !writeReport(options->reportFile, engine)) rc = 1;
+    }
+    return rc;
+}

@@ -1,0 +1,85 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace tidalo::app {
+
+namespace {
+bool parseNumber(const std::string& text, double& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(out);
+}
+bool parseUnsigned(const std::string& text, uint32_t& out) {
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && ptr == text.data() + text.size();
+}
+} // namespace
+
+const char* usage() {
+    return "usage: tidalo [--headless] [--seconds S] [--frame-time DT] [--data-dir DIR] [--seed N]\n"
+           "              [--report FILE]\n"
+           "  --headless        run without a window, in virtual time\n"
+           "  --seconds S       stop after S seconds of unscaled time\n"
+           "  --frame-time DT   length of a headless frame in seconds (default 1/60)\n"
+           "  --data-dir DIR    folder for saves and preferences\n"
+           "  --seed N          seed of the game's random source\n"
+           "  --report FILE     write a JSON report at exit\n";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, s) || s < 0) {
+                error = "--seconds takes a number of seconds, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.seconds = s;
+        } else if (a == "--frame-time") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, o.frameTime) || o.frameTime <= 0 || o.frameTime > 1) {
+                error = "--frame-time takes seconds in (0, 1], not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return std::nullopt;
+            if (o.dataDir.empty()) {
+                error = "--data-dir needs a folder";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            uint32_t seed = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseUnsigned(v, seed)) {
+                error = "--seed takes a whole number, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.seed = seed;
+        } else if (a == "--report") {
+            if (!value(o.reportFile)) return std::nullopt;
+        } else {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    return o;
+}
+
+} // namespace tidalo::app

@@ -1,0 +1,36 @@
+#include "content/scenes.h"
+
+#include "engine/engine.h"
+#include "engine/ui/image.h"
+#include "game/flow/game_scenes.h"
+#include "game/flow/scene_names.h"
+
+namespace tidalo::content {
+
+namespace {
+// Every scene holds one controller and one interface controller with a screen block.
+template <class SceneT, class UiT> SceneT& buildScene(const char* name) {
+    engine::GameObject& root = engine::GameObject::create(std::string(name) + "Scene");
+    engine::GameObject& canvas = engine::GameObject::create("Canvas", &root.transform(), true);
+    canvas.setTag(eTag::RootCanvas);
+    engine::GameObject& block = engine::GameObject::create("Block", &canvas.transform(), true);
+    block.addComponent<engine::Image>().color = engine::Color::black(0);
+    block.setActive(false);
+    auto& ui = canvas.addComponent<UiT>();
+    ui.setBlock(&block);
+    auto& scene = root.addComponent<SceneT>();
+    scene.setUI(&ui);
+    return scene;
+}
+} // namespace
+
+void registerAll(engine::Engine& engine) {
+    auto& scenes = engine.scenes();
+    scenes.add(eScene::Start, [] { buildScene<StartScene, UIStartScene>(eScene::Start); });
+    scenes.add(eScene::Init, [] { buildScene<InitScene, UIInitScene>(eScene::Init); });
+    scenes.add(eScene::Play, [] { buildScene<PlayScene, UIPlayScene>(eScene::Play); });
+    scenes.add(eScene::LoadData, [] { buildScene<LoadDataScene, UIGameScene>(eScene::LoadData); });
+    scenes.add(eScene::AppTracker, [] { buildScene<AppTrackerScene, UIAppTrackerScene>(eScene::AppTracker); });
+}
+
+} // namespace tidalo::content

@@ -1,0 +1,59 @@
+#include "core/console.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "engine/log.h"
+
+namespace varnik {
+namespace {
+std::atomic<int> g_level{static_cast<int>(Console::eLevel::Max)};
+std::atomic<bool> g_active{true};
+std::mutex g_prefixMutex;
+std::string g_prefix;
+
+engine::LogKind kindOf(Console::eLevel level) {
+    if (level <= Console::eLevel::Error) return engine::LogKind::Error;
+    if (level == Console::eLevel::Warn) return engine::LogKind::Warning;
+    return engine::LogKind::Info;
+}
+} // namespace
+
+Console::eLevel Console::level() { return static_cast<eLevel>(g_level.load()); }
+
+void Console::setLevel(eLevel level) {
+    g_level.store(static_cast<int>(level));
+    // Off silences the engine's own logger too.
+    engine::Log::setEnabled(level != eLevel::Off);
+}
+
+bool Console::isActive() { return g_active.load(); }
+void Console::setActive(bool active) { g_active.store(active); }
+
+const std::string& Console::prefix() {
+    std::lock_guard lock(g_prefixMutex);
+    return g_prefix;
+}
+
+void Console::setPrefix(std::string prefix) {
+    std::lock_guard lock(g_prefixMutex);
+    g_prefix = std::move(prefix);
+}
+
+void Console::write(eLevel lvl, std::string_view text) {
+    if (!g_active.load() || g_level.load() < static_cast<int>(lvl)) return;
+    std::string line;
+    {
+        std::lock_guard lock(g_prefixMutex);
+        line = g_prefix;
+    }
+    line += text;
+    engine::Log::write(kindOf(lvl), line);
+}
+
+void Console::exception(const std::exception& e) {
+    if (!g_active.load()) return;
+    engine::Log::error(prefix() + e.what());
+}
+
+} // namespace varnik

@@ -1,0 +1,394 @@
+#include "engine/engine.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+Engine* g_current = nullptr;
+int64_t g_fixedStepCount = 0;
+
+template <class F> void guarded(const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::error(std::string("Exception in ") + what + ": " + e.what());
+    } catch (...) {
+        Log::error(std::string("Unknown exception in ") + what);
+    }
+}
+} // namespace
+
+// ---------------------------------------------------------------- routines (promise side)
+
+namespace detail {
+void stampFrame(RoutinePromise& p) {
+    p.stamp = p.wait == WaitKind::FixedStep ? g_fixedStepCount : Engine::current().time().frameCount();
+}
+
+void SimpleAwaiter::await_suspend(RoutineCoro h) const noexcept {
+    auto& p = h.promise();
+    p.wait = kind;
+    Time& t = Engine::current().time();
+    if (kind == WaitKind::ScaledSeconds) p.until = t.time() + seconds;
+    if (kind == WaitKind::RealSeconds) p.until = t.unscaledTime() + seconds;
+    stampFrame(p);
+}
+} // namespace detail
+
+std::coroutine_handle<> RoutinePromise::FinalAwaiter::await_suspend(RoutineCoro self) noexcept {
+    auto& p = self.promise();
+    p.finished = true;
+    p.state->done = true;
+    if (p.continuation && p.continuationState && !p.continuationState->stopped) {
+        RoutineCoro parent = std::exchange(p.continuation, {});
+        parent.promise().awaited.reset();
+        return parent;
+    }
+    return std::noop_coroutine();
+}
+
+void RoutinePromise::unhandled_exception() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        Log::error(std::string("Exception in routine: ") + e.what());
+    } catch (...) {
+        Log::error("Unknown exception in routine");
+    }
+}
+
+bool Routine::await_suspend(RoutineCoro parent) {
+    RoutineCoro child = release();
+    auto& pp = parent.promise();
+    Behaviour* owner = pp.owner.get();
+    if (!owner) {
+        child.destroy();
+        return false;
+    }
+    auto& cp = child.promise();
+    auto childState = cp.state;
+    Engine::current().startRoutine(*owner, Routine{child});
+    if (childState->done) return false;
+    cp.continuation = parent;
+    cp.continuationState = pp.state;
+    pp.wait = WaitKind::Routine;
+    pp.awaited = childState;
+    return true;
+}
+
+// ---------------------------------------------------------------- engine
+
+Engine::Engine()
+    : m_active(std::make_unique<SceneGraph>("")), m_persistent(std::make_unique<SceneGraph>("DontDestroyOnLoad")) {
+    g_current = this;
+    g_fixedStepCount = 0;
+    m_routines.reserve(256);
+}
+
+Engine::~Engine() {
+    g_current = this;
+    m_active->clear();
+    m_persistent->clear();
+    for (auto& slot : m_routines) slot.coro.destroy();
+    m_routines.clear();
+    m_graveyard.clear();
+    m_componentGraveyard.clear();
+    g_current = nullptr;
+}
+
+Engine& Engine::current() {
+    if (!g_current) {
+        Log::error("No engine exists");
+        std::terminate();
+    }
+    return *g_current;
+}
+
+bool Engine::exists() { return g_current != nullptr; }
+
+void Engine::setBackend(std::unique_ptr<Backend> backend) { m_backend = std::move(backend); }
+
+RoutineHandle Engine::startRoutine(Behaviour& owner, Routine routine) {
+    RoutineCoro coro = routine.release();
+    if (!coro) return {};
+    if (!owner.isAlive() || !owner.gameObject().activeInHierarchy()) {
+        Log::warning("A routine cannot start on an inactive object: " + owner.gameObject().name());
+        coro.destroy();
+        return {};
+    }
+    auto& p = coro.promise();
+    p.owner = Ref<Behaviour>(&owner);
+    RoutineHandle handle(p.state);
+    m_routines.push_back({coro, Ref<Behaviour>(&owner), &owner});
+    coro.resume();
+    return handle;
+}
+
+void Engine::stopRoutine(const RoutineHandle& handle) {
+    if (!handle || handle.state()->done) return;
+    for (auto& slot : m_routines) {
+        if (slot.coro.promise().state == handle.state()) {
+            auto& s = *slot.coro.promise().state;
+            s.done = s.stopped = true;
+            return;
+        }
+    }
+}
+
+void Engine::stopRoutines(const Behaviour& owner) {
+    for (auto& slot : m_routines) {
+        if (slot.ownerKey != &owner) continue;
+        auto& s = *slot.coro.promise().state;
+        s.done = s.stopped = true;
+    }
+}
+
+size_t Engine::runningRoutineCount() const {
+    return static_cast<size_t>(
+        std::count_if(m_routines.begin(), m_routines.end(), [](const RoutineSlot& s) { return !s.coro.promise().state->done; }));
+}
+
+void Engine::runRoutines(WaitKind phase) {
+    const int64_t frame = m_time.frameCount();
+    const size_t count = m_routines.size();
+    for (size_t i = 0; i < count; ++i) {
+        RoutineCoro coro = m_routines[i].coro;
+        auto& p = coro.promise();
+        if (p.finished || p.state->stopped) continue;
+        bool ready = false;
+        if (phase == WaitKind::FixedStep) {
+            ready = p.wait == WaitKind::FixedStep && g_fixedStepCount > p.stamp;
+        } else if (phase == WaitKind::EndOfFrame) {
+            ready = p.wait == WaitKind::EndOfFrame;
+        } else if (p.stamp < frame) {
+            switch (p.wait) {
+            case WaitKind::NextFrame: ready = true; break;
+            case WaitKind::ScaledSeconds: ready = m_time.time() + 1e-9 >= p.until; break;
+            case WaitKind::RealSeconds: ready = m_time.unscaledTime() + 1e-9 >= p.until; break;
+            case WaitKind::Predicate: ready = p.predicate(p.predicateContext); break;
+            default: break;
+            }
+        }
+        if (ready) coro.resume();
+    }
+}
+
+void Engine::advanceAsyncLoad() {
+    if (m_assetRelease) {
+        m_assetRelease->progress = 1;
+        m_assetRelease->isDone = true;
+        m_assetRelease.reset();
+    }
+    if (m_asyncLoad) {
+        m_asyncLoad->progress = std::min(0.9f, m_asyncLoad->progress + 0.45f);
+        if (m_asyncLoad->progress >= 0.9f) {
+            auto op = std::move(m_asyncLoad);
+            switchScene(m_asyncScene);
+            op->progress = 1;
+            op->isDone = true;
+        }
+    }
+}
+
+void Engine::loadScene(const std::string& name) {
+    if (!m_registry.contains(name)) {
+        Log::error("Scene '" + name + "' is not registered");
+        return;
+    }
+    m_pendingScene = name;
+}
+
+std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(const std::string& name) {
+    auto op = std::make_shared<AsyncOperation>();
+    if (!m_registry.contains(name)) {
+        Log::error("Scene '" + name + "' is not registered");
+        op->isDone = true;
+        return op;
+    }
+    m_asyncLoad = op;
+    m_asyncScene = name;
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> Engine::unloadUnusedAssets() {
+    for (auto& hook : m_releaseHooks) guarded("asset release", hook);
+    if (!m_assetRelease) m_assetRelease = std::make_shared<AsyncOperation>();
+    return m_assetRelease;
+}
+
+void Engine::switchScene(const std::string& name) {
+    const SceneBuilder* builder = m_registry.find(name);
+    if (!builder) return;
+    m_active->clear();
+    retire(std::unique_ptr<GameObject>{});
+    m_active = std::make_unique<SceneGraph>(name);
+    guarded("scene builder", *builder);
+    for (auto& listener : m_sceneListeners) listener(name);
+}
+
+GameObject* Engine::findWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    forEachObject(
+        [&](GameObject& o) {
+            if (o.compareTag(tag)) found = &o;
+            return found != nullptr;
+        },
+        false);
+    return found;
+}
+
+void Engine::findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
+    forEachObject(
+        [&](GameObject& o) {
+            if (o.compareTag(tag)) out.push_back(&o);
+            return false;
+        },
+        false);
+}
+
+GameObject* Engine::find(std::string_view name) const {
+    GameObject* found = nullptr;
+    forEachObject(
+        [&](GameObject& o) {
+            if (o.name() == name) found = &o;
+            return found != nullptr;
+        },
+        false);
+    return found;
+}
+
+void Engine::retire(std::unique_ptr<GameObject> object) {
+    if (object) m_graveyard.push_back(std::move(object));
+}
+
+void Engine::retire(std::unique_ptr<Component> component) {
+    if (component) m_componentGraveyard.push_back(std::move(component));
+}
+
+void Engine::objectCreated(GameObject&) {}
+
+template <class Hook> void Engine::dispatch(Hook hook) {
+    for (SceneGraph* graph : {m_persistent.get(), m_active.get()}) {
+        const size_t count = graph->slotCount();
+        for (size_t i = 0; i < count && i < graph->slotCount(); ++i) {
+            GameObject* o = graph->slot(i);
+            if (!o || !o->isAlive() || !o->activeInHierarchy()) continue;
+            const auto& comps = o->components();
+            for (size_t j = 0; j < comps.size(); ++j) {
+                Component* c = comps[j].get();
+                if (!c->isBehaviour() || !c->isAlive()) continue;
+                auto* b = static_cast<Behaviour*>(c);
+                if (!b->m_enabled) continue;
+                if (!b->m_started) {
+                    b->m_started = true;
+                    guarded("start", [&] { b->start(); });
+                    if (!b->isAlive() || !b->m_enabled || !o->activeInHierarchy()) continue;
+                }
+                hook(*b);
+                if (!o->isAlive() || !o->activeInHierarchy()) break;
+            }
+        }
+    }
+}
+
+void Engine::step(double realDt) {
+    g_current = this;
+    if (realDt < 0) realDt = 0;
+    m_input.beginFrame();
+
+    m_time.m_frameCount++;
+    m_time.m_unscaledDeltaTime = realDt;
+    m_time.m_unscaledTime += realDt;
+    m_time.m_deltaTime = std::min(realDt, m_time.maximumDeltaTime) * m_time.m_timeScale;
+    m_time.m_time += m_time.m_deltaTime;
+
+    // Fixed steps catch up on scaled time.
+    m_fixedAccumulator += m_time.m_deltaTime;
+    const double fixedDt = m_time.m_fixedDeltaTime;
+    while (m_fixedAccumulator + 1e-9 >= fixedDt) {
+        m_fixedAccumulator -= fixedDt;
+        m_time.m_inFixedStep = true;
+        m_time.m_fixedTime += fixedDt;
+        dispatch([](Behaviour& b) { guarded("fixedUpdate", [&] { b.fixedUpdate(); }); });
+        for (auto& hook : m_fixedHooks) guarded("fixed-step hook", [&] { hook(fixedDt); });
+        ++g_fixedStepCount;
+        m_time.m_inFixedStep = false;
+        runRoutines(WaitKind::FixedStep);
+    }
+
+    dispatch([](Behaviour& b) { guarded("update", [&] { b.update(); }); });
+    runRoutines(WaitKind::NextFrame);
+    for (auto& hook : m_frameHooks) guarded("frame hook", hook);
+    dispatch([](Behaviour& b) { guarded("lateUpdate", [&] { b.lateUpdate(); }); });
+    if (m_backend) m_backend->render(*this);
+    runRoutines(WaitKind::EndOfFrame);
+    endOfFrameWork();
+}
+
+void Engine::endOfFrameWork() {
+    advanceAsyncLoad();
+    if (!m_tasks.empty()) {
+        const int64_t frame = m_time.frameCount();
+        m_runningTasks.clear();
+        std::swap(m_runningTasks, m_tasks);
+        for (auto& [postedAt, task] : m_runningTasks) {
+            if (postedAt < frame)
+                guarded("posted task", task);
+            else
+                m_tasks.emplace_back(postedAt, std::move(task));
+        }
+    }
+    if (!m_pendingScene.empty()) {
+        std::string name = std::move(m_pendingScene);
+        m_pendingScene.clear();
+        switchScene(name);
+    }
+    // Finished and stopped routines go first: their frames may refer to objects retired below.
+    auto dead = std::remove_if(m_routines.begin(), m_routines.end(), [](RoutineSlot& s) {
+        auto& p = s.coro.promise();
+        if (!p.finished && !p.state->stopped) return false;
+        if (p.continuationState && p.state->stopped && !p.finished) p.continuation = {};
+        s.coro.destroy();
+        return true;
+    });
+    m_routines.erase(dead, m_routines.end());
+    m_graveyard.clear();
+    m_componentGraveyard.clear();
+    m_active->compact();
+    m_persistent->compact();
+}
+
+void Engine::run(double maxRealSeconds) {
+    double elapsed = 0;
+    while (!m_quitRequested && elapsed < maxRealSeconds) {
+        if (m_backend) m_backend->pollEvents(*this);
+        if (m_quitRequested) break;
+        const double dt = m_backend ? m_backend->nextFrameTime(*this) : 1.0 / 60.0;
+        step(dt);
+        elapsed += dt;
+    }
+}
+
+void Engine::quit() {
+    if (m_quitDone) return;
+    m_quitDone = true;
+    std::vector<Behaviour*> all;
+    findObjectsOfType<Behaviour>(all, true);
+    for (Behaviour* b : all)
+        if (b->isAlive()) guarded("onApplicationQuit", [&] { b->onApplicationQuit(); });
+}
+
+void Engine::setApplicationPaused(bool paused) {
+    if (m_paused == paused) return;
+    m_paused = paused;
+    std::vector<Behaviour*> all;
+    findObjectsOfType<Behaviour>(all, false);
+    for (Behaviour* b : all)
+        if (b->isAlive()) guarded("onApplicationPause", [&] { b->onApplicationPause(paused); });
+}
+
+} // namespace engine

@@ -1,0 +1,183 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/input.h"
+#include "engine/routine.h"
+#include "engine/scene_graph.h"
+#include "engine/time.h"
+
+namespace engine {
+
+class Engine;
+
+// Per-frame services a backend supplies: window events, drawing, pacing.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual const char* name() const = 0;
+    // Feeds this frame's window and device events into the input state.
+    virtual void pollEvents(Engine& engine) = 0;
+    virtual void render(Engine& engine) = 0;
+    // Length of the frame about to run, in real seconds; a backend with a real clock may sleep to
+    // honour the target frame rate.
+    virtual double nextFrameTime(Engine& engine) = 0;
+};
+
+// Hooks that run once per fixed step between the fixed-step behaviours and the routines waiting
+// for the step (physics lives there).
+using FixedStepHook = std::function<void(double dt)>;
+
+// The engine: scenes, objects, the player loop, time, routines and input. One instance is current
+// at a time; tests make a fresh one each.
+class Engine {
+public:
+    Engine();
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    static Engine& current();
+    static bool exists();
+
+    Time& time() { return m_time; }
+    Input& input() { return m_input; }
+    SceneRegistry& scenes() { return m_registry; }
+
+    void setBackend(std::unique_ptr<Backend> backend);
+    Backend* backend() const { return m_backend.get(); }
+
+    // Runs one whole frame lasting `realDt` seconds of real time.
+    void step(double realDt);
+    // Runs frames from the backend until quit is requested or `maxRealSeconds` have passed.
+    void run(double maxRealSeconds);
+    void requestQuit() { m_quitRequested = true; }
+    bool quitRequested() const { return m_quitRequested; }
+    // Tells every behaviour that the application quits (once).
+    void quit();
+
+    // --- scenes ---
+    SceneGraph& activeScene() { return *m_active; }
+    SceneGraph& persistentScene() { return *m_persistent; }
+    const std::string& activeSceneName() const { return m_active->name(); }
+    // Replaces the active scene by `name` at the end of this frame. Unknown names are logged.
+    void loadScene(const std::string& name);
+    // Loads over a few frames, reporting progress; the switch happens at the end of the frame in
+    // which the operation completes.
+    std::shared_ptr<AsyncOperation> loadSceneAsync(const std::string& name);
+    // Runs the registered asset-release hooks; done in the next frame.
+    std::shared_ptr<AsyncOperation> unloadUnusedAssets();
+    void addAssetReleaseHook(std::function<void()> hook) { m_releaseHooks.push_back(std::move(hook)); }
+    // Called with the scene name every time a scene becomes active.
+    void addSceneLoadedListener(std::function<void(const std::string&)> f) {
+        m_sceneListeners.push_back(std::move(f));
+    }
+
+    template <class T> T* findObjectOfType(bool includeInactive = false) const;
+    template <class T> void findObjectsOfType(std::vector<T*>& out, bool includeInactive = false) const;
+    GameObject* findWithTag(std::string_view tag) const;
+    void findAllWithTag(std::string_view tag, std::vector<GameObject*>& out) const;
+    GameObject* find(std::string_view name) const;
+
+    // --- routines ---
+    RoutineHandle startRoutine(Behaviour& owner, Routine routine);
+    void stopRoutine(const RoutineHandle& handle);
+    void stopRoutines(const Behaviour& owner);
+    size_t runningRoutineCount() const;
+
+    // --- application ---
+    void setApplicationPaused(bool paused);
+    bool applicationPaused() const { return m_paused; }
+    void addFixedStepHook(FixedStepHook hook) { m_fixedHooks.push_back(std::move(hook)); }
+    // Runs `task` on the main thread at the end of the next frame (background work completes so).
+    void postToNextFrame(std::function<void()> task) { m_tasks.push_back({m_time.frameCount(), std::move(task)}); }
+    // Called once per frame after the frame hooks and routines, before after-frame hooks.
+    void addFrameHook(std::function<void()> hook) { m_frameHooks.push_back(std::move(hook)); }
+
+    // Target frame rate (-1: as fast as possible); backends with a real clock honour it.
+    int targetFrameRate = -1;
+    bool screenNeverSleeps = false;
+    bool multiTouchEnabled = true;
+
+    // Internal: object bookkeeping.
+    void objectCreated(GameObject& object);
+    void retire(std::unique_ptr<GameObject> object);
+    void retire(std::unique_ptr<Component> component);
+    SceneGraph& sceneForNewObjects() { return *m_active; }
+
+private:
+    struct RoutineSlot {
+        RoutineCoro coro;
+        Ref<Behaviour> owner;
+        const Behaviour* ownerKey = nullptr;
+    };
+
+    template <class F> void forEachObject(F&& f, bool includeInactive) const;
+    template <class Hook> void dispatch(Hook hook);
+    void runRoutines(WaitKind phase);
+    void switchScene(const std::string& name);
+    void endOfFrameWork();
+    void advanceAsyncLoad();
+
+    Time m_time;
+    Input m_input;
+    SceneRegistry m_registry;
+    std::unique_ptr<Backend> m_backend;
+    std::unique_ptr<SceneGraph> m_active;
+    std::unique_ptr<SceneGraph> m_persistent;
+    std::vector<RoutineSlot> m_routines;
+    std::vector<std::unique_ptr<GameObject>> m_graveyard;
+    std::vector<std::unique_ptr<Component>> m_componentGraveyard;
+    std::vector<FixedStepHook> m_fixedHooks;
+    std::vector<std::function<void()>> m_frameHooks;
+    std::vector<std::function<void()>> m_releaseHooks;
+    std::vector<std::pair<int64_t, std::function<void()>>> m_tasks;
+    std::vector<std::pair<int64_t, std::function<void()>>> m_runningTasks;
+    std::vector<std::function<void(const std::string&)>> m_sceneListeners;
+    std::string m_pendingScene;
+    std::shared_ptr<AsyncOperation> m_asyncLoad;
+    std::string m_asyncScene;
+    std::shared_ptr<AsyncOperation> m_assetRelease;
+    bool m_quitRequested = false;
+    bool m_quitDone = false;
+    bool m_paused = false;
+    double m_fixedAccumulator = 0;
+};
+
+template <class F> void Engine::forEachObject(F&& f, bool includeInactive) const {
+    for (const SceneGraph* graph : {m_persistent.get(), m_active.get()}) {
+        for (size_t i = 0; i < graph->slotCount(); ++i) {
+            GameObject* o = graph->slot(i);
+            if (!o || o->isDestroyed()) continue;
+            if (!includeInactive && !o->activeInHierarchy()) continue;
+            if (f(*o)) return;
+        }
+    }
+}
+
+template <class T> T* Engine::findObjectOfType(bool includeInactive) const {
+    T* found = nullptr;
+    forEachObject(
+        [&](GameObject& o) {
+            found = o.getComponent<T>();
+            return found != nullptr;
+        },
+        includeInactive);
+    return found;
+}
+
+template <class T> void Engine::findObjectsOfType(std::vector<T*>& out, bool includeInactive) const {
+    forEachObject(
+        [&](GameObject& o) {
+            for (auto& c : o.components())
+                if (auto* t = dynamic_cast<T*>(c.get()); t && c->isAlive()) out.push_back(t);
+            return false;
+        },
+        includeInactive);
+}
+
+} // namespace engine

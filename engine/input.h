@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+enum class Key { Escape, Space, Up, Down, Left, Right, Enter, Count };
+
+// Pointer and keyboard state for the current frame. Backends and tests feed events through the
+// inject* calls; they take effect at the start of the next frame.
+class Input {
+public:
+    bool getMouseButton(int button) const { return button == 0 && m_down; }
+    bool getMouseButtonDown(int button) const { return button == 0 && m_pressedThisFrame; }
+    bool getMouseButtonUp(int button) const { return button == 0 && m_releasedThisFrame; }
+    bool getKey(Key k) const { return m_keys[index(k)]; }
+    bool getKeyUp(Key k) const { return m_keysUp[index(k)]; }
+    bool getKeyDown(Key k) const { return m_keysDown[index(k)]; }
+    Vec2 mousePosition() const { return m_position; }
+
+    void injectPointer(bool down, Vec2 position);
+    void injectPointer(bool down) { injectPointer(down, m_pendingPosition); }
+    void injectKey(Key k, bool down);
+    // Press and release within one frame.
+    void injectKeyTap(Key k);
+
+    // Whether the pointer is over an interface element; the interface layer installs the query.
+    bool isPointerOverInterface() const { return m_overInterface && m_overInterface(m_position); }
+    void setInterfaceQuery(std::function<bool(Vec2)> query) { m_overInterface = std::move(query); }
+
+    // Applies queued events (called by the engine at the start of a frame).
+    void beginFrame();
+
+private:
+    static size_t index(Key k) { return static_cast<size_t>(k); }
+    struct Event {
+        enum Kind { Pointer, Key } kind;
+        bool down;
+        Vec2 position;
+        engine::Key key;
+    };
+    bool m_down = false, m_pressedThisFrame = false, m_releasedThisFrame = false;
+    Vec2 m_position, m_pendingPosition;
+    std::array<bool, static_cast<size_t>(Key::Count)> m_keys{}, m_keysUp{}, m_keysDown{};
+    std::vector<Event> m_queue;
+    std::function<bool(Vec2)> m_overInterface;
+};
+
+} // namespace engine

@@ -1,0 +1,337 @@
+#include "engine/object.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/engine.h"
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+template <class F> void guarded(const char* what, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Log::error(std::string("Exception in ") + what + ": " + e.what());
+    } catch (...) {
+        Log::error(std::string("Unknown exception in ") + what);
+    }
+}
+} // namespace
+
+// ---------------------------------------------------------------- Behaviour
+
+void Behaviour::setEnabled(bool enabled) {
+    if (m_enabled == enabled) return;
+    m_enabled = enabled;
+    if (isDestroyed()) return;
+    if (enabled && gameObject().activeInHierarchy())
+        gameObject().notifyEnabled(*this);
+    else if (!enabled)
+        gameObject().notifyDisabled(*this);
+}
+
+bool Behaviour::isActiveAndEnabled() const {
+    return m_enabled && !isDestroyed() && gameObject().activeInHierarchy();
+}
+
+RoutineHandle Behaviour::startRoutine(Routine routine) {
+    return Engine::current().startRoutine(*this, std::move(routine));
+}
+
+void Behaviour::stopRoutine(const RoutineHandle& handle) { Engine::current().stopRoutine(handle); }
+
+void Behaviour::stopAllRoutines() { Engine::current().stopRoutines(*this); }
+
+// ---------------------------------------------------------------- Transform
+
+void Transform::setParent(Transform* parent, bool worldPositionStays) {
+    if (parent == m_parent) return;
+    for (const Transform* p = parent; p; p = p->m_parent)
+        if (p == this) {
+            Log::error("Transform::setParent: an object cannot become its own descendant");
+            return;
+        }
+    GameObject& self = gameObject();
+    const bool wasActive = self.activeInHierarchy();
+    const Vec3 worldPos = position();
+    const Quat worldRot = rotation();
+    const Vec3 worldScale = lossyScale();
+    if (m_parent) {
+        auto& siblings = m_parent->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    m_parent = parent;
+    if (parent) {
+        parent->m_children.push_back(this);
+        SceneGraph* target = parent->gameObject().scene();
+        if (target && target != self.scene()) {
+            // Moving under an object of another scene moves the whole subtree there.
+            std::vector<GameObject*> subtree;
+            std::vector<Transform*> stack{this};
+            while (!stack.empty()) {
+                Transform* t = stack.back();
+                stack.pop_back();
+                subtree.push_back(&t->gameObject());
+                for (Transform* c : t->m_children) stack.push_back(c);
+            }
+            for (GameObject* o : subtree) target->add(o->scene()->take(*o));
+        }
+    }
+    if (worldPositionStays) {
+        setPosition(worldPos);
+        setRotation(worldRot);
+        const Vec3 ps = parent ? parent->lossyScale() : Vec3::one();
+        auto safeDiv = [](float a, float b) { return std::fabs(b) > 1e-9f ? a / b : a; };
+        m_localScale = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+    }
+    const bool isActive = self.activeInHierarchy();
+    if (wasActive != isActive) self.propagateActivation(parent ? parent->gameObject().activeInHierarchy() : true);
+}
+
+int Transform::siblingIndex() const {
+    if (!m_parent) return 0;
+    auto& s = m_parent->m_children;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::setSiblingIndex(int index) {
+    if (!m_parent) return;
+    auto& s = m_parent->m_children;
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    index = std::clamp(index, 0, static_cast<int>(s.size()));
+    s.insert(s.begin() + index, this);
+}
+
+void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }
+void Transform::setAsFirstSibling() { setSiblingIndex(0); }
+
+Transform* Transform::find(std::string_view childName) const {
+    for (Transform* c : m_children)
+        if (c->gameObject().name() == childName) return c;
+    return nullptr;
+}
+
+Vec3 Transform::transformPoint(Vec3 local) const {
+    const Vec3 inParent = m_localPosition + m_localRotation * local.scaled(m_localScale);
+    return m_parent ? m_parent->transformPoint(inParent) : inParent;
+}
+
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+    const Vec3 inParent = m_parent ? m_parent->inverseTransformPoint(world) : world;
+    const Vec3 p = m_localRotation.inverse() * (inParent - m_localPosition);
+    auto safeDiv = [](float a, float b) { return std::fabs(b) > 1e-9f ? a / b : 0.0f; };
+    return {safeDiv(p.x, m_localScale.x), safeDiv(p.y, m_localScale.y), safeDiv(p.z, m_localScale.z)};
+}
+
+Vec3 Transform::position() const { return m_parent ? m_parent->transformPoint(m_localPosition) : m_localPosition; }
+
+void Transform::setPosition(Vec3 world) {
+    m_localPosition = m_parent ? m_parent->inverseTransformPoint(world) : world;
+}
+
+Quat Transform::rotation() const { return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation; }
+
+void Transform::setRotation(Quat world) {
+    m_localRotation = m_parent ? m_parent->rotation().inverse() * world : world;
+}
+
+Vec3 Transform::lossyScale() const {
+    return m_parent ? m_parent->lossyScale().scaled(m_localScale) : m_localScale;
+}
+
+// ---------------------------------------------------------------- RectTransform
+
+Vec2 RectTransform::offsetMin() const {
+    return {anchoredPosition.x - sizeDelta.x * pivot.x, anchoredPosition.y - sizeDelta.y * pivot.y};
+}
+
+Vec2 RectTransform::offsetMax() const {
+    return {anchoredPosition.x + sizeDelta.x * (1 - pivot.x), anchoredPosition.y + sizeDelta.y * (1 - pivot.y)};
+}
+
+void RectTransform::setOffsetMin(Vec2 v) {
+    const Vec2 d = v - offsetMin();
+    sizeDelta = sizeDelta - d;
+    anchoredPosition = anchoredPosition + Vec2{d.x * (1 - pivot.x), d.y * (1 - pivot.y)};
+}
+
+void RectTransform::setOffsetMax(Vec2 v) {
+    const Vec2 d = v - offsetMax();
+    sizeDelta = sizeDelta + d;
+    anchoredPosition = anchoredPosition + Vec2{d.x * pivot.x, d.y * pivot.y};
+}
+
+Rect RectTransform::parentRect() const {
+    if (parent() && parent()->isRect()) return static_cast<const RectTransform*>(parent())->worldRect();
+    return {0, 0, rootSize.x, rootSize.y};
+}
+
+Rect RectTransform::rect() const {
+    const Rect pr = parentRect();
+    const float w = (anchorMax.x - anchorMin.x) * pr.width + sizeDelta.x;
+    const float h = (anchorMax.y - anchorMin.y) * pr.height + sizeDelta.y;
+    return {-pivot.x * w, -pivot.y * h, w, h};
+}
+
+Rect RectTransform::worldRect() const {
+    const Rect pr = parentRect();
+    const Rect local = rect();
+    const float minX = pr.x + anchorMin.x * pr.width, maxX = pr.x + anchorMax.x * pr.width;
+    const float minY = pr.y + anchorMin.y * pr.height, maxY = pr.y + anchorMax.y * pr.height;
+    const float refX = minX + (maxX - minX) * pivot.x + anchoredPosition.x;
+    const float refY = minY + (maxY - minY) * pivot.y + anchoredPosition.y;
+    return {refX + local.x, refY + local.y, local.width, local.height};
+}
+
+// ---------------------------------------------------------------- GameObject
+
+GameObject::GameObject(std::string name, bool rect) : m_name(std::move(name)) {
+    std::unique_ptr<Transform> t = rect ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
+    m_transform = t.get();
+    t->m_gameObject = this;
+    m_components.push_back(std::move(t));
+}
+
+GameObject::~GameObject() = default;
+
+GameObject& GameObject::create(std::string name, Transform* parent, bool rect) {
+    Engine& engine = Engine::current();
+    std::unique_ptr<GameObject> owned(new GameObject(std::move(name), rect));
+    SceneGraph& graph = parent && parent->gameObject().scene() ? *parent->gameObject().scene()
+                                                                : engine.sceneForNewObjects();
+    GameObject& object = graph.add(std::move(owned));
+    if (parent) object.m_transform->setParent(parent, false);
+    return object;
+}
+
+bool GameObject::activeInHierarchy() const {
+    for (const Transform* t = m_transform; t; t = t->parent())
+        if (!t->gameObject().m_activeSelf) return false;
+    return !m_destroying;
+}
+
+void GameObject::setActive(bool active) {
+    if (m_activeSelf == active || m_destroying) return;
+    m_activeSelf = active;
+    const Transform* p = m_transform->parent();
+    const bool parentActive = !p || p->gameObject().activeInHierarchy();
+    if (parentActive) propagateActivation(true);
+}
+
+void GameObject::propagateActivation(bool parentActive) {
+    const bool nowActive = parentActive && m_activeSelf && !m_destroying;
+    for (size_t i = 0; i < m_components.size(); ++i) {
+        Component* c = m_components[i].get();
+        if (!c->isBehaviour() || !c->isAlive()) continue;
+        auto& b = static_cast<Behaviour&>(*c);
+        if (nowActive) {
+            if (!b.m_awoken) {
+                b.m_awoken = true;
+                guarded("awake", [&] { b.awake(); });
+            }
+            if (b.m_enabled && activeInHierarchy()) notifyEnabled(b);
+        } else {
+            if (b.m_enabledNotified) Engine::current().stopRoutines(b);
+            notifyDisabled(b);
+        }
+    }
+    // Children may be re-parented by hooks; walk a copy.
+    const std::vector<Transform*> children = m_transform->children();
+    for (Transform* child : children) child->gameObject().propagateActivation(nowActive);
+}
+
+void GameObject::notifyEnabled(Behaviour& b) {
+    if (b.m_enabledNotified) return;
+    b.m_enabledNotified = true;
+    guarded("onEnable", [&] { b.onEnable(); });
+}
+
+void GameObject::notifyDisabled(Behaviour& b) {
+    if (!b.m_enabledNotified) return;
+    b.m_enabledNotified = false;
+    guarded("onDisable", [&] { b.onDisable(); });
+}
+
+void GameObject::attach(std::unique_ptr<Component> component) {
+    Component* c = component.get();
+    c->m_gameObject = this;
+    m_components.push_back(std::move(component));
+    if (!c->isBehaviour() || !activeInHierarchy()) return;
+    auto& b = static_cast<Behaviour&>(*c);
+    b.m_awoken = true;
+    guarded("awake", [&] { b.awake(); });
+    if (b.isAlive() && b.m_enabled && activeInHierarchy()) notifyEnabled(b);
+}
+
+void GameObject::destroy(GameObject* object) {
+    if (!object || object->m_destroying || !object->isAlive()) return;
+    object->destroyNow();
+}
+
+void GameObject::destroy(Component* component) {
+    if (!component || !component->isAlive()) return;
+    GameObject& owner = component->gameObject();
+    if (component == owner.m_transform) {
+        destroy(&owner);
+        return;
+    }
+    if (component->isBehaviour()) {
+        auto& b = static_cast<Behaviour&>(*component);
+        Engine::current().stopRoutines(b);
+        owner.notifyDisabled(b);
+        if (b.m_awoken) guarded("onDestroy", [&] { b.onDestroy(); });
+    }
+    component->releaseAnchor();
+    auto it = std::find_if(owner.m_components.begin(), owner.m_components.end(),
+                           [&](auto& p) { return p.get() == component; });
+    if (it != owner.m_components.end()) {
+        Engine::current().retire(std::move(*it));
+        owner.m_components.erase(it);
+    }
+}
+
+void GameObject::destroyNow() {
+    m_destroying = true;
+    const std::vector<Transform*> children = m_transform->children();
+    for (Transform* child : children) {
+        if (!child->gameObject().m_destroying) child->gameObject().destroyNow();
+    }
+    Engine& engine = Engine::current();
+    for (size_t i = 0; i < m_components.size(); ++i) {
+        Component* c = m_components[i].get();
+        if (!c->isBehaviour() || !c->isAlive()) continue;
+        auto& b = static_cast<Behaviour&>(*c);
+        engine.stopRoutines(b);
+        notifyDisabled(b);
+        if (b.m_awoken) guarded("onDestroy", [&] { b.onDestroy(); });
+    }
+    for (auto& c : m_components) c->releaseAnchor();
+    releaseAnchor();
+    if (Transform* p = m_transform->parent()) {
+        auto& siblings = p->m_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), m_transform), siblings.end());
+        m_transform->m_parent = nullptr;
+    }
+    m_transform->m_children.clear();
+    if (m_scene) engine.retire(m_scene->take(*this));
+}
+
+void GameObject::dontDestroyOnLoad(GameObject& object) {
+    Transform* root = &object.transform();
+    while (root->parent()) root = root->parent();
+    Engine& engine = Engine::current();
+    SceneGraph& persistent = engine.persistentScene();
+    if (root->gameObject().scene() == &persistent) return;
+    std::vector<Transform*> stack{root};
+    while (!stack.empty()) {
+        Transform* t = stack.back();
+        stack.pop_back();
+        GameObject& o = t->gameObject();
+        persistent.add(o.scene()->take(o));
+        for (Transform* c : t->children()) stack.push_back(c);
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,259 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/handle.h"
+#include "engine/math.h"
+#include "engine/routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class SceneGraph;
+class Collider;
+struct Collision;
+
+// A piece of behaviour or data attached to a game object. Owned by its object.
+class Component : public Anchored {
+public:
+    virtual ~Component() = default;
+    bool isBehaviour() const { return m_isBehaviour; }
+
+    GameObject& gameObject() const { return *m_gameObject; }
+    Transform& transform() const;
+    bool isDestroyed() const { return !isAlive(); }
+
+protected:
+    Component() = default;
+
+protected:
+    bool m_isBehaviour = false;
+
+private:
+    friend class GameObject;
+    GameObject* m_gameObject = nullptr;
+};
+
+// A component with lifecycle hooks. Hooks run only while the behaviour is enabled and its object
+// is active in the hierarchy; `start` runs once, before the first fixed step or frame hook.
+class Behaviour : public Component {
+public:
+    Behaviour() { m_isBehaviour = true; }
+    bool enabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onCollisionStay(const Collision&) {}
+    virtual void onCollisionExit(const Collision&) {}
+    virtual void onApplicationPause(bool /*paused*/) {}
+    virtual void onApplicationQuit() {}
+
+    // Routines run while the object is active; they stop when it is deactivated or destroyed.
+    RoutineHandle startRoutine(Routine routine);
+    void stopRoutine(const RoutineHandle& handle);
+    // Stops every routine this behaviour started.
+    void stopAllRoutines();
+
+private:
+    friend class GameObject;
+    friend class Engine;
+    bool m_enabled = true;
+    bool m_awoken = false;
+    bool m_started = false;
+    bool m_enabledNotified = false; // onEnable ran without a matching onDisable
+};
+
+class Transform : public Component {
+public:
+    Transform* parent() const { return m_parent; }
+    // Re-parents; with worldPositionStays the world position, rotation and scale are kept.
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    const std::vector<Transform*>& children() const { return m_children; }
+    int childCount() const { return static_cast<int>(m_children.size()); }
+    Transform* child(int index) const { return m_children.at(static_cast<size_t>(index)); }
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    void setAsLastSibling();
+    void setAsFirstSibling();
+    Transform* find(std::string_view childName) const;
+
+    Vec3 localPosition() const { return m_localPosition; }
+    void setLocalPosition(Vec3 p) { m_localPosition = p; }
+    Quat localRotation() const { return m_localRotation; }
+    void setLocalRotation(Quat q) { m_localRotation = q; }
+    Vec3 localScale() const { return m_localScale; }
+    void setLocalScale(Vec3 s) { m_localScale = s; }
+    Vec3 localEulerAngles() const { return m_localRotation.eulerAngles(); }
+    void setLocalEulerAngles(Vec3 deg) { m_localRotation = Quat::euler(deg); }
+
+    Vec3 position() const;
+    void setPosition(Vec3 world);
+    Quat rotation() const;
+    void setRotation(Quat world);
+    Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+    void setEulerAngles(Vec3 deg) { setRotation(Quat::euler(deg)); }
+    Vec3 lossyScale() const;
+    void translate(Vec3 delta) { setPosition(position() + delta); }
+
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+    Vec3 right() const { return rotation() * Vec3{1, 0, 0}; }
+    Vec3 up() const { return rotation() * Vec3{0, 1, 0}; }
+    Vec3 forward() const { return rotation() * Vec3{0, 0, 1}; }
+
+    virtual bool isRect() const { return false; }
+
+private:
+    friend class GameObject;
+    Transform* m_parent = nullptr;
+    std::vector<Transform*> m_children;
+    Vec3 m_localPosition;
+    Quat m_localRotation;
+    Vec3 m_localScale = Vec3::one();
+};
+
+struct Rect {
+    float x = 0, y = 0, width = 0, height = 0;
+    constexpr bool operator==(const Rect&) const = default;
+    bool contains(Vec2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+};
+
+// Layout rectangle for interface objects: anchors in the parent's rectangle, a pivot, the anchored
+// position of the pivot and a size delta, as interface layers usually define them.
+class RectTransform : public Transform {
+public:
+    bool isRect() const override { return true; }
+
+    Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f}, pivot{0.5f, 0.5f};
+    Vec2 anchoredPosition, sizeDelta{100, 100};
+
+    void setOffsetMin(Vec2 v);
+    void setOffsetMax(Vec2 v);
+    Vec2 offsetMin() const;
+    Vec2 offsetMax() const;
+    // The rectangle in local coordinates (relative to the pivot).
+    Rect rect() const;
+    // The rectangle in the root canvas' coordinates (origin at the root's bottom-left).
+    Rect worldRect() const;
+    // The size of the root rectangle when this one has no rectangle parent.
+    static inline Vec2 rootSize{1080, 1920};
+
+private:
+    Rect parentRect() const;
+};
+
+// A named object in a scene: the unit of activation, tagging, parenting and destruction.
+class GameObject : public Anchored {
+public:
+    const std::string& name() const { return m_name; }
+    void setName(std::string name) { m_name = std::move(name); }
+    const std::string& tag() const { return m_tag; }
+    void setTag(std::string tag) { m_tag = std::move(tag); }
+    bool compareTag(std::string_view tag) const { return m_tag == tag; }
+    int layer() const { return m_layer; }
+    void setLayer(int layer) { m_layer = layer; }
+
+    bool activeSelf() const { return m_activeSelf; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+
+    Transform& transform() const { return *m_transform; }
+    RectTransform* rectTransform() const {
+        return m_transform->isRect() ? static_cast<RectTransform*>(m_transform) : nullptr;
+    }
+    SceneGraph* scene() const { return m_scene; }
+    bool isDestroyed() const { return !isAlive(); }
+
+    template <class T, class... Args> T& addComponent(Args&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *owned;
+        attach(std::move(owned));
+        return ref;
+    }
+    template <class T> T* getComponent() const {
+        for (auto& c : m_components)
+            if (auto* t = dynamic_cast<T*>(c.get()); t && c->isAlive()) return t;
+        return nullptr;
+    }
+    template <class T> T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T> void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
+    template <class T> T* getComponentInParent() const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+
+    // Creates an object in the current scene, optionally under a parent (local position zero).
+    static GameObject& create(std::string name, Transform* parent = nullptr, bool rect = false);
+    // Destroys the object, its components and its children: hooks run and handles read as none at
+    // once; the memory is released at the end of the frame.
+    static void destroy(GameObject* object);
+    static void destroy(Component* component);
+    // Keeps a root object (and its children) across scene switches.
+    static void dontDestroyOnLoad(GameObject& object);
+
+    ~GameObject() override;
+
+private:
+    friend class SceneGraph;
+    friend class Engine;
+    friend class Transform;
+    friend class Behaviour;
+    GameObject(std::string name, bool rect);
+
+    void attach(std::unique_ptr<Component> component);
+    void propagateActivation(bool parentActive);
+    void notifyEnabled(Behaviour& b);
+    void notifyDisabled(Behaviour& b);
+    void destroyNow();
+
+    std::string m_name;
+    std::string m_tag = "Untagged";
+    int m_layer = 0;
+    bool m_activeSelf = true;
+    bool m_destroying = false;
+    Transform* m_transform = nullptr;
+    SceneGraph* m_scene = nullptr;
+    std::vector<std::unique_ptr<Component>> m_components;
+};
+
+template <class T> T* GameObject::getComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (T* t = getComponent<T>()) return t;
+    for (Transform* child : m_transform->children())
+        if (T* t = child->gameObject().getComponentInChildren<T>(includeInactive)) return t;
+    return nullptr;
+}
+
+template <class T> void GameObject::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (auto& c : m_components)
+        if (auto* t = dynamic_cast<T*>(c.get()); t && c->isAlive()) out.push_back(t);
+    for (Transform* child : m_transform->children())
+        child->gameObject().getComponentsInChildren<T>(out, includeInactive);
+}
+
+template <class T> T* GameObject::getComponentInParent() const {
+    for (const Transform* t = m_transform; t; t = t->parent())
+        if (T* found = t->gameObject().getComponent<T>()) return found;
+    return nullptr;
+}
+
+inline Transform& Component::transform() const { return m_gameObject->transform(); }
+
+} // namespace engine

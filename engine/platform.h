@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+// Where the game keeps files that outlive the process, and small facts about the device.
+class Platform {
+public:
+    // The persistent data folder: the override if set, else $XDG_DATA_HOME/tidalo, else
+    // ~/.local/share/tidalo. Created on first use.
+    static std::filesystem::path persistentDataPath();
+    static void setPersistentDataPath(std::filesystem::path path);
+    // The locale's language code ("en", "ko", "zh-Hans", …) from LC_ALL / LC_MESSAGES / LANG.
+    static std::string systemLanguage();
+    static std::string applicationVersion() { return "1.0.0"; }
+    static std::string applicationIdentifier() { return "com.tidalo.game"; }
+    // Whether the network is reachable; tests and the offline flag can turn it off.
+    static bool internetReachable();
+    static void setInternetReachable(bool reachable);
+};
+
+// Writes a file so that a crash leaves either the old or the new contents: a temporary file in the
+// same folder is written, flushed to disk and renamed over the target.
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string* error = nullptr);
+std::optional<std::string> readFile(const std::filesystem::path& path);
+
+} // namespace engine

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+// Key-value store of small settings, kept in one file in the persistent data folder. Values are
+// written to disk on save() (atomically) and when the process quits.
+class Preferences {
+public:
+    static Preferences& instance();
+
+    int getInt(const std::string& key, int fallback = 0) const;
+    float getFloat(const std::string& key, float fallback = 0) const;
+    std::string getString(const std::string& key, const std::string& fallback = "") const;
+    void setInt(const std::string& key, int value);
+    void setFloat(const std::string& key, float value);
+    void setString(const std::string& key, const std::string& value);
+    bool hasKey(const std::string& key) const;
+    void deleteKey(const std::string& key);
+    void deleteAll();
+    bool save();
+    // Forgets what was loaded, so the next use reads the file again (after a data-folder change).
+    void reload();
+
+    static std::filesystem::path filePath();
+
+private:
+    using Value = std::variant<int, float, std::string>;
+    void ensureLoaded() const;
+    mutable bool m_loaded = false;
+    mutable std::map<std::string, Value> m_values;
+};
+
+} // namespace engine

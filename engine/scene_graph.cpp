@@ -1,0 +1,50 @@
+#include "engine/scene_graph.h"
+
+#include <algorithm>
+
+namespace engine {
+
+SceneGraph::~SceneGraph() = default;
+
+size_t SceneGraph::objectCount() const {
+    return static_cast<size_t>(std::count_if(m_objects.begin(), m_objects.end(),
+                                             [](auto& o) { return o && o->isAlive(); }));
+}
+
+GameObject& SceneGraph::add(std::unique_ptr<GameObject> object) {
+    object->m_scene = this;
+    m_objects.push_back(std::move(object));
+    return *m_objects.back();
+}
+
+std::unique_ptr<GameObject> SceneGraph::take(GameObject& object) {
+    for (auto& slot : m_objects) {
+        if (slot.get() == &object) {
+            m_hasHoles = true;
+            object.m_scene = nullptr;
+            return std::move(slot);
+        }
+    }
+    return nullptr;
+}
+
+void SceneGraph::clear() {
+    // Roots first; destroying a root takes its children with it.
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        GameObject* o = m_objects[i].get();
+        if (o && o->isAlive() && !o->transform().parent()) GameObject::destroy(o);
+    }
+    for (size_t i = 0; i < m_objects.size(); ++i) {
+        GameObject* o = m_objects[i].get();
+        if (o && o->isAlive()) GameObject::destroy(o);
+    }
+    compact();
+}
+
+void SceneGraph::compact() {
+    if (!m_hasHoles) return;
+    m_objects.erase(std::remove(m_objects.begin(), m_objects.end(), nullptr), m_objects.end());
+    m_hasHoles = false;
+}
+
+} // namespace engine

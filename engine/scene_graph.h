@@ -1,0 +1,61 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+
+namespace engine {
+
+// The objects of one loaded scene. Owns them; destruction leaves a hole that is compacted at the
+// end of the frame so that walks during a frame stay valid.
+class SceneGraph {
+public:
+    explicit SceneGraph(std::string name) : m_name(std::move(name)) {}
+    ~SceneGraph();
+    SceneGraph(const SceneGraph&) = delete;
+    SceneGraph& operator=(const SceneGraph&) = delete;
+
+    const std::string& name() const { return m_name; }
+    size_t slotCount() const { return m_objects.size(); }
+    GameObject* slot(size_t i) const { return m_objects[i].get(); }
+    size_t objectCount() const;
+
+    GameObject& add(std::unique_ptr<GameObject> object);
+    std::unique_ptr<GameObject> take(GameObject& object);
+    // Destroys every object (used when the scene is unloaded).
+    void clear();
+    void compact();
+
+private:
+    std::string m_name;
+    std::vector<std::unique_ptr<GameObject>> m_objects;
+    bool m_hasHoles = false;
+};
+
+// Builds a scene's contents into the current scene graph.
+using SceneBuilder = std::function<void()>;
+
+class SceneRegistry {
+public:
+    void add(const std::string& name, SceneBuilder builder) { m_builders[name] = std::move(builder); }
+    const SceneBuilder* find(const std::string& name) const {
+        auto it = m_builders.find(name);
+        return it == m_builders.end() ? nullptr : &it->second;
+    }
+    bool contains(const std::string& name) const { return m_builders.count(name) != 0; }
+
+private:
+    std::map<std::string, SceneBuilder> m_builders;
+};
+
+// Progress of a background operation (scene load, asset release). Polled from routines.
+struct AsyncOperation {
+    float progress = 0;
+    bool isDone = false;
+};
+
+} // namespace engine
