@@ -1,0 +1,37 @@
+// One headless frame of an idle Play scene, and the heap allocations it makes in steady state.
+#include "bench/support/alloc_counter.h"
+#include "content/scenes.h"
+#include "core/console.h"
+#include "engine/backends/headless/headless_backend.h"
+#include "engine/engine.h"
+#include "engine/platform.h"
+#include "engine/resources.h"
+#include "game/flow/scene_names.h"
+
+#include <benchmark/benchmark.h>
+#include <filesystem>
+
+static void BM_IdlePlayFrame(benchmark::State& state) {
+    engine::Platform::setPersistentDataPath(std::filesystem::temp_directory_path() / "tidalo-bench-frame");
+    engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
+    varnik::Console::setLevel(varnik::Console::eLevel::Warn);
+    engine::Engine engine;
+    tidalo::content::registerAll(engine);
+    engine.loadScene(tidalo::eScene::Start);
+    engine::FrameDriver driver(engine);
+    driver.until([&] { return engine.activeSceneName() == tidalo::eScene::Play; }, 10000);
+    driver.frames(600); // warm-up: caches and buffers reach their steady size
+
+    const long before = bench::allocations();
+    long frames = 0;
+    for (auto _ : state) {
+        engine.step(1.0 / 60.0);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(static_cast<double>(bench::allocations() - before) / static_cast<double>(frames));
+    state.counters["scene_is_play"] = engine.activeSceneName() == tidalo::eScene::Play ? 1 : 0;
+}
+BENCHMARK(BM_IdlePlayFrame)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,165 @@
+#include "engine/backends/headless/headless_backend.h"
+#include "engine/engine.h"
+#include "engine/input.h"
+#include "engine/platform.h"
+#include "engine/preferences.h"
+#include "engine/resources.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+std::vector<std::string> g_events;
+
+struct Hooks : Behaviour {
+    std::string id;
+    explicit Hooks(std::string n = "h") : id(std::move(n)) {}
+    void awake() override { g_events.push_back(id + ":awake"); }
+    void onEnable() override { g_events.push_back(id + ":enable"); }
+    void start() override { g_events.push_back(id + ":start"); }
+    void fixedUpdate() override { g_events.push_back(id + ":fixed"); }
+    void update() override { g_events.push_back(id + ":update"); }
+    void lateUpdate() override { g_events.push_back(id + ":late"); }
+    void onDisable() override { g_events.push_back(id + ":disable"); }
+    void onDestroy() override { g_events.push_back(id + ":destroy"); }
+};
+} // namespace
+
+TEST(GameObjectTest, LifecycleHooksRunInOrderAndOnlyWhileActive) {
+    g_events.clear();
+    Engine engine;
+    FrameDriver driver(engine);
+    engine.time().setFixedDeltaTime(0.02);
+    GameObject& go = GameObject::create("a");
+    go.addComponent<Hooks>();
+    driver.frame(0.02);
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"h:awake", "h:enable", "h:start", "h:fixed", "h:update", "h:late"}));
+    g_events.clear();
+    go.setActive(false);
+    driver.frame(0.02);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"h:disable"}));
+    g_events.clear();
+    GameObject::destroy(&go);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"h:destroy"}));
+}
+
+TEST(GameObjectTest, HandlesReadAsNoneOnceDestroyedWithChildren) {
+    Engine engine;
+    GameObject& parent = GameObject::create("parent");
+    GameObject& child = GameObject::create("child", &parent.transform());
+    Ref<GameObject> p(&parent), c(&child);
+    Ref<Hooks> h(&child.addComponent<Hooks>("c"));
+    GameObject::destroy(&parent);
+    EXPECT_FALSE(p);
+    EXPECT_FALSE(c);
+    EXPECT_FALSE(h);
+    FrameDriver(engine).frame();
+    EXPECT_EQ(engine.activeScene().objectCount(), 0u);
+}
+
+TEST(GameObjectTest, DeactivatingAParentDisablesChildrenAndWorldTransformsCompose) {
+    Engine engine;
+    GameObject& parent = GameObject::create("parent");
+    GameObject& child = GameObject::create("child", &parent.transform());
+    parent.transform().setPosition({10, 0, 0});
+    parent.transform().setLocalEulerAngles({0, 0, 90});
+    child.transform().setLocalPosition({1, 0, 0});
+    const Vec3 world = child.transform().position();
+    EXPECT_NEAR(world.x, 10, 1e-4);
+    EXPECT_NEAR(world.y, 1, 1e-4);
+    parent.setActive(false);
+    EXPECT_FALSE(child.activeInHierarchy());
+    EXPECT_TRUE(child.activeSelf());
+    child.transform().setParent(nullptr, true);
+    EXPECT_TRUE(child.activeInHierarchy());
+    EXPECT_NEAR(child.transform().position().y, 1, 1e-4);
+    EXPECT_NEAR(child.transform().eulerAngles().z, 90, 1e-3);
+}
+
+TEST(SceneTest, SwitchingScenesKeepsSurvivorsAndFindsByTypeAndTag) {
+    Engine engine;
+    FrameDriver driver(engine);
+    engine.scenes().add("A", [] { GameObject::create("inA").setTag("Marker"); });
+    engine.scenes().add("B", [] { GameObject::create("inB").addComponent<Hooks>("b"); });
+    engine.loadScene("A");
+    driver.frame();
+    ASSERT_NE(engine.findWithTag("Marker"), nullptr);
+    GameObject& keeper = GameObject::create("keeper");
+    GameObject::dontDestroyOnLoad(keeper);
+    Ref<GameObject> marker(engine.findWithTag("Marker"));
+    engine.loadScene("B");
+    EXPECT_TRUE(marker); // the switch happens at the end of the frame
+    driver.frame();
+    EXPECT_FALSE(marker);
+    EXPECT_EQ(engine.activeSceneName(), "B");
+    EXPECT_NE(engine.find("keeper"), nullptr);
+    EXPECT_NE(engine.findObjectOfType<Hooks>(), nullptr);
+
+    auto op = engine.loadSceneAsync("A");
+    int frames = 0;
+    while (!op->isDone && frames < 10) {
+        driver.frame();
+        ++frames;
+    }
+    EXPECT_TRUE(op->isDone);
+    EXPECT_GT(frames, 1);
+    EXPECT_EQ(engine.activeSceneName(), "A");
+}
+
+TEST(InputTest, PointerAndKeyEdgesLastOneFrame) {
+    Engine engine;
+    FrameDriver driver(engine);
+    engine.input().injectPointer(true, {5, 5});
+    driver.frame();
+    EXPECT_TRUE(engine.input().getMouseButton(0));
+    EXPECT_TRUE(engine.input().getMouseButtonDown(0));
+    EXPECT_FALSE(engine.input().getMouseButton(1));
+    driver.frame();
+    EXPECT_TRUE(engine.input().getMouseButton(0));
+    EXPECT_FALSE(engine.input().getMouseButtonDown(0));
+    engine.input().injectPointer(false);
+    engine.input().injectKeyTap(Key::Escape);
+    driver.frame();
+    EXPECT_TRUE(engine.input().getMouseButtonUp(0));
+    EXPECT_TRUE(engine.input().getKeyUp(Key::Escape));
+    driver.frame();
+    EXPECT_FALSE(engine.input().getKeyUp(Key::Escape));
+}
+
+TEST(ResourcesTest, PathsFromDataNeverLeaveTheRoot) {
+    for (const char* bad : {"", "/etc/passwd", "../secret", "Table/../../x", "a//b", "a\\b", "./a", "C:x"})
+        EXPECT_FALSE(Resources::isSafePath(bad)) << bad;
+    for (const char* good : {"Table/ItemTable", "Settings/GameSettings", "a.b/c"})
+        EXPECT_TRUE(Resources::isSafePath(good)) << good;
+    EXPECT_FALSE(Resources::loadText("../CMakeLists").has_value());
+}
+
+TEST(PreferencesTest, ValuesSurviveAReloadAndTheFileIsReplacedWhole) {
+    const auto dir = std::filesystem::temp_directory_path() / ("tidalo-prefs-" + std::to_string(::getpid()));
+    Platform::setPersistentDataPath(dir);
+    auto& prefs = Preferences::instance();
+    prefs.reload();
+    prefs.setInt("count", 3);
+    prefs.setString("name", "fish");
+    ASSERT_TRUE(prefs.save());
+    prefs.reload();
+    EXPECT_EQ(prefs.getInt("count"), 3);
+    EXPECT_EQ(prefs.getString("name"), "fish");
+    EXPECT_EQ(prefs.getInt("missing", 7), 7);
+    // No temporary file is left behind.
+    int files = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir))
+        files += e.is_regular_file();
+    EXPECT_EQ(files, 1);
+    // A damaged file starts empty instead of failing.
+    std::ofstream(Preferences::filePath()) << "{not json";
+    prefs.reload();
+    EXPECT_FALSE(prefs.hasKey("count"));
+    std::filesystem::remove_all(dir);
+}
