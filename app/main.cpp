@@ -1,3 +1,12 @@
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <nlohmann/json.hpp>
+
 #include "app/options.h"
 #include "content/scenes.h"
 #include "core/console.h"
@@ -8,14 +17,6 @@
 #include "engine/resources.h"
 #include "game/flow/game_report.h"
 #include "game/flow/scene_names.h"
-
-#include <atomic>
-#include <csignal>
-#include <cstdio>
-#include <filesystem>
-#include <limits>
-#include <nlohmann/json.hpp>
-#include <unistd.h>
 
 namespace {
 

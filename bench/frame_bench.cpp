@@ -1,4 +1,8 @@
 // One headless frame of an idle Play scene, and the heap allocations it makes in steady state.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
 #include "bench/support/alloc_counter.h"
 #include "content/scenes.h"
 #include "core/console.h"
@@ -7,9 +11,6 @@
 #include "engine/platform.h"
 #include "engine/resources.h"
 #include "game/flow/scene_names.h"
-
-#include <benchmark/benchmark.h>
-#include <filesystem>
 
 static void BM_IdlePlayFrame(benchmark::State& state) {
     engine::Platform::setPersistentDataPath(std::filesystem::temp_directory_path() / "tidalo-bench-frame");

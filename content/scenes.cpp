@@ -30,7 +30,8 @@ void registerAll(engine::Engine& engine) {
     scenes.add(eScene::Init, [] { buildScene<InitScene, UIInitScene>(eScene::Init); });
     scenes.add(eScene::Play, [] { buildScene<PlayScene, UIPlayScene>(eScene::Play); });
     scenes.add(eScene::LoadData, [] { buildScene<LoadDataScene, UIGameScene>(eScene::LoadData); });
-    scenes.add(eScene::AppTracker, [] { buildScene<AppTrackerScene, UIAppTrackerScene>(eScene::AppTracker); });
+    scenes.add(eScene::AppTracker,
+               [] { buildScene<AppTrackerScene, UIAppTrackerScene>(eScene::AppTracker); });
 }
 
 } // namespace tidalo::content

@@ -19,7 +19,9 @@ engine::LogKind kindOf(Console::eLevel level) {
 }
 } // namespace
 
-Console::eLevel Console::level() { return static_cast<eLevel>(g_level.load()); }
+Console::eLevel Console::level() {
+    return static_cast<eLevel>(g_level.load());
+}
 
 void Console::setLevel(eLevel level) {
     g_level.store(static_cast<int>(level));
@@ -27,8 +29,12 @@ void Console::setLevel(eLevel level) {
     engine::Log::setEnabled(level != eLevel::Off);
 }
 
-bool Console::isActive() { return g_active.load(); }
-void Console::setActive(bool active) { g_active.store(active); }
+bool Console::isActive() {
+    return g_active.load();
+}
+void Console::setActive(bool active) {
+    g_active.store(active);
+}
 
 const std::string& Console::prefix() {
     std::lock_guard lock(g_prefixMutex);

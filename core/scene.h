@@ -81,7 +81,8 @@ public:
         m_loadData = std::move(loadData);
         this->startRoutine(coLoadScene(sceneName));
     }
-    void asyncLoadScene(const std::string& sceneName, Progress callback, std::shared_ptr<LoadSceneData> loadData) {
+    void asyncLoadScene(const std::string& sceneName, Progress callback,
+                        std::shared_ptr<LoadSceneData> loadData) {
         m_loadData = std::move(loadData);
         this->startRoutine(coAsyncLoadScene(sceneName, std::move(callback)));
     }
@@ -116,14 +117,16 @@ protected:
         setCurrencyScene(sceneName);
         if (!m_loadData || m_loadData->isUnloadUnusedAssets) {
             auto release = engine::Engine::current().unloadUnusedAssets();
-            while (!release->isDone) co_await engine::nextFrame();
+            while (!release->isDone)
+                co_await engine::nextFrame();
         }
         engine::Engine::current().loadScene(sceneName);
     }
     engine::Routine coAsyncLoadScene(std::string sceneName, Progress callback) {
         setCurrencyScene(sceneName);
         auto release = engine::Engine::current().unloadUnusedAssets();
-        while (!release->isDone) co_await engine::nextFrame();
+        while (!release->isDone)
+            co_await engine::nextFrame();
         auto load = engine::Engine::current().loadSceneAsync(sceneName);
         while (!load->isDone) {
             if (callback && load->progress < 1) callback(load->progress);

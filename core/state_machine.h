@@ -141,7 +141,9 @@ public:
     virtual void fixedUpdate() { call(&StateFunctionCase::fixedUpdate); }
     virtual void update() { call(&StateFunctionCase::update); }
     virtual void lateUpdate() { call(&StateFunctionCase::lateUpdate); }
-    void addCase(int type, StateFunctionCase c) { add(type, std::make_unique<StateFunctionCase>(std::move(c))); }
+    void addCase(int type, StateFunctionCase c) {
+        add(type, std::make_unique<StateFunctionCase>(std::move(c)));
+    }
     void setCase(int type, const Args& args = {}) { switchTo(type, args); }
 
 protected:
@@ -158,7 +160,11 @@ private:
     }
 };
 
-inline void StateMachineCase::setCase(int type, const Args& args) { m_stateMachine.setCase(type, args); }
-inline int StateMachineCase::getOldCase() const { return m_stateMachine.oldType(); }
+inline void StateMachineCase::setCase(int type, const Args& args) {
+    m_stateMachine.setCase(type, args);
+}
+inline int StateMachineCase::getOldCase() const {
+    return m_stateMachine.oldType();
+}
 
 } // namespace varnik

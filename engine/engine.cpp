@@ -83,7 +83,8 @@ bool Routine::await_suspend(RoutineCoro parent) {
 // ---------------------------------------------------------------- engine
 
 Engine::Engine()
-    : m_active(std::make_unique<SceneGraph>("")), m_persistent(std::make_unique<SceneGraph>("DontDestroyOnLoad")) {
+    : m_active(std::make_unique<SceneGraph>("")),
+      m_persistent(std::make_unique<SceneGraph>("DontDestroyOnLoad")) {
     g_current = this;
     g_fixedStepCount = 0;
     m_routines.reserve(256);
@@ -93,7 +94,8 @@ Engine::~Engine() {
     g_current = this;
     m_active->clear();
     m_persistent->clear();
-    for (auto& slot : m_routines) slot.coro.destroy();
+    for (auto& slot : m_routines)
+        slot.coro.destroy();
     m_routines.clear();
     m_graveyard.clear();
     m_componentGraveyard.clear();
@@ -108,9 +110,13 @@ Engine& Engine::current() {
     return *g_current;
 }
 
-bool Engine::exists() { return g_current != nullptr; }
+bool Engine::exists() {
+    return g_current != nullptr;
+}
 
-void Engine::setBackend(std::unique_ptr<Backend> backend) { m_backend = std::move(backend); }
+void Engine::setBackend(std::unique_ptr<Backend> backend) {
+    m_backend = std::move(backend);
+}
 
 RoutineHandle Engine::startRoutine(Behaviour& owner, Routine routine) {
     RoutineCoro coro = routine.release();
@@ -148,8 +154,9 @@ void Engine::stopRoutines(const Behaviour& owner) {
 }
 
 size_t Engine::runningRoutineCount() const {
-    return static_cast<size_t>(
-        std::count_if(m_routines.begin(), m_routines.end(), [](const RoutineSlot& s) { return !s.coro.promise().state->done; }));
+    return static_cast<size_t>(std::count_if(m_routines.begin(), m_routines.end(), [](const RoutineSlot& s) {
+        return !s.coro.promise().state->done;
+    }));
 }
 
 void Engine::runRoutines(WaitKind phase) {
@@ -166,11 +173,20 @@ void Engine::runRoutines(WaitKind phase) {
             ready = p.wait == WaitKind::EndOfFrame;
         } else if (p.stamp < frame) {
             switch (p.wait) {
-            case WaitKind::NextFrame: ready = true; break;
-            case WaitKind::ScaledSeconds: ready = m_time.time() + 1e-9 >= p.until; break;
-            case WaitKind::RealSeconds: ready = m_time.unscaledTime() + 1e-9 >= p.until; break;
-            case WaitKind::Predicate: ready = p.predicate(p.predicateContext); break;
-            default: break;
+            case WaitKind::NextFrame:
+                ready = true;
+                break;
+            case WaitKind::ScaledSeconds:
+                ready = m_time.time() + 1e-9 >= p.until;
+                break;
+            case WaitKind::RealSeconds:
+                ready = m_time.unscaledTime() + 1e-9 >= p.until;
+                break;
+            case WaitKind::Predicate:
+                ready = p.predicate(p.predicateContext);
+                break;
+            default:
+                break;
             }
         }
         if (ready) coro.resume();
@@ -215,7 +231,8 @@ std::shared_ptr<AsyncOperation> Engine::loadSceneAsync(const std::string& name) 
 }
 
 std::shared_ptr<AsyncOperation> Engine::unloadUnusedAssets() {
-    for (auto& hook : m_releaseHooks) guarded("asset release", hook);
+    for (auto& hook : m_releaseHooks)
+        guarded("asset release", hook);
     if (!m_assetRelease) m_assetRelease = std::make_shared<AsyncOperation>();
     return m_assetRelease;
 }
@@ -227,7 +244,8 @@ void Engine::switchScene(const std::string& name) {
     retire(std::unique_ptr<GameObject>{});
     m_active = std::make_unique<SceneGraph>(name);
     guarded("scene builder", *builder);
-    for (auto& listener : m_sceneListeners) listener(name);
+    for (auto& listener : m_sceneListeners)
+        listener(name);
 }
 
 GameObject* Engine::findWithTag(std::string_view tag) const {
@@ -314,7 +332,8 @@ void Engine::step(double realDt) {
         m_time.m_inFixedStep = true;
         m_time.m_fixedTime += fixedDt;
         dispatch([](Behaviour& b) { guarded("fixedUpdate", [&] { b.fixedUpdate(); }); });
-        for (auto& hook : m_fixedHooks) guarded("fixed-step hook", [&] { hook(fixedDt); });
+        for (auto& hook : m_fixedHooks)
+            guarded("fixed-step hook", [&] { hook(fixedDt); });
         ++g_fixedStepCount;
         m_time.m_inFixedStep = false;
         runRoutines(WaitKind::FixedStep);
@@ -322,7 +341,8 @@ void Engine::step(double realDt) {
 
     dispatch([](Behaviour& b) { guarded("update", [&] { b.update(); }); });
     runRoutines(WaitKind::NextFrame);
-    for (auto& hook : m_frameHooks) guarded("frame hook", hook);
+    for (auto& hook : m_frameHooks)
+        guarded("frame hook", hook);
     dispatch([](Behaviour& b) { guarded("lateUpdate", [&] { b.lateUpdate(); }); });
     if (m_backend) m_backend->render(*this);
     runRoutines(WaitKind::EndOfFrame);

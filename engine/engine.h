@@ -94,7 +94,9 @@ public:
     bool applicationPaused() const { return m_paused; }
     void addFixedStepHook(FixedStepHook hook) { m_fixedHooks.push_back(std::move(hook)); }
     // Runs `task` on the main thread at the end of the next frame (background work completes so).
-    void postToNextFrame(std::function<void()> task) { m_tasks.push_back({m_time.frameCount(), std::move(task)}); }
+    void postToNextFrame(std::function<void()> task) {
+        m_tasks.push_back({m_time.frameCount(), std::move(task)});
+    }
     // Called once per frame after the frame hooks and routines, before after-frame hooks.
     void addFrameHook(std::function<void()> hook) { m_frameHooks.push_back(std::move(hook)); }
 

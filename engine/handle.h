@@ -22,8 +22,9 @@ public:
     }
 
     T* get() const {
-        return m_anchor && m_anchor->target ? static_cast<T*>(static_cast<typename T::AnchorBase*>(m_anchor->target))
-                                            : nullptr;
+        return m_anchor && m_anchor->target
+                   ? static_cast<T*>(static_cast<typename T::AnchorBase*>(m_anchor->target))
+                   : nullptr;
     }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }

@@ -7,7 +7,9 @@ void Input::injectPointer(bool down, Vec2 position) {
     m_queue.push_back({Event::Pointer, down, position, Key::Count});
 }
 
-void Input::injectKey(Key k, bool down) { m_queue.push_back({Event::Key, down, m_pendingPosition, k}); }
+void Input::injectKey(Key k, bool down) {
+    m_queue.push_back({Event::Key, down, m_pendingPosition, k});
+}
 
 void Input::injectKeyTap(Key k) {
     injectKey(k, true);

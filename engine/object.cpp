@@ -40,9 +40,13 @@ RoutineHandle Behaviour::startRoutine(Routine routine) {
     return Engine::current().startRoutine(*this, std::move(routine));
 }
 
-void Behaviour::stopRoutine(const RoutineHandle& handle) { Engine::current().stopRoutine(handle); }
+void Behaviour::stopRoutine(const RoutineHandle& handle) {
+    Engine::current().stopRoutine(handle);
+}
 
-void Behaviour::stopAllRoutines() { Engine::current().stopRoutines(*this); }
+void Behaviour::stopAllRoutines() {
+    Engine::current().stopRoutines(*this);
+}
 
 // ---------------------------------------------------------------- Transform
 
@@ -74,9 +78,11 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
                 Transform* t = stack.back();
                 stack.pop_back();
                 subtree.push_back(&t->gameObject());
-                for (Transform* c : t->m_children) stack.push_back(c);
+                for (Transform* c : t->m_children)
+                    stack.push_back(c);
             }
-            for (GameObject* o : subtree) target->add(o->scene()->take(*o));
+            for (GameObject* o : subtree)
+                target->add(o->scene()->take(*o));
         }
     }
     if (worldPositionStays) {
@@ -84,10 +90,12 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         setRotation(worldRot);
         const Vec3 ps = parent ? parent->lossyScale() : Vec3::one();
         auto safeDiv = [](float a, float b) { return std::fabs(b) > 1e-9f ? a / b : a; };
-        m_localScale = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
+        m_localScale = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y),
+                        safeDiv(worldScale.z, ps.z)};
     }
     const bool isActive = self.activeInHierarchy();
-    if (wasActive != isActive) self.propagateActivation(parent ? parent->gameObject().activeInHierarchy() : true);
+    if (wasActive != isActive)
+        self.propagateActivation(parent ? parent->gameObject().activeInHierarchy() : true);
 }
 
 int Transform::siblingIndex() const {
@@ -104,8 +112,12 @@ void Transform::setSiblingIndex(int index) {
     s.insert(s.begin() + index, this);
 }
 
-void Transform::setAsLastSibling() { setSiblingIndex(1 << 30); }
-void Transform::setAsFirstSibling() { setSiblingIndex(0); }
+void Transform::setAsLastSibling() {
+    setSiblingIndex(1 << 30);
+}
+void Transform::setAsFirstSibling() {
+    setSiblingIndex(0);
+}
 
 Transform* Transform::find(std::string_view childName) const {
     for (Transform* c : m_children)
@@ -125,13 +137,17 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
     return {safeDiv(p.x, m_localScale.x), safeDiv(p.y, m_localScale.y), safeDiv(p.z, m_localScale.z)};
 }
 
-Vec3 Transform::position() const { return m_parent ? m_parent->transformPoint(m_localPosition) : m_localPosition; }
+Vec3 Transform::position() const {
+    return m_parent ? m_parent->transformPoint(m_localPosition) : m_localPosition;
+}
 
 void Transform::setPosition(Vec3 world) {
     m_localPosition = m_parent ? m_parent->inverseTransformPoint(world) : world;
 }
 
-Quat Transform::rotation() const { return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation; }
+Quat Transform::rotation() const {
+    return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation;
+}
 
 void Transform::setRotation(Quat world) {
     m_localRotation = m_parent ? m_parent->rotation().inverse() * world : world;
@@ -148,7 +164,8 @@ Vec2 RectTransform::offsetMin() const {
 }
 
 Vec2 RectTransform::offsetMax() const {
-    return {anchoredPosition.x + sizeDelta.x * (1 - pivot.x), anchoredPosition.y + sizeDelta.y * (1 - pivot.y)};
+    return {anchoredPosition.x + sizeDelta.x * (1 - pivot.x),
+            anchoredPosition.y + sizeDelta.y * (1 - pivot.y)};
 }
 
 void RectTransform::setOffsetMin(Vec2 v) {
@@ -199,8 +216,8 @@ GameObject::~GameObject() = default;
 GameObject& GameObject::create(std::string name, Transform* parent, bool rect) {
     Engine& engine = Engine::current();
     std::unique_ptr<GameObject> owned(new GameObject(std::move(name), rect));
-    SceneGraph& graph = parent && parent->gameObject().scene() ? *parent->gameObject().scene()
-                                                                : engine.sceneForNewObjects();
+    SceneGraph& graph =
+        parent && parent->gameObject().scene() ? *parent->gameObject().scene() : engine.sceneForNewObjects();
     GameObject& object = graph.add(std::move(owned));
     if (parent) object.m_transform->setParent(parent, false);
     return object;
@@ -239,7 +256,8 @@ void GameObject::propagateActivation(bool parentActive) {
     }
     // Children may be re-parented by hooks; walk a copy.
     const std::vector<Transform*> children = m_transform->children();
-    for (Transform* child : children) child->gameObject().propagateActivation(nowActive);
+    for (Transform* child : children)
+        child->gameObject().propagateActivation(nowActive);
 }
 
 void GameObject::notifyEnabled(Behaviour& b) {
@@ -307,7 +325,8 @@ void GameObject::destroyNow() {
         notifyDisabled(b);
         if (b.m_awoken) guarded("onDestroy", [&] { b.onDestroy(); });
     }
-    for (auto& c : m_components) c->releaseAnchor();
+    for (auto& c : m_components)
+        c->releaseAnchor();
     releaseAnchor();
     if (Transform* p = m_transform->parent()) {
         auto& siblings = p->m_children;
@@ -320,7 +339,8 @@ void GameObject::destroyNow() {
 
 void GameObject::dontDestroyOnLoad(GameObject& object) {
     Transform* root = &object.transform();
-    while (root->parent()) root = root->parent();
+    while (root->parent())
+        root = root->parent();
     Engine& engine = Engine::current();
     SceneGraph& persistent = engine.persistentScene();
     if (root->gameObject().scene() == &persistent) return;
@@ -330,7 +350,8 @@ void GameObject::dontDestroyOnLoad(GameObject& object) {
         stack.pop_back();
         GameObject& o = t->gameObject();
         persistent.add(o.scene()->take(o));
-        for (Transform* c : t->children()) stack.push_back(c);
+        for (Transform* c : t->children())
+            stack.push_back(c);
     }
 }
 

@@ -240,7 +240,8 @@ template <class T> T* GameObject::getComponentInChildren(bool includeInactive) c
     return nullptr;
 }
 
-template <class T> void GameObject::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+template <class T>
+void GameObject::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
     for (auto& c : m_components)
         if (auto* t = dynamic_cast<T*>(c.get()); t && c->isAlive()) out.push_back(t);
@@ -254,6 +255,8 @@ template <class T> T* GameObject::getComponentInParent() const {
     return nullptr;
 }
 
-inline Transform& Component::transform() const { return m_gameObject->transform(); }
+inline Transform& Component::transform() const {
+    return m_gameObject->transform();
+}
 
 } // namespace engine

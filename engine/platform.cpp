@@ -60,8 +60,12 @@ std::string Platform::systemLanguage() {
     return "en";
 }
 
-bool Platform::internetReachable() { return g_reachable.load(); }
-void Platform::setInternetReachable(bool reachable) { g_reachable.store(reachable); }
+bool Platform::internetReachable() {
+    return g_reachable.load();
+}
+void Platform::setInternetReachable(bool reachable) {
+    g_reachable.store(reachable);
+}
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string* error) {
     auto fail = [&](const std::string& what) {
@@ -71,8 +75,8 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view con
     const std::filesystem::path dir = path.parent_path().empty() ? "." : path.parent_path();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    const std::string tmp = (dir / ("." + path.filename().string() + ".tmp" + std::to_string(::getpid()) + "_" +
-                                    std::to_string(g_tempCounter++)))
+    const std::string tmp = (dir / ("." + path.filename().string() + ".tmp" + std::to_string(::getpid()) +
+                                    "_" + std::to_string(g_tempCounter++)))
                                 .string();
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return fail("cannot create " + tmp);

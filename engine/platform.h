@@ -24,7 +24,8 @@ public:
 
 // Writes a file so that a crash leaves either the old or the new contents: a temporary file in the
 // same folder is written, flushed to disk and renamed over the target.
-bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string* error = nullptr);
+bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents,
+                         std::string* error = nullptr);
 std::optional<std::string> readFile(const std::filesystem::path& path);
 
 } // namespace engine

@@ -12,7 +12,9 @@ Preferences& Preferences::instance() {
     return prefs;
 }
 
-std::filesystem::path Preferences::filePath() { return Platform::persistentDataPath() / "preferences.json"; }
+std::filesystem::path Preferences::filePath() {
+    return Platform::persistentDataPath() / "preferences.json";
+}
 
 void Preferences::ensureLoaded() const {
     if (m_loaded) return;
@@ -87,7 +89,8 @@ void Preferences::deleteAll() {
 bool Preferences::save() {
     ensureLoaded();
     nlohmann::json doc = nlohmann::json::object();
-    for (auto& [k, v] : m_values) std::visit([&, &key = k](auto& x) { doc[key] = x; }, v);
+    for (auto& [k, v] : m_values)
+        std::visit([&, &key = k](auto& x) { doc[key] = x; }, v);
     std::string error;
     if (!writeFileAtomically(filePath(), doc.dump(2), &error)) {
         Log::error("Preferences not saved: " + error);

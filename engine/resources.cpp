@@ -28,8 +28,12 @@ template <class T, class F> void completeLater(std::shared_ptr<ResourceRequest<T
 }
 } // namespace
 
-void Resources::setRoot(std::filesystem::path root) { g_root = std::move(root); }
-const std::filesystem::path& Resources::root() { return g_root; }
+void Resources::setRoot(std::filesystem::path root) {
+    g_root = std::move(root);
+}
+const std::filesystem::path& Resources::root() {
+    return g_root;
+}
 
 bool Resources::isSafePath(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos ||
@@ -88,7 +92,8 @@ const Template* Resources::loadTemplate(std::string_view path) {
 
 std::shared_ptr<ResourceRequest<const Template*>> Resources::loadTemplateAsync(std::string_view path) {
     auto request = std::make_shared<ResourceRequest<const Template*>>();
-    completeLater(request, [p = std::string(path)]() -> std::optional<const Template*> { return loadTemplate(p); });
+    completeLater(request,
+                  [p = std::string(path)]() -> std::optional<const Template*> { return loadTemplate(p); });
     return request;
 }
 
@@ -101,6 +106,8 @@ GameObject* Resources::instantiate(const Template& t, Transform* parent) {
     }
 }
 
-void Resources::clearTemplates() { g_templates.clear(); }
+void Resources::clearTemplates() {
+    g_templates.clear();
+}
 
 } // namespace engine

@@ -13,7 +13,16 @@ namespace engine {
 class Behaviour;
 
 // What a suspended routine waits for.
-enum class WaitKind { Start, NextFrame, ScaledSeconds, RealSeconds, EndOfFrame, FixedStep, Predicate, Routine };
+enum class WaitKind {
+    Start,
+    NextFrame,
+    ScaledSeconds,
+    RealSeconds,
+    EndOfFrame,
+    FixedStep,
+    Predicate,
+    Routine
+};
 
 struct RoutinePromise;
 using RoutineCoro = std::coroutine_handle<RoutinePromise>;
@@ -31,8 +40,8 @@ struct RoutinePromise {
     bool (*predicate)(void*) = nullptr;
     void* predicateContext = nullptr;
     std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
-    std::shared_ptr<RoutineState> awaited;  // the routine this one waits for
-    RoutineCoro continuation;               // the routine waiting for this one
+    std::shared_ptr<RoutineState> awaited; // the routine this one waits for
+    RoutineCoro continuation;              // the routine waiting for this one
     std::shared_ptr<RoutineState> continuationState;
     Ref<Behaviour> owner;
     int64_t stamp = 0; // frame or fixed-step count when it suspended
@@ -94,7 +103,9 @@ private:
     RoutineCoro m_coro;
 };
 
-inline Routine RoutinePromise::get_return_object() { return Routine{RoutineCoro::from_promise(*this)}; }
+inline Routine RoutinePromise::get_return_object() {
+    return Routine{RoutineCoro::from_promise(*this)};
+}
 
 namespace detail {
 void stampFrame(RoutinePromise& p);
@@ -108,15 +119,25 @@ struct SimpleAwaiter {
 } // namespace detail
 
 // Resumes in the next frame, after the frame hooks.
-inline detail::SimpleAwaiter nextFrame() { return {WaitKind::NextFrame}; }
+inline detail::SimpleAwaiter nextFrame() {
+    return {WaitKind::NextFrame};
+}
 // Resumes after `seconds` of scaled game time (stands still while the time scale is 0).
-inline detail::SimpleAwaiter waitSeconds(double seconds) { return {WaitKind::ScaledSeconds, seconds}; }
+inline detail::SimpleAwaiter waitSeconds(double seconds) {
+    return {WaitKind::ScaledSeconds, seconds};
+}
 // Resumes after `seconds` of real time, whatever the time scale.
-inline detail::SimpleAwaiter waitRealSeconds(double seconds) { return {WaitKind::RealSeconds, seconds}; }
+inline detail::SimpleAwaiter waitRealSeconds(double seconds) {
+    return {WaitKind::RealSeconds, seconds};
+}
 // Resumes at the end of this frame, after rendering.
-inline detail::SimpleAwaiter endOfFrame() { return {WaitKind::EndOfFrame}; }
+inline detail::SimpleAwaiter endOfFrame() {
+    return {WaitKind::EndOfFrame};
+}
 // Resumes after the next fixed (physics) step.
-inline detail::SimpleAwaiter nextFixedStep() { return {WaitKind::FixedStep}; }
+inline detail::SimpleAwaiter nextFixedStep() {
+    return {WaitKind::FixedStep};
+}
 
 // Resumes in the first frame in which `pred()` is true (checked once per frame after the frame
 // hooks). The predicate lives in the routine's frame while it waits, so nothing is allocated.
@@ -133,7 +154,9 @@ template <class Pred> struct WaitUntil {
     }
     void await_resume() const noexcept {}
 };
-template <class Pred> WaitUntil<Pred> waitUntil(Pred pred) { return {std::move(pred)}; }
+template <class Pred> WaitUntil<Pred> waitUntil(Pred pred) {
+    return {std::move(pred)};
+}
 template <class Pred> auto waitWhile(Pred pred) {
     return waitUntil([p = std::move(pred)]() mutable { return !p(); });
 }

@@ -7,8 +7,8 @@ namespace engine {
 SceneGraph::~SceneGraph() = default;
 
 size_t SceneGraph::objectCount() const {
-    return static_cast<size_t>(std::count_if(m_objects.begin(), m_objects.end(),
-                                             [](auto& o) { return o && o->isAlive(); }));
+    return static_cast<size_t>(
+        std::count_if(m_objects.begin(), m_objects.end(), [](auto& o) { return o && o->isAlive(); }));
 }
 
 GameObject& SceneGraph::add(std::unique_ptr<GameObject> object) {

@@ -8,7 +8,9 @@
 namespace tidalo {
 
 namespace {
-GameSceneManager& sceneManager() { return *GameSceneManager::instance(); }
+GameSceneManager& sceneManager() {
+    return *GameSceneManager::instance();
+}
 } // namespace
 
 // ---------------------------------------------------------------- GameScene
@@ -17,13 +19,18 @@ void GameScene::initialize() {
     varnik::Scene::initialize();
     sceneManager().setCurrentScene(this);
     engine::Engine::current().time().setTimeScale(1);
-    if (auto* data = dynamic_cast<GameLoadSceneData*>(sceneManager().loadData().get()); data && data->loadDoneCallback)
+    if (auto* data = dynamic_cast<GameLoadSceneData*>(sceneManager().loadData().get());
+        data && data->loadDoneCallback)
         data->loadDoneCallback(1);
 }
 
-void GameScene::Dispose(bool disposing) { varnik::Scene::Dispose(disposing); }
+void GameScene::Dispose(bool disposing) {
+    varnik::Scene::Dispose(disposing);
+}
 
-void UIGameScene::initialize() { varnik::UIScene::initialize(); }
+void UIGameScene::initialize() {
+    varnik::UIScene::initialize();
+}
 
 // ---------------------------------------------------------------- Start
 
@@ -53,7 +60,9 @@ engine::Routine InitScene::coInitialize() {
 
 void InitScene::initializeManagers() {}
 
-void InitScene::checkAndroidVersion() { doneVersionChecked(); }
+void InitScene::checkAndroidVersion() {
+    doneVersionChecked();
+}
 
 void InitScene::doneVersionChecked() {
     if (m_isVersionChecked) return;
@@ -79,11 +88,17 @@ void PlayScene::initialize() {
     initStateMachine<PlayStateMachine>(static_cast<int>(eState::Init), varnik::Args{this});
 }
 
-void PlayScene::update() { varnik::Scene::update(); }
+void PlayScene::update() {
+    varnik::Scene::update();
+}
 
-PlayScene::eState PlayScene::getCurState() const { return static_cast<eState>(getCurStateMachineCase()); }
+PlayScene::eState PlayScene::getCurState() const {
+    return static_cast<eState>(getCurStateMachineCase());
+}
 
-void PlayScene::setState(eState state, const varnik::Args& args) { setStateMachineCase(static_cast<int>(state), args); }
+void PlayScene::setState(eState state, const varnik::Args& args) {
+    setStateMachineCase(static_cast<int>(state), args);
+}
 
 void PlayStateMachine::initialize(const varnik::Args& args) {
     varnik::StateMachine::initialize(args);
@@ -92,7 +107,9 @@ void PlayStateMachine::initialize(const varnik::Args& args) {
     addCase(static_cast<int>(eState::EatGame), std::make_unique<PlayStateEatGame>(*this, scene));
 }
 
-void PlayStateInit::begin(const varnik::Args&) { setCase(PlayScene::eState::EatGame, {}); }
+void PlayStateInit::begin(const varnik::Args&) {
+    setCase(PlayScene::eState::EatGame, {});
+}
 
 void PlayStateEatGame::begin(const varnik::Args&) {}
 
@@ -113,7 +130,9 @@ engine::Routine LoadDataScene::coProcess() {
 
 // ---------------------------------------------------------------- AppTracker
 
-void UIAppTrackerScene::initialize() { varnik::UIScene::initialize(); }
+void UIAppTrackerScene::initialize() {
+    varnik::UIScene::initialize();
+}
 
 void UIAppTrackerScene::onOpenAppTrackingAlert() {
     if (m_continuePressed) return;

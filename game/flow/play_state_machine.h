@@ -15,7 +15,8 @@ public:
 
 class PlayStateCase : public varnik::StateMachineCase {
 public:
-    PlayStateCase(varnik::StateMachine& machine, PlayScene* scene) : StateMachineCase(machine), m_playScene(scene) {}
+    PlayStateCase(varnik::StateMachine& machine, PlayScene* scene)
+        : StateMachineCase(machine), m_playScene(scene) {}
     void setCase(PlayScene::eState state, const varnik::Args& args = {}) {
         StateMachineCase::setCase(static_cast<int>(state), args);
     }

@@ -64,7 +64,9 @@ struct SettingsLoader {
     }
 };
 
-void GameSettings::App::setLanguage() { language = LanguageHelper::getDeviceLanguage(); }
+void GameSettings::App::setLanguage() {
+    language = LanguageHelper::getDeviceLanguage();
+}
 
 std::filesystem::path GameSettings::File::getScreenShotPath() const {
     return engine::Platform::persistentDataPath() / screenShotFileName;
@@ -73,9 +75,12 @@ std::filesystem::path GameSettings::File::getScreenShotPath() const {
 std::string GameSettings::RealServer::getUrl() const {
     if (!DebugSettings::get().m_isDebugMode) return url.production;
     switch (type) {
-    case eType::Production: return url.production;
-    case eType::Staging: return url.staging;
-    default: return url.development;
+    case eType::Production:
+        return url.production;
+    case eType::Staging:
+        return url.staging;
+    default:
+        return url.development;
     }
 }
 
@@ -107,7 +112,9 @@ GameSettings& GameSettings::get() {
     return s;
 }
 
-void GameSettings::reload() { g_game.reset(); }
+void GameSettings::reload() {
+    g_game.reset();
+}
 
 DebugSettings& DebugSettings::get() {
     if (g_debug) return *g_debug;
@@ -123,9 +130,13 @@ DebugSettings& DebugSettings::get() {
     return s;
 }
 
-void DebugSettings::reload() { g_debug.reset(); }
+void DebugSettings::reload() {
+    g_debug.reset();
+}
 
-void DebugSettings::initialize() { varnik::Console::setLevel(get().m_console.level()); }
+void DebugSettings::initialize() {
+    varnik::Console::setLevel(get().m_console.level());
+}
 
 AESSettings& AESSettings::get() {
     if (g_aes) return *g_aes;
@@ -134,6 +145,8 @@ AESSettings& AESSettings::get() {
     return *g_aes;
 }
 
-void AESSettings::reload() { g_aes.reset(); }
+void AESSettings::reload() {
+    g_aes.reset();
+}
 
 } // namespace tidalo

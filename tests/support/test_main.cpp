@@ -1,8 +1,7 @@
 #include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 // Every test program keeps its files in a private data folder, never the user's.

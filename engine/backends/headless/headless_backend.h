@@ -27,7 +27,8 @@ public:
     explicit FrameDriver(Engine& engine) : m_engine(engine) {}
     void frame(double dt = 1.0 / 60.0) { m_engine.step(dt); }
     void frames(int count, double dt = 1.0 / 60.0) {
-        for (int i = 0; i < count; ++i) m_engine.step(dt);
+        for (int i = 0; i < count; ++i)
+            m_engine.step(dt);
     }
     // Runs frames of `dt` until `seconds` of real time have passed.
     void seconds(double seconds, double dt = 1.0 / 60.0) {

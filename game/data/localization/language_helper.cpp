@@ -22,10 +22,13 @@ eLanguage LanguageHelper::fromLocaleTag(const std::string& tag) {
     return eLanguage::En;
 }
 
-eLanguage LanguageHelper::getDeviceLanguage() { return fromLocaleTag(engine::Platform::systemLanguage()); }
+eLanguage LanguageHelper::getDeviceLanguage() {
+    return fromLocaleTag(engine::Platform::systemLanguage());
+}
 
 bool LanguageHelper::isCheckChineseSimplified() {
-    return engine::Platform::systemLanguage() == "zh-Hans" || GameSettings::get().app.language == eLanguage::Cn;
+    return engine::Platform::systemLanguage() == "zh-Hans" ||
+           GameSettings::get().app.language == eLanguage::Cn;
 }
 
 } // namespace tidalo

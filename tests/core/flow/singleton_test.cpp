@@ -1,11 +1,12 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
 #include "core/console.h"
 #include "core/disposable_behaviour.h"
 #include "core/singleton.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/log.h"
-
-#include <gtest/gtest.h>
-#include <string>
 
 using namespace varnik;
 

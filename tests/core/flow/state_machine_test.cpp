@@ -1,8 +1,9 @@
-#include "core/state_machine.h"
-
 #include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
+
+#include "core/state_machine.h"
 
 using namespace varnik;
 

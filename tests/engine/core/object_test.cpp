@@ -1,15 +1,16 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/engine.h"
 #include "engine/input.h"
 #include "engine/platform.h"
 #include "engine/preferences.h"
 #include "engine/resources.h"
-
-#include <fstream>
-#include <gtest/gtest.h>
-#include <string>
-#include <unistd.h>
-#include <vector>
 
 using namespace engine;
 

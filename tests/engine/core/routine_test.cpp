@@ -1,9 +1,10 @@
-#include "engine/backends/headless/headless_backend.h"
-#include "engine/engine.h"
-
 #include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
+
+#include "engine/backends/headless/headless_backend.h"
+#include "engine/engine.h"
 
 using namespace engine;
 

@@ -1,13 +1,14 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
 #include "app/options.h"
 #include "content/scenes.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/resources.h"
 #include "game/flow/game_scenes.h"
 #include "game/flow/scene_names.h"
-
-#include <gtest/gtest.h>
-#include <string>
-#include <vector>
 
 using namespace tidalo;
 
