@@ -1,0 +1,47 @@
+#include "game/flow/msg/game_msgs.h"
+
+#include "core/console.h"
+#include "game/flow/game_scene_manager.h"
+#include "game/flow/game_scenes.h"
+
+namespace tidalo {
+
+namespace {
+// For the messages whose target must exist: a missing one is logged, not dereferenced.
+RunGame* expectedRunGame(const char* msg) {
+    RunGame* run = currentRunGame();
+    if (!run) varnik::Console::warning(std::string(msg) + ": no run is current");
+    return run;
+}
+} // namespace
+
+RunGame* currentRunGame() {
+    if (!GameSceneManager::isInstantiated()) return nullptr;
+    GameSceneManager* manager = GameSceneManager::instance();
+    PlayScene* play = manager ? manager->getCurrentScene<PlayScene>() : nullptr;
+    return play ? play->runGame() : nullptr;
+}
+
+MsgSetRunGameState::MsgSetRunGameState(RunGameStateMachine::eState state, const varnik::Args& args) {
+    if (RunGame* run = currentRunGame()) run->setState(state, args);
+}
+
+MsgSetRunGameDistance::MsgSetRunGameDistance(float distance) {
+    if (RunGame* run = currentRunGame()) run->setDistance(distance);
+}
+
+MsgAddRunGameGem::MsgAddRunGameGem(int gem) {
+    if (RunGame* run = expectedRunGame("MsgAddRunGameGem")) run->addGem(gem);
+}
+
+MsgSetGameAchieveValue::MsgSetGameAchieveValue(eAchieve type, int value) {
+    if (RunGame* run = expectedRunGame("MsgSetGameAchieveValue"))
+        run->setAchieveValue(type, static_cast<float>(value));
+}
+
+MsgIncreaseGameAchieveValue::MsgIncreaseGameAchieveValue(eAchieve type, int value) {
+    if (RunGame* run = expectedRunGame("MsgIncreaseGameAchieveValue"))
+        run->increaseAchieveValue(type, static_cast<float>(value));
+}
+
+} // namespace tidalo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/msg/msg.h"
+#include "core/state_machine.h"
+#include "game/flow/run/run_game.h"
+
+namespace tidalo {
+
+// Game messages act in their constructor on whatever is current (usually the current play
+// scene's run controller) and are then posted: GameMsgManager::instance()->addMsg(Msg…(…)).
+
+// The current play scene's run controller, or none.
+RunGame* currentRunGame();
+
+class MsgSetRunGameState : public varnik::Msg {
+public:
+    MsgSetRunGameState(RunGameStateMachine::eState state, const varnik::Args& args);
+};
+
+class MsgSetRunGameDistance : public varnik::Msg {
+public:
+    explicit MsgSetRunGameDistance(float distance);
+};
+
+class MsgAddRunGameGem : public varnik::Msg {
+public:
+    explicit MsgAddRunGameGem(int gem);
+};
+
+class MsgSetGameAchieveValue : public varnik::Msg {
+public:
+    MsgSetGameAchieveValue(eAchieve type, int value);
+};
+
+class MsgIncreaseGameAchieveValue : public varnik::Msg {
+public:
+    MsgIncreaseGameAchieveValue(eAchieve type, int value);
+};
+
+} // namespace tidalo

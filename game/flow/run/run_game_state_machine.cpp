@@ -1,0 +1,95 @@
+#include "game/flow/run/run_game_state_machine.h"
+
+#include "game/flow/game_report.h"
+#include "game/flow/run/run_game.h"
+
+namespace tidalo {
+
+const char* RunGameStateMachine::stateName(eState state) {
+    switch (state) {
+    case eState::None:
+        return "None";
+    case eState::Intro:
+        return "Intro";
+    case eState::Init:
+        return "Init";
+    case eState::Lobby:
+        return "Lobby";
+    case eState::Start:
+        return "Start";
+    case eState::Play:
+        return "Play";
+    case eState::Die:
+        return "Die";
+    case eState::Revive:
+        return "Revive";
+    case eState::Retry:
+        return "Retry";
+    }
+    return "Unknown";
+}
+
+void RunGameStateMachine::initialize(const varnik::Args& args) {
+    varnik::StateMachine::initialize(args);
+    RunGame* runGame = args.empty() ? nullptr : std::any_cast<RunGame*>(args[0]);
+    auto add = [&]<class C>(eState state, std::type_identity<C>) {
+        addCase(static_cast<int>(state), std::make_unique<C>(*this, runGame));
+    };
+    add(eState::None, std::type_identity<RunGameStateMachineNone>{});
+    add(eState::Init, std::type_identity<RunGameStateMachineInit>{});
+    add(eState::Intro, std::type_identity<RunGameStateMachineIntro>{});
+    add(eState::Lobby, std::type_identity<RunGameStateMachineLobby>{});
+    add(eState::Start, std::type_identity<RunGameStateMachineStart>{});
+    add(eState::Play, std::type_identity<RunGameStateMachinePlay>{});
+    add(eState::Die, std::type_identity<RunGameStateMachineDie>{});
+    add(eState::Revive, std::type_identity<RunGameStateMachineRevive>{});
+    add(eState::Retry, std::type_identity<RunGameStateMachineRetry>{});
+}
+
+void RunGameStateMachine::runBegin(varnik::StateMachineCase& c, const varnik::Args& args) {
+    GameReport::get().appendTo("runState", stateName(static_cast<eState>(curType())));
+    varnik::StateMachine::runBegin(c, args);
+}
+
+RunGameStateMachineCase::RunGameStateMachineCase(varnik::StateMachine& machine, RunGame* runGame)
+    : StateMachineCase(machine), m_runGame(runGame) {}
+
+void RunGameStateMachineInit::begin(const varnik::Args&) {
+    if (RunGame* run = m_runGame.get()) run->resetGame();
+    setState(eState::Intro, {});
+}
+
+void RunGameStateMachineLobby::begin(const varnik::Args&) {
+    RunGame* run = m_runGame.get();
+    if (!run) return;
+    // Coming from the intro, the run was cleared by Init and the cut scene opens the lobby.
+    if (getOldCase() != static_cast<int>(eState::Intro)) run->resetGame();
+}
+
+void RunGameStateMachineStart::begin(const varnik::Args&) {
+    RunGame* run = m_runGame.get();
+    if (!run) return;
+    run->setPlayCount(run->playCount() + 1);
+    run->setPlayCountWithChest(run->playCountWithChest() + 1);
+    run->setPlayCountWithResultAds(run->playCountWithResultAds() + 1);
+}
+
+void RunGameStateMachineDie::begin(const varnik::Args&) {
+    // Runs on the run controller; a state change within the second does not stop it.
+    if (RunGame* run = m_runGame.get()) run->startRoutine(coDie());
+}
+
+engine::Routine RunGameStateMachineDie::coDie() {
+    co_await engine::waitSeconds(1);
+    RunGame* run = m_runGame.get();
+    if (!run) co_return;
+    // The offer itself uses up the run's single revive.
+    if (run->reviveCount() <= 0) run->increaseReviveCount();
+}
+
+void RunGameStateMachineRetry::begin(const varnik::Args&) {
+    if (RunGame* run = m_runGame.get()) run->resetGame();
+    setState(eState::Start, {});
+}
+
+} // namespace tidalo

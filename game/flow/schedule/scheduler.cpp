@@ -1,0 +1,82 @@
+#include "game/flow/schedule/scheduler.h"
+
+namespace tidalo {
+
+void Scheduler::CreateScheduleWork(int key, DateTime start, TimeSpan interval,
+                                   ScheduleWork::OnReach onReachTime, bool loop) {
+    if (m_scheduleWorks.count(key)) return;
+    m_scheduleWorks.emplace(key,
+                            std::make_unique<ScheduleWork>(start, interval, std::move(onReachTime), loop));
+}
+
+ScheduleWork* Scheduler::GetScheduleWork(int key) const {
+    auto it = m_scheduleWorks.find(key);
+    return it == m_scheduleWorks.end() ? nullptr : it->second.get();
+}
+
+void Scheduler::EndScheduleWork(int key) {
+    if (ScheduleWork* work = GetScheduleWork(key)) work->setIsEnd(true);
+}
+
+void Scheduler::RemoveScheduleWork(int key) {
+    auto it = m_scheduleWorks.find(key);
+    if (it == m_scheduleWorks.end()) return;
+    if (m_isWalking) {
+        // Removing from a work's callback would break the walk; the work ends and goes next pass.
+        it->second->setIsEnd(true);
+        return;
+    }
+    it->second->Dispose();
+    m_scheduleWorks.erase(it);
+}
+
+void Scheduler::tick(double frameTime) {
+    m_isWalking = true;
+    for (auto& [key, work] : m_scheduleWorks) {
+        if (work->IsEnd())
+            endScheduleWorkKey.push_back(key);
+        else
+            work->tick(frameTime);
+    }
+    m_isWalking = false;
+    for (int key : endScheduleWorkKey)
+        RemoveScheduleWork(key);
+    endScheduleWorkKey.clear();
+}
+
+void Scheduler::SyncScheduleWorks() {
+    for (auto& [key, work] : m_scheduleWorks)
+        work->SyncWork();
+}
+void Scheduler::SyncScheduleWorks(DateTime syncTime) {
+    for (auto& [key, work] : m_scheduleWorks)
+        work->SyncWork(syncTime);
+}
+void Scheduler::SyncScheduleWork(int key) {
+    if (ScheduleWork* work = GetScheduleWork(key)) work->SyncWork();
+}
+void Scheduler::SyncScheduleWork(int key, DateTime syncTime) {
+    if (ScheduleWork* work = GetScheduleWork(key)) work->SyncWork(syncTime);
+}
+void Scheduler::SyncScheduleTimes() {
+    for (auto& [key, work] : m_scheduleWorks)
+        work->SyncTime(work->StartTime());
+}
+void Scheduler::SyncScheduleTimes(DateTime syncTime) {
+    for (auto& [key, work] : m_scheduleWorks)
+        work->SyncTime(syncTime);
+}
+void Scheduler::SyncScheduleTime(int key) {
+    if (ScheduleWork* work = GetScheduleWork(key)) work->SyncTime(work->StartTime());
+}
+void Scheduler::SyncScheduleTime(int key, DateTime syncTime) {
+    if (ScheduleWork* work = GetScheduleWork(key)) work->SyncTime(syncTime);
+}
+
+void Scheduler::Dispose() {
+    for (auto& [key, work] : m_scheduleWorks)
+        work->Dispose();
+    m_scheduleWorks.clear();
+}
+
+} // namespace tidalo

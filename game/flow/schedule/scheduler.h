@@ -1,0 +1,49 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "game/flow/schedule/schedule_work.h"
+
+namespace tidalo {
+
+// Scheduler types.
+enum class eScheduler : int { Chest = 0 };
+
+// The works of one scheduler type, by key. Finished works are removed one pass after they end.
+class Scheduler {
+public:
+    using Works = std::map<int, std::unique_ptr<ScheduleWork>>;
+
+    Scheduler() { endScheduleWorkKey.reserve(16); }
+
+    // An existing key keeps its work unchanged.
+    void CreateScheduleWork(int key, DateTime start, TimeSpan interval, ScheduleWork::OnReach onReachTime,
+                            bool loop = false);
+    ScheduleWork* GetScheduleWork(int key) const;
+    int GetScheduleWorkCount() const { return static_cast<int>(m_scheduleWorks.size()); }
+    void EndScheduleWork(int key);
+    void RemoveScheduleWork(int key);
+
+    void tick(double frameTime);
+
+    void SyncScheduleWorks();
+    void SyncScheduleWorks(DateTime syncTime);
+    void SyncScheduleWork(int key);
+    void SyncScheduleWork(int key, DateTime syncTime);
+    void SyncScheduleTimes();
+    void SyncScheduleTimes(DateTime syncTime);
+    void SyncScheduleTime(int key);
+    void SyncScheduleTime(int key, DateTime syncTime);
+
+    const Works& GetScheduleEnumerator() const { return m_scheduleWorks; }
+    void Dispose();
+
+private:
+    Works m_scheduleWorks;
+    std::vector<int> endScheduleWorkKey; // scratch space of tick, kept to avoid allocation
+    bool m_isWalking = false;
+};
+
+} // namespace tidalo
