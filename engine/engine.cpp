@@ -92,6 +92,7 @@ Engine::Engine()
 
 Engine::~Engine() {
     g_current = this;
+    while (!m_services.empty()) m_services.pop_back();
     m_active->clear();
     m_persistent->clear();
     for (auto& slot : m_routines)
@@ -332,8 +333,9 @@ void Engine::step(double realDt) {
         m_time.m_inFixedStep = true;
         m_time.m_fixedTime += fixedDt;
         dispatch([](Behaviour& b) { guarded("fixedUpdate", [&] { b.fixedUpdate(); }); });
-        for (auto& hook : m_fixedHooks)
-            guarded("fixed-step hook", [&] { hook(fixedDt); });
+        // By index: a service made inside a hook adds its own hook to the (stable) deque.
+        for (size_t h = 0; h < m_fixedHooks.size(); ++h)
+            guarded("fixed-step hook", [&] { m_fixedHooks[h](fixedDt); });
         ++g_fixedStepCount;
         m_time.m_inFixedStep = false;
         runRoutines(WaitKind::FixedStep);
@@ -341,8 +343,8 @@ void Engine::step(double realDt) {
 
     dispatch([](Behaviour& b) { guarded("update", [&] { b.update(); }); });
     runRoutines(WaitKind::NextFrame);
-    for (auto& hook : m_frameHooks)
-        guarded("frame hook", hook);
+    for (size_t h = 0; h < m_frameHooks.size(); ++h)
+        guarded("frame hook", m_frameHooks[h]);
     dispatch([](Behaviour& b) { guarded("lateUpdate", [&] { b.lateUpdate(); }); });
     if (m_backend) m_backend->render(*this);
     runRoutines(WaitKind::EndOfFrame);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -100,6 +101,11 @@ public:
     // Called once per frame after the frame hooks and routines, before after-frame hooks.
     void addFrameHook(std::function<void()> hook) { m_frameHooks.push_back(std::move(hook)); }
 
+    // Subsystems owned by this engine (physics world, tween manager, ...): made on first use and
+    // destroyed with the engine, in reverse order, before its objects.
+    template <class T> T& service();
+    template <class T> T* findService() const;
+
     // Target frame rate (-1: as fast as possible); backends with a real clock honour it.
     int targetFrameRate = -1;
     bool screenNeverSleeps = false;
@@ -134,8 +140,9 @@ private:
     std::vector<RoutineSlot> m_routines;
     std::vector<std::unique_ptr<GameObject>> m_graveyard;
     std::vector<std::unique_ptr<Component>> m_componentGraveyard;
-    std::vector<FixedStepHook> m_fixedHooks;
-    std::vector<std::function<void()>> m_frameHooks;
+    // Deques, because a service made inside a hook adds its own hook while the loop runs.
+    std::deque<FixedStepHook> m_fixedHooks;
+    std::deque<std::function<void()>> m_frameHooks;
     std::vector<std::function<void()>> m_releaseHooks;
     std::vector<std::pair<int64_t, std::function<void()>>> m_tasks;
     std::vector<std::pair<int64_t, std::function<void()>>> m_runningTasks;
@@ -148,7 +155,29 @@ private:
     bool m_quitDone = false;
     bool m_paused = false;
     double m_fixedAccumulator = 0;
+    struct ServiceSlot {
+        const void* key;
+        std::shared_ptr<void> object;
+    };
+    std::vector<ServiceSlot> m_services;
+    template <class T> static const void* serviceKey() {
+        static const char key = 0;
+        return &key;
+    }
 };
+
+template <class T> T* Engine::findService() const {
+    for (const ServiceSlot& s : m_services)
+        if (s.key == serviceKey<T>()) return static_cast<T*>(s.object.get());
+    return nullptr;
+}
+
+template <class T> T& Engine::service() {
+    if (T* found = findService<T>()) return *found;
+    auto object = std::make_shared<T>();
+    m_services.push_back({serviceKey<T>(), object});
+    return *object;
+}
 
 template <class F> void Engine::forEachObject(F&& f, bool includeInactive) const {
     for (const SceneGraph* graph : {m_persistent.get(), m_active.get()}) {

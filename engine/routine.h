@@ -47,7 +47,7 @@ struct RoutinePromise {
     int64_t stamp = 0; // frame or fixed-step count when it suspended
     bool finished = false;
 
-    struct Routine get_return_object();
+    class Routine get_return_object();
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
