@@ -3,6 +3,7 @@
 #include "engine/engine.h"
 #include "engine/ui/image.h"
 #include "game/flow/game_scenes.h"
+#include "game/flow/run/run_game.h"
 #include "game/flow/scene_names.h"
 
 namespace tidalo::content {
@@ -28,7 +29,11 @@ void registerAll(engine::Engine& engine) {
     auto& scenes = engine.scenes();
     scenes.add(eScene::Start, [] { buildScene<StartScene, UIStartScene>(eScene::Start); });
     scenes.add(eScene::Init, [] { buildScene<InitScene, UIInitScene>(eScene::Init); });
-    scenes.add(eScene::Play, [] { buildScene<PlayScene, UIPlayScene>(eScene::Play); });
+    scenes.add(eScene::Play, [] {
+        PlayScene& scene = buildScene<PlayScene, UIPlayScene>(eScene::Play);
+        engine::GameObject& run = engine::GameObject::create("RunGame", &scene.transform());
+        scene.setRunGame(&run.addComponent<RunGame>());
+    });
     scenes.add(eScene::LoadData, [] { buildScene<LoadDataScene, UIGameScene>(eScene::LoadData); });
     scenes.add(eScene::AppTracker,
                [] { buildScene<AppTrackerScene, UIAppTrackerScene>(eScene::AppTracker); });

@@ -2,6 +2,7 @@
 
 #include "engine/clock.h"
 #include "game/flow/scene_names.h"
+#include "game/flow/schedule/game_scheduler_manager.h"
 
 namespace tidalo {
 
@@ -12,6 +13,11 @@ void GameSceneManager::onApplicationPause(bool paused) {
         engine::UnbiasedClock::sessionStart();
     const std::string& name = currentSceneName();
     if (name.empty() || name == eScene::Start || name == eScene::Init) return;
+    if (paused || !GameSchedulerManager::isInstantiated()) return;
+    // Intervals that ran out in the background are reported first, then the times are re-based.
+    GameSchedulerManager* scheduler = GameSchedulerManager::instance();
+    scheduler->SyncSchedulerWorks(eScheduler::Chest);
+    scheduler->SyncSchedulerTimes(eScheduler::Chest);
 }
 
 } // namespace tidalo

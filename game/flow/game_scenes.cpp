@@ -1,8 +1,17 @@
 #include "game/flow/game_scenes.h"
 
 #include "engine/engine.h"
+#include "game/data/cloud/user_database_cloud.h"
+#include "game/data/database/user_database_manager.h"
+#include "game/data/localization/local_manager.h"
+#include "game/data/social/game_social_manager.h"
+#include "game/data/version/android_version_checker.h"
+#include "game/flow/msg/game_msg_manager.h"
+#include "game/flow/msg/game_msgs.h"
 #include "game/flow/play_state_machine.h"
+#include "game/flow/run/run_game.h"
 #include "game/flow/scene_names.h"
+#include "game/flow/schedule/game_scheduler_manager.h"
 #include "game/flow/settings.h"
 
 namespace tidalo {
@@ -49,19 +58,49 @@ void StartScene::initialize() {
 
 void InitScene::initialize() {
     GameScene::initialize();
+    LocalManager::instance()->initialize();
     startRoutine(coInitialize());
 }
 
 engine::Routine InitScene::coInitialize() {
     co_await engine::nextFrame();
     initializeManagers();
+    initializeUserData();
     checkAndroidVersion();
 }
 
-void InitScene::initializeManagers() {}
+void InitScene::initializeUserData() {
+    UserDatabaseManager* users = UserDatabaseManager::instance();
+    if (!users) return;
+    users->initialize();
+    if (GameSocialManager* social = GameSocialManager::instance()) social->initActivePlatforms();
+    // A first install writes the defaults (Setting first); a later start reads what was stored.
+    m_isFirstInstall = users->isDatasEmpty();
+    if (m_isFirstInstall)
+        users->saveAllDB();
+    else
+        users->loadAllDB();
+}
+
+void InitScene::initializeManagers() {
+    GameMsgManager::instance()->initialize(GameSettings::get().msg.oneTimeProcessCount);
+    GameSchedulerManager::instance()->Initialize();
+}
 
 void InitScene::checkAndroidVersion() {
-    doneVersionChecked();
+    auto* checker = gameObject().getComponent<AndroidVersionChecker>();
+    if (!checker) checker = &gameObject().addComponent<AndroidVersionChecker>();
+    engine::Ref<InitScene> self(this);
+    checker->check(AndroidVersionChecker::configCheckCount(), 2.0f,
+                   [self](bool needUpdate, const std::string& storeVersion) {
+                       InitScene* scene = self.get();
+                       if (!scene) return;
+                       // The update window does not exist yet: the offer is logged and the start goes on.
+                       if (needUpdate)
+                           varnik::Console::info("The store offers version {0}; update offer skipped",
+                                                 storeVersion);
+                       scene->doneVersionChecked();
+                   });
 }
 
 void InitScene::doneVersionChecked() {
@@ -85,11 +124,20 @@ void InitScene::loadPlayScene() {
 
 void PlayScene::initialize() {
     GameScene::initialize();
+    if (RunGame* run = m_runGame.get()) run->initialize();
     initStateMachine<PlayStateMachine>(static_cast<int>(eState::Init), varnik::Args{this});
 }
 
 void PlayScene::update() {
     varnik::Scene::update();
+}
+
+RunGame* PlayScene::runGame() const {
+    return m_runGame.get();
+}
+
+void PlayScene::setRunGame(RunGame* runGame) {
+    m_runGame = runGame;
 }
 
 PlayScene::eState PlayScene::getCurState() const {
@@ -111,21 +159,43 @@ void PlayStateInit::begin(const varnik::Args&) {
     setCase(PlayScene::eState::EatGame, {});
 }
 
-void PlayStateEatGame::begin(const varnik::Args&) {}
+void PlayStateEatGame::begin(const varnik::Args&) {
+    GameMsgManager::instance()->addMsg(MsgSetRunGameState(RunGameStateMachine::eState::Init, {}));
+}
 
 // ---------------------------------------------------------------- LoadData
 
 void LoadDataScene::initialize() {
     GameScene::initialize();
+    if (UserDatabaseManager* users = UserDatabaseManager::instance()) users->saveAllDB();
+    // The works of the previous play scene end here; the reloaded one creates its own.
+    if (GameSchedulerManager::isInstantiated()) GameSchedulerManager::instance()->Dispose();
     startRoutine(coProcess());
 }
 
 engine::Routine LoadDataScene::coProcess() {
     co_await engine::waitRealSeconds(0.5);
     auto* request = dynamic_cast<LoadDataLoadSceneData*>(sceneManager().loadData().get());
+    reloadUserData(request);
     auto next = std::make_shared<PlayLoadSceneData>();
     next->isReLoad = request && request->isReload;
     sceneManager().loadScene(eScene::Play, next);
+}
+
+void LoadDataScene::reloadUserData(const LoadDataLoadSceneData* request) {
+    UserDatabaseManager* users = UserDatabaseManager::instance();
+    if (!users || !request) return;
+    if (request->isReload) {
+        users->loadAllDB();
+        users->saveAllDB();
+        return;
+    }
+    // Empty data is skipped; a blob that doesn't read leaves the records as they were.
+    if (request->data.empty()) return;
+    if (request->isRestore)
+        UserDatabaseCloud::setRestoreData(*users, request->data);
+    else
+        UserDatabaseCloud::setCloudData(*users, request->data);
 }
 
 // ---------------------------------------------------------------- AppTracker

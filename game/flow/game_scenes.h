@@ -51,6 +51,7 @@ public:
 private:
     engine::Routine coInitialize();
     void initializeManagers();
+    void initializeUserData();
     void checkAndroidVersion();
     void doneVersionChecked();
     engine::Routine coWaitLoadPlayScene();
@@ -61,6 +62,7 @@ private:
 };
 
 class PlayStateMachine;
+class RunGame;
 
 // The game itself: lobby and runs.
 class PlayScene : public GameScene {
@@ -71,6 +73,12 @@ public:
     void update() override;
     eState getCurState() const;
     void setState(eState state, const varnik::Args& args = {});
+
+    RunGame* runGame() const;
+    void setRunGame(RunGame* runGame);
+
+private:
+    engine::Ref<RunGame> m_runGame;
 };
 
 // Transit scene that reloads or replaces user data, then loads Play again.
@@ -80,6 +88,7 @@ public:
 
 private:
     engine::Routine coProcess();
+    void reloadUserData(const LoadDataLoadSceneData* request);
 };
 
 class UIAppTrackerScene : public varnik::UIScene {

@@ -1,0 +1,52 @@
+#include "game/data/database/database_codec.h"
+
+#include <exception>
+
+#include "core/data/aes.h"
+#include "engine/crypto/crypto.h"
+#include "game/data/database/record_json.h"
+
+namespace tidalo {
+
+std::string DatabaseCodec::encode(const Database& database, std::string_view iv, std::string_view key,
+                                  std::string& error) {
+    try {
+        std::string text = varnik::AES::Encode(database.toJson().dump(), iv, key);
+        if (text.empty()) error = "encryption failed (check the key and IV)";
+        return text;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return {};
+    }
+}
+
+std::unique_ptr<Database> DatabaseCodec::decode(std::string_view text, const Database& prototype,
+                                                std::string_view iv, std::string_view key,
+                                                std::string& error) {
+    if (text.empty()) {
+        error = "the file is empty";
+        return nullptr;
+    }
+    const std::string plain = varnik::AES::Decode(text, iv, key);
+    if (plain.empty()) {
+        error = engine::crypto::base64Decode(text) ? "cannot decrypt (damaged, or written under another key)"
+                                                   : "not Base64 text";
+        return nullptr;
+    }
+    try {
+        const RecordJson json = RecordJson::parse(plain, nullptr, false);
+        if (json.is_discarded()) {
+            error = "the decrypted text is not JSON";
+            return nullptr;
+        }
+        recordjson::requireObject(json, "the record");
+        std::unique_ptr<Database> database = prototype.createEmpty();
+        database->readJson(json);
+        return database;
+    } catch (const std::exception& e) {
+        error = e.what();
+        return nullptr;
+    }
+}
+
+} // namespace tidalo

@@ -1,0 +1,187 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/console.h"
+#include "core/singleton.h"
+#include "engine/platform.h"
+#include "engine/preferences.h"
+#include "game/data/database/database.h"
+#include "game/data/database/database_codec.h"
+
+namespace tidalo {
+
+// File-system steps of the managers, kept out of the template.
+struct DatabaseFiles {
+    // "<persistent data folder>/<dbName>DB.sav".
+    static std::filesystem::path makePath(const std::string& dbName);
+    // Removes temporary files that an interrupted save of `path` left beside it.
+    static void removeStaleTemporaries(const std::filesystem::path& path);
+};
+
+// Creates the databases, fills their defaults, and keeps each in its own encrypted file (or one
+// preference entry per database). Owns the databases; a load or a cloud copy replaces them whole,
+// so users fetch them through getDB at the moment of use.
+template <class T> class DatabaseManager : public varnik::MonoSingleton<T> {
+public:
+    enum class eMode : int { File = 0, PrefStore = 1 };
+    struct Entry {
+        std::string name;
+        std::unique_ptr<Database> database;
+    };
+
+    virtual void initialize() {
+        setMode();
+        setCrypt();
+        createDBs();
+    }
+
+    // Registration order is the order of saveAllDB and loadAllDB.
+    const std::vector<Entry>& databases() const { return m_databases; }
+    eMode mode() const { return m_mode; }
+
+    void addDB(const std::string& dbName, std::unique_ptr<Database> database) {
+        if (!database || find(dbName)) return;
+        Database& db = *database;
+        db.constructorArray();
+        db.initializeDone();
+        db.initialize(dbName, saveCallbackFor());
+        m_databases.push_back({dbName, std::move(database)});
+        m_filePaths.emplace_back(dbName, makePath(dbName));
+        if (m_mode == eMode::File) DatabaseFiles::removeStaleTemporaries(m_filePaths.back().second);
+    }
+
+    template <class V> V* getDB(const std::string& dbName) const {
+        Entry* entry = find(dbName);
+        return entry ? dynamic_cast<V*>(entry->database.get()) : nullptr;
+    }
+
+    // Puts `db` in place of the registered database (or registers it); its file path stays.
+    void setDB(const std::string& dbName, std::unique_ptr<Database> db) {
+        if (!db) return;
+        Database& ref = *db;
+        if (Entry* entry = find(dbName))
+            entry->database = std::move(db);
+        else
+            m_databases.push_back({dbName, std::move(db)});
+        ref.constructorArray();
+        ref.initializeDone();
+        ref.initialize(dbName, saveCallbackFor());
+    }
+
+    bool hasFile(const std::string& dbName) const {
+        if (m_mode == eMode::PrefStore) return engine::Preferences::instance().hasKey(dbName);
+        const auto path = getPath(dbName);
+        std::error_code ec;
+        return path && std::filesystem::is_regular_file(*path, ec);
+    }
+
+    std::optional<std::filesystem::path> getPath(const std::string& dbName) const {
+        for (const auto& [name, path] : m_filePaths)
+            if (name == dbName) return path;
+        return std::nullopt;
+    }
+    static std::filesystem::path makePath(const std::string& dbName) {
+        return DatabaseFiles::makePath(dbName);
+    }
+
+    void save(const std::string& dbName) {
+        if (Entry* entry = find(dbName)) entry->database->save();
+    }
+
+    // Writes one database; the in-memory record is unchanged whatever happens.
+    void saveCallback(const std::string& dbName) {
+        if (dbName.empty()) {
+            varnik::Console::error("DB name is null or empty : " + dbName);
+            return;
+        }
+        Entry* entry = find(dbName);
+        if (!entry) return;
+        std::string error;
+        const std::string text = DatabaseCodec::encode(*entry->database, m_cryptIV, m_cryptKey, error);
+        if (text.empty()) {
+            varnik::Console::error("DB save failed : " + dbName + " : " + error);
+            return;
+        }
+        if (m_mode == eMode::PrefStore) {
+            auto& store = engine::Preferences::instance();
+            store.setString(dbName, text);
+            if (!store.save())
+                varnik::Console::error("DB save failed : " + dbName + " : preference store not written");
+            return;
+        }
+        // Written beside the old file and renamed over it, so an interrupted save keeps the old one.
+        const auto path = getPath(dbName);
+        if (!path || !engine::writeFileAtomically(*path, text, &error))
+            varnik::Console::error("DB save failed : " + dbName + " : " + (path ? error : "no file path"));
+    }
+
+    void saveAllDB() {
+        for (const std::string& name : names())
+            save(name);
+    }
+    void loadAllDB() {
+        for (const std::string& name : names())
+            loadDB(name);
+    }
+
+    // Replaces the database with its stored content; on any failure it stays as it was.
+    void loadDB(const std::string& dbName) {
+        if (!hasFile(dbName)) return;
+        Entry* entry = find(dbName);
+        if (!entry) return;
+        std::optional<std::string> text;
+        if (m_mode == eMode::PrefStore)
+            text = engine::Preferences::instance().getString(dbName);
+        else if (const auto path = getPath(dbName))
+            text = engine::readFile(*path);
+        if (!text) {
+            varnik::Console::error("DB load failed : " + dbName + " : cannot read the file");
+            return;
+        }
+        std::string error;
+        std::unique_ptr<Database> loaded =
+            DatabaseCodec::decode(*text, *entry->database, m_cryptIV, m_cryptKey, error);
+        if (!loaded) {
+            varnik::Console::error("DB load failed : " + dbName + " : " + error);
+            return;
+        }
+        setDB(dbName, std::move(loaded));
+    }
+
+protected:
+    virtual void setMode() = 0;
+    virtual void setCrypt() = 0;
+    virtual void createDBs() = 0;
+
+    eMode m_mode = eMode::File;
+    std::string m_cryptKey;
+    std::string m_cryptIV;
+
+private:
+    Entry* find(const std::string& dbName) const {
+        for (const Entry& e : m_databases)
+            if (e.name == dbName) return const_cast<Entry*>(&e);
+        return nullptr;
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> out;
+        for (const Entry& e : m_databases)
+            out.push_back(e.name);
+        return out;
+    }
+    Database::SaveHandler saveCallbackFor() {
+        // Databases live inside the manager, so the callback never outlives it.
+        return [this](const std::string& name) { saveCallback(name); };
+    }
+
+    std::vector<Entry> m_databases;
+    std::vector<std::pair<std::string, std::filesystem::path>> m_filePaths;
+};
+
+} // namespace tidalo

@@ -1,0 +1,246 @@
+#include "game/data/records/user_player_db.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/console.h"
+#include "game/data/database/record_json.h"
+#include "game/data/records/record_tables.h"
+
+namespace tidalo {
+namespace {
+UserPlayerDB::AchieveTrack newTrack(const RecordTables& tables, int32_t trackId) {
+    UserPlayerDB::AchieveTrack track;
+    for (int32_t stepId : tables.stepIds(trackId))
+        track.achieves.tryEmplace(stepId, {});
+    return track;
+}
+
+// A value that is not finite would be written as null and make the whole file unreadable.
+bool isUsable(float value, const char* what) {
+    if (std::isfinite(value)) return true;
+    varnik::Console::error(std::string("UserPlayerDB.") + what + ": ignored a value that is not finite");
+    return false;
+}
+} // namespace
+
+void UserPlayerDB::constructorArray() {
+    const RecordTables& tables = RecordTables::current();
+    const int32_t defaultId = tables.defaultPlayerId();
+    if (m_curPlayerId <= 0) m_curPlayerId = defaultId;
+    const std::vector<int32_t> trackIds = tables.trackIds();
+    for (const RecordTables::Player& row : tables.players()) {
+        if (Player* player = m_players.find(row.id)) {
+            for (int32_t trackId : trackIds) {
+                AchieveTrack& track = player->achieveTracks.tryEmplace(trackId, newTrack(tables, trackId));
+                for (int32_t stepId : tables.stepIds(trackId))
+                    track.achieves.tryEmplace(stepId, {});
+            }
+            continue;
+        }
+        Player player{row.startAbilityLinkId, row.id == defaultId, {}};
+        for (int32_t trackId : trackIds)
+            player.achieveTracks.tryEmplace(trackId, newTrack(tables, trackId));
+        m_players.tryEmplace(row.id, std::move(player));
+    }
+}
+
+void UserPlayerDB::equip(int32_t playerId) {
+    if (!m_players.contains(playerId)) return;
+    m_curPlayerId = playerId;
+    save();
+}
+
+void UserPlayerDB::acquire(int32_t playerId) {
+    Player* player = m_players.find(playerId);
+    if (!player) return;
+    player->acquired = true;
+    save();
+}
+
+bool UserPlayerDB::isAcquired(int32_t playerId) const {
+    const Player* player = m_players.find(playerId);
+    return player && player->acquired;
+}
+
+int32_t UserPlayerDB::getAbilityId(int32_t playerId) const {
+    const Player* player = m_players.find(playerId);
+    return player ? player->abilityId : 0;
+}
+
+void UserPlayerDB::upgradeAbility(int32_t playerId) {
+    Player* player = m_players.find(playerId);
+    if (!player) return;
+    const auto next = RecordTables::current().nextAbility(player->abilityId);
+    if (!next) return;
+    player->abilityId = next->id;
+    save();
+}
+
+bool UserPlayerDB::isMaxAbility(int32_t playerId) const {
+    return !RecordTables::current().nextAbility(getAbilityId(playerId));
+}
+
+UserPlayerDB::AchieveTrack* UserPlayerDB::findTrack(int32_t playerId, int32_t trackId) {
+    Player* player = m_players.find(playerId);
+    return player ? player->achieveTracks.find(trackId) : nullptr;
+}
+
+const UserPlayerDB::AchieveTrack* UserPlayerDB::findTrack(int32_t playerId, int32_t trackId) const {
+    return const_cast<UserPlayerDB*>(this)->findTrack(playerId, trackId);
+}
+
+void UserPlayerDB::setAchieveValue(int32_t playerId, int32_t trackId, float value) {
+    AchieveTrack* track = findTrack(playerId, trackId);
+    if (!track || !isUsable(value, "setAchieveValue")) return;
+    if (value > track->curAchieveValue) track->curAchieveValue = value;
+    save();
+}
+
+void UserPlayerDB::increaseAchieveValue(int32_t playerId, int32_t trackId, float value) {
+    AchieveTrack* track = findTrack(playerId, trackId);
+    if (!track || !isUsable(value, "increaseAchieveValue") ||
+        !isUsable(track->curAchieveValue + value, "increaseAchieveValue"))
+        return;
+    track->curAchieveValue += value;
+    save();
+}
+
+bool UserPlayerDB::isReached(const AchieveTrack& track, int32_t achieveId) {
+    // A step whose row left the tables can't be reached: its target is unknown.
+    const auto step = RecordTables::current().step(achieveId);
+    return step && track.curAchieveValue >= static_cast<float>(step->achieveArg);
+}
+
+int32_t UserPlayerDB::getCurrentAchieveId(int32_t playerId, int32_t trackId) const {
+    const AchieveTrack* track = findTrack(playerId, trackId);
+    if (!track) return 0;
+    for (const auto& [id, achieve] : track->achieves)
+        if (!achieve.rewarded && !isReached(*track, id)) return id;
+    return 0;
+}
+
+bool UserPlayerDB::canReward(int32_t playerId, int32_t trackId, int32_t achieveId) const {
+    const AchieveTrack* track = findTrack(playerId, trackId);
+    const Achieve* achieve = track ? track->achieves.find(achieveId) : nullptr;
+    return achieve && !achieve->rewarded && isReached(*track, achieveId);
+}
+
+bool UserPlayerDB::canReward(const AchieveTrack& track) {
+    for (const auto& [id, achieve] : track.achieves)
+        if (!achieve.rewarded && isReached(track, id)) return true;
+    return false;
+}
+
+bool UserPlayerDB::canReward(int32_t playerId, int32_t trackId) const {
+    const AchieveTrack* track = findTrack(playerId, trackId);
+    return track && canReward(*track);
+}
+
+bool UserPlayerDB::canReward(int32_t playerId) const {
+    const Player* player = m_players.find(playerId);
+    if (!player) return false;
+    for (const auto& [id, track] : player->achieveTracks)
+        if (canReward(track)) return true;
+    return false;
+}
+
+bool UserPlayerDB::canReward() const {
+    for (const auto& [id, player] : m_players)
+        if (canReward(id)) return true;
+    return false;
+}
+
+bool UserPlayerDB::isRewarded(int32_t playerId, int32_t trackId, int32_t achieveId) const {
+    const Achieve* achieve = getAchieve(playerId, trackId, achieveId);
+    return achieve && achieve->rewarded;
+}
+
+void UserPlayerDB::reward(int32_t playerId, int32_t trackId, int32_t achieveId) {
+    AchieveTrack* track = findTrack(playerId, trackId);
+    Achieve* achieve = track ? track->achieves.find(achieveId) : nullptr;
+    if (!achieve) return;
+    achieve->rewarded = true;
+    save();
+}
+
+const UserPlayerDB::AchieveTrack* UserPlayerDB::getAchieveTrack(int32_t playerId, int32_t trackId) const {
+    return findTrack(playerId, trackId);
+}
+
+const UserPlayerDB::Achieve* UserPlayerDB::getAchieve(int32_t playerId, int32_t trackId,
+                                                      int32_t achieveId) const {
+    const AchieveTrack* track = findTrack(playerId, trackId);
+    return track ? track->achieves.find(achieveId) : nullptr;
+}
+
+float UserPlayerDB::getAchieveTrackCompleteRate(int32_t playerId, int32_t trackId) const {
+    const AchieveTrack* track = findTrack(playerId, trackId);
+    if (!track || track->achieves.empty()) return 0;
+    int rewarded = 0;
+    for (const auto& [id, achieve] : track->achieves)
+        rewarded += achieve.rewarded ? 1 : 0;
+    return static_cast<float>(rewarded) / static_cast<float>(track->achieves.size()) * 100.0f;
+}
+
+const UserPlayerDB::Tracks& UserPlayerDB::getAchieveTrackEnumerator(int32_t playerId) const {
+    static const Tracks empty;
+    const Player* player = m_players.find(playerId);
+    return player ? player->achieveTracks : empty;
+}
+
+const UserPlayerDB::Achieves& UserPlayerDB::getAchieveEnumerator(int32_t playerId, int32_t trackId) const {
+    static const Achieves empty;
+    const AchieveTrack* track = findTrack(playerId, trackId);
+    return track ? track->achieves : empty;
+}
+
+void UserPlayerDB::readJson(const RecordJson& json) {
+    recordjson::read(json, "curPlayerId", m_curPlayerId);
+    const RecordJson* players = recordjson::object(json, "players");
+    if (!players) return;
+    for (const auto& [playerKey, playerJson] : players->items()) {
+        recordjson::requireObject(playerJson, "a player");
+        Player player;
+        recordjson::read(playerJson, "abilityId", player.abilityId);
+        recordjson::read(playerJson, "acquired", player.acquired);
+        if (const RecordJson* tracks = recordjson::object(playerJson, "achieveTracks")) {
+            for (const auto& [trackKey, trackJson] : tracks->items()) {
+                recordjson::requireObject(trackJson, "an achievement track");
+                AchieveTrack track;
+                recordjson::read(trackJson, "curAchieveValue", track.curAchieveValue);
+                if (const RecordJson* achieves = recordjson::object(trackJson, "achieves")) {
+                    for (const auto& [achieveKey, achieveJson] : achieves->items()) {
+                        recordjson::requireObject(achieveJson, "an achievement");
+                        Achieve achieve;
+                        recordjson::read(achieveJson, "rewarded", achieve.rewarded);
+                        track.achieves.assign(recordjson::key(achieveKey, "\"achieves\""), achieve);
+                    }
+                }
+                player.achieveTracks.assign(recordjson::key(trackKey, "\"achieveTracks\""), std::move(track));
+            }
+        }
+        m_players.assign(recordjson::key(playerKey, "\"players\""), std::move(player));
+    }
+}
+
+void UserPlayerDB::writeJson(RecordJson& json) const {
+    json["curPlayerId"] = m_curPlayerId;
+    RecordJson players = RecordJson::object();
+    for (const auto& [playerId, player] : m_players) {
+        RecordJson tracks = RecordJson::object();
+        for (const auto& [trackId, track] : player.achieveTracks) {
+            RecordJson achieves = RecordJson::object();
+            for (const auto& [achieveId, achieve] : track.achieves)
+                achieves[std::to_string(achieveId)] = {{"rewarded", achieve.rewarded}};
+            tracks[std::to_string(trackId)] = {{"curAchieveValue", recordjson::number(track.curAchieveValue)},
+                                               {"achieves", std::move(achieves)}};
+        }
+        players[std::to_string(playerId)] = {{"abilityId", player.abilityId},
+                                             {"acquired", player.acquired},
+                                             {"achieveTracks", std::move(tracks)}};
+    }
+    json["players"] = std::move(players);
+}
+
+} // namespace tidalo

@@ -1,0 +1,55 @@
+#include "game/data/records/user_setting_db.h"
+
+#include "game/data/database/record_json.h"
+#include "game/flow/settings.h"
+
+namespace tidalo {
+
+void UserSettingDB::constructor() {
+    m_language = GameSettings::get().app.language;
+}
+
+void UserSettingDB::initializeDone() {
+    GameSettings::get().app.setLanguage(m_language);
+}
+
+void UserSettingDB::setActiveBgm(bool value) {
+    m_isActiveBgm = value;
+    save();
+}
+
+void UserSettingDB::setActiveSE(bool value) {
+    m_isActiveSE = value;
+    save();
+}
+
+void UserSettingDB::setActiveVibration(bool value) {
+    m_isActiveVibration = value;
+    save();
+}
+
+void UserSettingDB::setLanguage(eLanguage value) {
+    m_language = value;
+    save();
+}
+
+void UserSettingDB::readJson(const RecordJson& json) {
+    recordjson::read(json, "isActiveBgm", m_isActiveBgm);
+    recordjson::read(json, "isActiveSE", m_isActiveSE);
+    recordjson::read(json, "isActiveVibration", m_isActiveVibration);
+    int32_t language = static_cast<int32_t>(m_language);
+    recordjson::read(json, "language", language);
+    // The language indexes the string table's columns, so only known languages are taken.
+    if (language < 0 || language >= kLanguageCount)
+        throw RecordShapeError("\"language\" " + std::to_string(language) + " is not a known language");
+    m_language = static_cast<eLanguage>(language);
+}
+
+void UserSettingDB::writeJson(RecordJson& json) const {
+    json["isActiveBgm"] = m_isActiveBgm;
+    json["isActiveSE"] = m_isActiveSE;
+    json["isActiveVibration"] = m_isActiveVibration;
+    json["language"] = static_cast<int32_t>(m_language);
+}
+
+} // namespace tidalo
