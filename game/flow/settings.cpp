@@ -93,6 +93,7 @@ GameSettings& GameSettings::get() {
     takeEnum(app, "language", s.app.language);
     take(app, "privacyUrl", s.app.privacyUrl);
     take(app, "facebookUrl", s.app.facebookUrl);
+    take(app, "storeListingUrl", s.app.storeListingUrl);
     const json& file = sub(doc, "file");
     take(file, "saveFileName", s.file.saveFileName);
     take(file, "autoSaveFileName", s.file.autoSaveFileName);

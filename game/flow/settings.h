@@ -15,6 +15,8 @@ public:
         eLanguage language = eLanguage::En;
         std::string privacyUrl;
         std::string facebookUrl;
+        // The app's public store listing; "{0}" stands for the package identifier.
+        std::string storeListingUrl;
         // From the device language.
         void setLanguage();
         void setLanguage(eLanguage l) { language = l; }

@@ -4,14 +4,13 @@
 #include <optional>
 #include <vector>
 
+#include "game/data/economy/economy_enums.h"
+
 namespace tidalo {
 
-// Kinds of achievement track.
-enum class eAchieve : int { DistanceAchieved = 0, GemAchieved = 1, ScoreAchieved = 2 };
-
 // The design and user data the run controller reads: the achievement-track rows and the ability
-// of the equipped fish. The lookups are installed by the side that owns the tables and records,
-// so the run stays free of their formats; none installed reads as no rows and no ability.
+// of the equipped fish. By default they come from the game tables and the player record; tests
+// install fixture lookups and restore the defaults with `get() = {}`.
 struct RunGameData {
     struct AchieveTrack {
         int id = 0;
@@ -25,9 +24,12 @@ struct RunGameData {
     static constexpr int kResultCoinUp = 2;
 
     // Every achievement-track row, in table order.
-    std::function<void(std::vector<AchieveTrack>&)> achieveTracks;
+    std::function<void(std::vector<AchieveTrack>&)> achieveTracks = tableAchieveTracks;
     // The ability row of the fish currently equipped in the player record, or none.
-    std::function<std::optional<Ability>()> equippedAbility;
+    std::function<std::optional<Ability>()> equippedAbility = recordEquippedAbility;
+
+    static void tableAchieveTracks(std::vector<AchieveTrack>& rows);
+    static std::optional<Ability> recordEquippedAbility();
 
     static RunGameData& get() {
         static RunGameData data;
