@@ -15,6 +15,7 @@
 #include "engine/platform.h"
 #include "engine/preferences.h"
 #include "engine/resources.h"
+#include "game/data/economy/system_random.h"
 #include "game/flow/game_report.h"
 #include "game/flow/scene_names.h"
 
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
 
     if (!options->dataDir.empty()) engine::Platform::setPersistentDataPath(options->dataDir);
     engine::Resources::setRoot(executableDir() / "resources");
+    if (options->seed) tidalo::seedGameRandom(*options->seed);
     std::signal(SIGINT, [](int) { g_interrupted = true; });
     std::signal(SIGTERM, [](int) { g_interrupted = true; });
 

@@ -1,0 +1,41 @@
+#include "core/data/aes.h"
+
+#include "engine/crypto/crypto.h"
+
+namespace varnik {
+namespace {
+std::span<const uint8_t> bytesOf(std::string_view s) {
+    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
+}
+} // namespace
+
+std::string AES::encode(std::string_view text, std::string_view iv, std::string_view key) {
+    if (text.empty()) return {};
+    try {
+        const auto k = engine::crypto::base64Decode(key);
+        const auto v = engine::crypto::base64Decode(iv);
+        if (!k || !v) return {};
+        const auto cipher = engine::crypto::aesCbcEncrypt(bytesOf(text), *k, *v);
+        if (!cipher) return {};
+        return engine::crypto::base64Encode(*cipher);
+    } catch (...) {
+        return {};
+    }
+}
+
+std::string AES::decode(std::string_view cryptoText, std::string_view iv, std::string_view key) {
+    if (cryptoText.empty()) return {};
+    try {
+        const auto k = engine::crypto::base64Decode(key);
+        const auto v = engine::crypto::base64Decode(iv);
+        const auto data = engine::crypto::base64Decode(cryptoText);
+        if (!k || !v || !data) return {};
+        const auto plain = engine::crypto::aesCbcDecrypt(*data, *k, *v);
+        if (!plain) return {};
+        return std::string(plain->begin(), plain->end());
+    } catch (...) {
+        return {};
+    }
+}
+
+} // namespace varnik

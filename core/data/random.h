@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace varnik {
+
+// Stand-in for the engine's random source ("engine integer random" and "engine float random" of
+// Parts 4.1 and 4.8) until the engine has one: one process-wide generator, seeded from the system
+// unless `setSeed` is called (the app does so for --seed N). Main thread only.
+class Random {
+public:
+    static void setSeed(uint32_t seed);
+    // An integer in [minInclusive, maxExclusive); minInclusive when the range is empty.
+    static int32_t range(int32_t minInclusive, int32_t maxExclusive);
+    // A float in [minInclusive, maxInclusive].
+    static float range(float minInclusive, float maxInclusive);
+    // A float in [0, 1].
+    static float value();
+};
+
+} // namespace varnik

@@ -1,0 +1,49 @@
+#include "game/flow/camera/intro_cut_scene.h"
+
+#include "game/data/database/user_database_manager.h"
+#include "game/data/records/user_setting_db.h"
+#include "game/flow/camera/camera_controller.h"
+#include "game/flow/camera/intro_timeline.h"
+#include "game/flow/msg/game_msg_manager.h"
+#include "game/flow/msg/game_msgs.h"
+
+namespace tidalo {
+
+void IntroCutScene::bindTimeline(IntroTimeline& timeline) {
+    const engine::Ref<IntroCutScene> self(this);
+    timeline.bind(eIntroSignal::Start, [self] {
+        if (IntroCutScene* cut = self.get()) cut->onStart();
+    });
+    timeline.bind(eIntroSignal::ChangeMap, [self] {
+        if (IntroCutScene* cut = self.get()) cut->onChangeMap();
+    });
+    timeline.bind(eIntroSignal::End, [self] {
+        if (IntroCutScene* cut = self.get()) cut->onEnd();
+    });
+}
+
+void IntroCutScene::onStart() {
+    if (engine::GameObject* map = m_objIntroMap.get()) map->setActive(true);
+    const Links& links = Links::get();
+    if (links.setActivePlayableMap) links.setActivePlayableMap(false);
+    if (links.restartMainBgm) links.restartMainBgm();
+    // No setting record (user data not loaded) plays at full volume.
+    const UserSettingDB* setting = DBHelper::getDB<UserSettingDB>(eDB::Setting);
+    m_introBgmVolume = !setting || setting->isActiveBgm() ? 1.0f : 0.0f;
+    m_introSeVolume = !setting || setting->isActiveSE() ? 1.0f : 0.0f;
+}
+
+void IntroCutScene::onChangeMap() {
+    if (RunGame* run = currentRunGame())
+        if (CameraController* camera = run->cameraController()) camera->centerOnTargets();
+    if (engine::GameObject* map = m_objIntroMap.get()) map->setActive(false);
+    const Links& links = Links::get();
+    if (links.setActivePlayableMap) links.setActivePlayableMap(true);
+    if (links.openLobbyWindow) links.openLobbyWindow(true);
+}
+
+void IntroCutScene::onEnd() {
+    GameMsgManager::instance()->addMsg(MsgSetRunGameState(RunGameStateMachine::eState::Lobby, {}));
+}
+
+} // namespace tidalo
