@@ -7,26 +7,9 @@
 #include <new>
 #include <vector>
 
+#include "bench/support/alloc_counter.h"
 #include "engine/engine.h"
 #include "engine/physics/physics_world.h"
-
-namespace {
-
-std::atomic<long> g_allocations{0};
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -74,13 +57,13 @@ void BM_PhysicsStep(benchmark::State& state) {
     };
     for (int i = 0; i < 400; ++i)
         oneStep(i); // reach the steady state
-    const long before = g_allocations.load();
+    const long before = bench::allocations();
     long steps = 0;
     for (auto _ : state) {
         oneStep(static_cast<int>(steps++));
     }
     state.counters["allocs/step"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(steps));
+        benchmark::Counter(static_cast<double>(bench::allocations() - before) / static_cast<double>(steps));
     state.counters["bodies"] = world.bodyCount();
 }
 BENCHMARK(BM_PhysicsStep)->Arg(12)->Arg(48);

@@ -1,5 +1,9 @@
 #include "content/scenes.h"
 
+#include "content/camera.h"
+#include "content/player/player_templates.h"
+#include "content/pools.h"
+#include "content/world/world.h"
 #include "engine/engine.h"
 #include "engine/ui/image.h"
 #include "game/flow/game_scenes.h"
@@ -26,13 +30,19 @@ template <class SceneT, class UiT> SceneT& buildScene(const char* name) {
 } // namespace
 
 void registerAll(engine::Engine& engine) {
+    registerPools();
+    registerWorld();
+    registerPlayerTemplates();
     auto& scenes = engine.scenes();
     scenes.add(eScene::Start, [] { buildScene<StartScene, UIStartScene>(eScene::Start); });
     scenes.add(eScene::Init, [] { buildScene<InitScene, UIInitScene>(eScene::Init); });
     scenes.add(eScene::Play, [] {
         PlayScene& scene = buildScene<PlayScene, UIPlayScene>(eScene::Play);
         engine::GameObject& run = engine::GameObject::create("RunGame", &scene.transform());
-        scene.setRunGame(&run.addComponent<RunGame>());
+        RunGame& runGame = run.addComponent<RunGame>();
+        scene.setRunGame(&runGame);
+        buildPlayCamera(scene.transform(), runGame);
+        buildMap(scene.transform(), runGame);
     });
     scenes.add(eScene::LoadData, [] { buildScene<LoadDataScene, UIGameScene>(eScene::LoadData); });
     scenes.add(eScene::AppTracker,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/guarded.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -11,15 +12,6 @@ namespace {
 Engine* g_current = nullptr;
 int64_t g_fixedStepCount = 0;
 
-template <class F> void guarded(const char* what, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::error(std::string("Exception in ") + what + ": " + e.what());
-    } catch (...) {
-        Log::error(std::string("Unknown exception in ") + what);
-    }
-}
 } // namespace
 
 // ---------------------------------------------------------------- routines (promise side)
@@ -92,7 +84,8 @@ Engine::Engine()
 
 Engine::~Engine() {
     g_current = this;
-    while (!m_services.empty()) m_services.pop_back();
+    while (!m_services.empty())
+        m_services.pop_back();
     m_active->clear();
     m_persistent->clear();
     for (auto& slot : m_routines)

@@ -4,19 +4,18 @@
 #include <exception>
 
 #include "engine/engine.h"
+#include "engine/guarded.h"
 #include "engine/log.h"
 
 namespace engine {
 
 namespace {
-template <class F> void guarded(const char* what, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::error(std::string("Exception in ") + what + ": " + e.what());
-    } catch (...) {
-        Log::error(std::string("Unknown exception in ") + what);
-    }
+// Walks the subtree without a work list, so re-parenting pooled objects allocates nothing.
+void moveSubtree(Transform& root, SceneGraph& target) {
+    GameObject& o = root.gameObject();
+    if (SceneGraph* from = o.scene(); from && from != &target) target.add(from->take(o));
+    for (Transform* child : root.children())
+        moveSubtree(*child, target);
 }
 } // namespace
 
@@ -70,20 +69,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent) {
         parent->m_children.push_back(this);
         SceneGraph* target = parent->gameObject().scene();
-        if (target && target != self.scene()) {
-            // Moving under an object of another scene moves the whole subtree there.
-            std::vector<GameObject*> subtree;
-            std::vector<Transform*> stack{this};
-            while (!stack.empty()) {
-                Transform* t = stack.back();
-                stack.pop_back();
-                subtree.push_back(&t->gameObject());
-                for (Transform* c : t->m_children)
-                    stack.push_back(c);
-            }
-            for (GameObject* o : subtree)
-                target->add(o->scene()->take(*o));
-        }
+        // Moving under an object of another scene moves the whole subtree there.
+        if (target && target != self.scene()) moveSubtree(*this, *target);
     }
     if (worldPositionStays) {
         setPosition(worldPos);
@@ -254,10 +241,10 @@ void GameObject::propagateActivation(bool parentActive) {
             notifyDisabled(b);
         }
     }
-    // Children may be re-parented by hooks; walk a copy.
-    const std::vector<Transform*> children = m_transform->children();
-    for (Transform* child : children)
-        child->gameObject().propagateActivation(nowActive);
+    // Indexed walk: a hook may re-parent children; those moved away are simply not visited.
+    const auto& children = m_transform->children();
+    for (size_t i = 0; i < children.size(); ++i)
+        children[i]->gameObject().propagateActivation(nowActive);
 }
 
 void GameObject::notifyEnabled(Behaviour& b) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/guarded.h"
 #include "engine/log.h"
 
 namespace engine {
@@ -34,16 +35,6 @@ float zAngleRadians(const Transform& t) {
     const Vec3 right = q * Vec3{1, 0, 0};
     if (std::fabs(right.x) < 1e-6f && std::fabs(right.y) < 1e-6f) return t.eulerAngles().z * kDeg2Rad;
     return std::atan2(right.y, right.x);
-}
-
-template <class F> void guarded(const char* what, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& e) {
-        Log::error(std::string("Exception in ") + what + ": " + e.what());
-    } catch (...) {
-        Log::error(std::string("Unknown exception in ") + what);
-    }
 }
 
 // Calls `f` on every enabled behaviour of `object` while it stays active.

@@ -1,5 +1,7 @@
 #include "game/flow/game_scenes.h"
 
+#include "game/data/tables/game_table_manager.h"
+
 #include "engine/engine.h"
 #include "game/data/cloud/user_database_cloud.h"
 #include "game/data/database/user_database_manager.h"
@@ -13,6 +15,7 @@
 #include "game/flow/scene_names.h"
 #include "game/flow/schedule/game_scheduler_manager.h"
 #include "game/flow/settings.h"
+#include "game/world/pool/game_pool_manager.h"
 
 namespace tidalo {
 
@@ -35,6 +38,9 @@ void GameScene::initialize() {
 
 void GameScene::Dispose(bool disposing) {
     varnik::Scene::Dispose(disposing);
+    // Pooled objects handed out during the scene come back before its objects go.
+    if (disposing && !isStartScene() && GamePoolManager::isInstantiated())
+        GamePoolManager::instance()->Dispose();
 }
 
 void UIGameScene::initialize() {
@@ -59,11 +65,12 @@ void StartScene::initialize() {
 void InitScene::initialize() {
     GameScene::initialize();
     LocalManager::instance()->initialize();
+    GameTableManager::instance().startLoading();
     startRoutine(coInitialize());
 }
 
 engine::Routine InitScene::coInitialize() {
-    co_await engine::nextFrame();
+    co_await engine::waitUntil([] { return GameTableManager::instance().isLoaded(); });
     initializeManagers();
     initializeUserData();
     checkAndroidVersion();
@@ -83,6 +90,7 @@ void InitScene::initializeUserData() {
 }
 
 void InitScene::initializeManagers() {
+    GamePoolManager::instance()->initialize();
     GameMsgManager::instance()->initialize(GameSettings::get().msg.oneTimeProcessCount);
     GameSchedulerManager::instance()->Initialize();
 }

@@ -3,6 +3,7 @@
 #include "core/console.h"
 #include "game/flow/game_scene_manager.h"
 #include "game/flow/game_scenes.h"
+#include "game/player/player.h"
 
 namespace tidalo {
 
@@ -30,6 +31,11 @@ MsgSetRunGameDistance::MsgSetRunGameDistance(float distance) {
     if (RunGame* run = currentRunGame()) run->setDistance(distance);
 }
 
+MsgAddPlayerItem::MsgAddPlayerItem(int itemId) {
+    RunGame* run = expectedRunGame("MsgAddPlayerItem");
+    if (Player* fish = run ? run->player() : nullptr) fish->addItem(itemId);
+}
+
 MsgAddRunGameGem::MsgAddRunGameGem(int gem) {
     if (RunGame* run = expectedRunGame("MsgAddRunGameGem")) run->addGem(gem);
 }
@@ -42,6 +48,21 @@ MsgSetGameAchieveValue::MsgSetGameAchieveValue(eAchieve type, int value) {
 MsgIncreaseGameAchieveValue::MsgIncreaseGameAchieveValue(eAchieve type, int value) {
     if (RunGame* run = expectedRunGame("MsgIncreaseGameAchieveValue"))
         run->increaseAchieveValue(type, static_cast<float>(value));
+}
+
+namespace {
+CameraController* currentCameraController() {
+    RunGame* run = currentRunGame();
+    return run ? run->cameraController() : nullptr;
+}
+} // namespace
+
+MsgSetBlur::MsgSetBlur(bool active) {
+    if (CameraController* camera = currentCameraController()) camera->setBlur(active);
+}
+
+MsgCameraShake::MsgCameraShake(std::string_view presetName) {
+    if (CameraController* camera = currentCameraController()) camera->shake(presetName);
 }
 
 } // namespace tidalo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 #include "core/msg/msg.h"
 #include "core/state_machine.h"
 #include "game/flow/run/run_game.h"
@@ -22,6 +24,12 @@ public:
     explicit MsgSetRunGameDistance(float distance);
 };
 
+// Gives the run's fish one item taken for the run.
+class MsgAddPlayerItem : public varnik::Msg {
+public:
+    explicit MsgAddPlayerItem(int itemId);
+};
+
 class MsgAddRunGameGem : public varnik::Msg {
 public:
     explicit MsgAddRunGameGem(int gem);
@@ -35,6 +43,16 @@ public:
 class MsgIncreaseGameAchieveValue : public varnik::Msg {
 public:
     MsgIncreaseGameAchieveValue(eAchieve type, int value);
+};
+
+class MsgSetBlur : public varnik::Msg {
+public:
+    explicit MsgSetBlur(bool active);
+};
+
+class MsgCameraShake : public varnik::Msg {
+public:
+    explicit MsgCameraShake(std::string_view presetName);
 };
 
 } // namespace tidalo

@@ -4,10 +4,17 @@
 #include <memory>
 
 #include "core/disposable_behaviour.h"
+#include "engine/handle.h"
+#include "game/flow/camera/camera_controller.h"
+#include "game/flow/camera/intro_cut_scene.h"
+#include "game/flow/camera/path_animation.h"
 #include "game/flow/run/run_game_data.h"
 #include "game/flow/run/run_game_state_machine.h"
 
 namespace tidalo {
+
+class Map;
+class Player;
 
 // The play scene's gameplay controller: owns the run machine, keeps the numbers of the current
 // run and the counters that pace chests and advertisements across runs, and forwards the engine's
@@ -36,6 +43,8 @@ public:
     using DisposableBehaviour::Dispose;
 
     void initialize();
+    // Hands the camera what its states follow and puts it into its None state.
+    void initializeCamera();
     void initializeAchieves();
     void initializeStateMachine();
 
@@ -50,8 +59,38 @@ public:
     Result getResult() const;
     void resetGame();
 
+    // Replaces the fish by the one of the player row `playerId` and puts it at the start point.
+    void loadPlayer(int playerId);
+    // Puts the fish (when there is one) back at the start point and resets it.
+    void resetPlayer();
+    Player* player() const;
+    void setPlayer(Player* player);
+    engine::Transform* playerStartPoint() const { return m_playerStartPoint.get(); }
+    void setPlayerStartPoint(engine::Transform* point) { m_playerStartPoint = point; }
+
     const Achieves& achieves() const { return m_achieves; }
     RunGameStateMachine& stateMachine() { return *m_stateMachine; }
+
+    // --- scene references ---
+    Map* map() const;
+    void setMap(Map* map);
+    // Map.initialize() and Map.reset(), when there is a map.
+    void loadMap();
+    void resetMap();
+    CameraController* cameraController() const { return m_cameraController.get(); }
+    void setCameraController(CameraController* camera) { m_cameraController = camera; }
+    engine::Transform* cameraLobbyPoint() const { return m_cameraLobbyPoint.get(); }
+    void setCameraLobbyPoint(engine::Transform* point) { m_cameraLobbyPoint = point; }
+    engine::Transform* cameraDummy() const { return m_cameraDummy.get(); }
+    void setCameraDummy(engine::Transform* dummy) { m_cameraDummy = dummy; }
+    PathAnimation* startPathAnimation() const { return m_startPathAnimation.get(); }
+    void setStartPathAnimation(PathAnimation* path) { m_startPathAnimation = path; }
+    IntroCutScene* introCutScene() const { return m_introCutScene.get(); }
+    void setIntroCutScene(IntroCutScene* intro) { m_introCutScene = intro; }
+    // The camera state, when there is a camera.
+    void setCameraState(CameraController::eState cameraState);
+    // Shows or hides the intro cut scene object.
+    void setActiveIntroCutScene(bool active);
 
     void fixedUpdate() override;
     void update() override;
@@ -80,6 +119,14 @@ protected:
     void Dispose(bool disposing) override;
 
 private:
+    engine::Ref<CameraController> m_cameraController;
+    engine::Ref<engine::Transform> m_playerStartPoint;
+    engine::Ref<Player> m_player;
+    engine::Ref<Map> m_map;
+    engine::Ref<engine::Transform> m_cameraLobbyPoint;
+    engine::Ref<engine::Transform> m_cameraDummy;
+    engine::Ref<PathAnimation> m_startPathAnimation;
+    engine::Ref<IntroCutScene> m_introCutScene;
     std::unique_ptr<RunGameStateMachine> m_stateMachine;
     Achieves m_achieves;
     int m_prevScore = 0;

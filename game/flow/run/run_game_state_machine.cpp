@@ -1,7 +1,10 @@
 #include "game/flow/run/run_game_state_machine.h"
 
+#include "game/data/database/user_database_manager.h"
+#include "game/data/records/user_player_db.h"
 #include "game/flow/game_report.h"
 #include "game/flow/run/run_game.h"
+#include "game/player/player.h"
 
 namespace tidalo {
 
@@ -55,15 +58,38 @@ RunGameStateMachineCase::RunGameStateMachineCase(varnik::StateMachine& machine, 
     : StateMachineCase(machine), m_runGame(runGame) {}
 
 void RunGameStateMachineInit::begin(const varnik::Args&) {
-    if (RunGame* run = m_runGame.get()) run->resetGame();
+    if (RunGame* run = m_runGame.get()) {
+        run->loadMap();
+        const auto* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
+        run->loadPlayer(players ? players->curPlayerId() : 0);
+        run->resetGame();
+    }
     setState(eState::Intro, {});
+}
+
+void RunGameStateMachineIntro::begin(const varnik::Args&) {
+    RunGame* run = m_runGame.get();
+    if (!run) return;
+    run->resetMap();
+    run->setCameraState(CameraController::eState::Intro);
+    // Showing the cut scene starts its timeline; its end signal posts the lobby.
+    run->setActiveIntroCutScene(true);
+}
+
+void RunGameStateMachineIntro::end() {
+    if (RunGame* run = m_runGame.get()) run->setActiveIntroCutScene(false);
 }
 
 void RunGameStateMachineLobby::begin(const varnik::Args&) {
     RunGame* run = m_runGame.get();
     if (!run) return;
+    run->setCameraState(CameraController::eState::Lobby);
     // Coming from the intro, the run was cleared by Init and the cut scene opens the lobby.
-    if (getOldCase() != static_cast<int>(eState::Intro)) run->resetGame();
+    if (getOldCase() != static_cast<int>(eState::Intro)) {
+        run->resetMap();
+        run->resetPlayer();
+        run->resetGame();
+    }
 }
 
 void RunGameStateMachineStart::begin(const varnik::Args&) {
@@ -72,11 +98,23 @@ void RunGameStateMachineStart::begin(const varnik::Args&) {
     run->setPlayCount(run->playCount() + 1);
     run->setPlayCountWithChest(run->playCountWithChest() + 1);
     run->setPlayCountWithResultAds(run->playCountWithResultAds() + 1);
+    run->setCameraState(CameraController::eState::Play);
+}
+
+void RunGameStateMachineStart::end() {
+    RunGame* run = m_runGame.get();
+    Player* fish = run ? run->player() : nullptr;
+    if (!fish) return;
+    fish->setState(ePlayerState::Move);
+    fish->useItem(eItem::Rocket);
 }
 
 void RunGameStateMachineDie::begin(const varnik::Args&) {
+    RunGame* run = m_runGame.get();
+    if (!run) return;
+    run->setCameraState(CameraController::eState::Die);
     // Runs on the run controller; a state change within the second does not stop it.
-    if (RunGame* run = m_runGame.get()) run->startRoutine(coDie());
+    run->startRoutine(coDie());
 }
 
 engine::Routine RunGameStateMachineDie::coDie() {
@@ -87,8 +125,25 @@ engine::Routine RunGameStateMachineDie::coDie() {
     if (run->reviveCount() <= 0) run->increaseReviveCount();
 }
 
+void RunGameStateMachineRevive::begin(const varnik::Args&) {
+    if (RunGame* run = m_runGame.get()) run->startRoutine(coRevive());
+}
+
+engine::Routine RunGameStateMachineRevive::coRevive() {
+    co_await engine::waitSeconds(1);
+    RunGame* run = m_runGame.get();
+    if (!run) co_return;
+    run->setCameraState(CameraController::eState::Play);
+    if (Player* fish = run->player()) fish->setState(ePlayerState::Revive);
+}
+
 void RunGameStateMachineRetry::begin(const varnik::Args&) {
-    if (RunGame* run = m_runGame.get()) run->resetGame();
+    if (RunGame* run = m_runGame.get()) {
+        run->setCameraState(CameraController::eState::Lobby);
+        run->resetMap();
+        run->resetGame();
+        run->resetPlayer();
+    }
     setState(eState::Start, {});
 }
 

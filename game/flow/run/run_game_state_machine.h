@@ -59,6 +59,8 @@ public:
 class RunGameStateMachineIntro : public RunGameStateMachineCase {
 public:
     using RunGameStateMachineCase::RunGameStateMachineCase;
+    void begin(const varnik::Args& args) override;
+    void end() override;
 };
 
 class RunGameStateMachineLobby : public RunGameStateMachineCase {
@@ -71,6 +73,8 @@ class RunGameStateMachineStart : public RunGameStateMachineCase {
 public:
     using RunGameStateMachineCase::RunGameStateMachineCase;
     void begin(const varnik::Args& args) override;
+    // The fish starts swimming and spends a rocket taken for the run.
+    void end() override;
 };
 
 class RunGameStateMachinePlay : public RunGameStateMachineCase {
@@ -90,6 +94,10 @@ private:
 class RunGameStateMachineRevive : public RunGameStateMachineCase {
 public:
     using RunGameStateMachineCase::RunGameStateMachineCase;
+    void begin(const varnik::Args& args) override;
+
+private:
+    engine::Routine coRevive();
 };
 
 class RunGameStateMachineRetry : public RunGameStateMachineCase {

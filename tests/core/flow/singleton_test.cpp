@@ -7,6 +7,7 @@
 #include "core/singleton.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/log.h"
+#include "tests/support/log_capture.h"
 
 using namespace varnik;
 
@@ -21,15 +22,6 @@ struct Throwing : DisposableBehaviour {
     void Dispose(bool) override { throw std::runtime_error("boom"); }
 };
 
-struct LogCapture {
-    std::vector<std::string> lines;
-    engine::Log::Sink previous;
-    LogCapture() {
-        previous =
-            engine::Log::setSink([this](engine::LogKind, std::string_view t) { lines.emplace_back(t); });
-    }
-    ~LogCapture() { engine::Log::setSink(previous); }
-};
 } // namespace
 
 TEST(SingletonTest, MonoSingletonIsCreatedOnceAndSurvivesSceneSwitches) {
@@ -68,7 +60,7 @@ TEST(SingletonTest, NonMonoSingletonIsAPlainObject) {
 
 TEST(DisposableTest, ErrorsInDisposeAreLoggedNotThrown) {
     engine::Engine engine;
-    LogCapture capture;
+    testsupport::LogCapture capture;
     auto& t = engine::GameObject::create("t").addComponent<Throwing>();
     EXPECT_NO_THROW(t.Dispose());
     ASSERT_EQ(capture.lines.size(), 1u);
@@ -76,7 +68,7 @@ TEST(DisposableTest, ErrorsInDisposeAreLoggedNotThrown) {
 }
 
 TEST(ConsoleTest, LevelsPrefixAndActiveFlag) {
-    LogCapture capture;
+    testsupport::LogCapture capture;
     Console::setPrefix("[t] ");
     Console::setLevel(Console::eLevel::Warn);
     Console::info("hidden");

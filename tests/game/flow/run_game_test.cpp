@@ -15,6 +15,7 @@
 #include "game/flow/run/run_game.h"
 #include "game/flow/scene_names.h"
 #include "game/flow/schedule/game_scheduler_manager.h"
+#include "game/player/player.h"
 
 using namespace tidalo;
 using eState = RunGameStateMachine::eState;
@@ -69,11 +70,13 @@ TEST_F(RunTest, FullRunWithReviveResultAndRetry) {
     post(eState::Play); // item select confirmed
     GameMsgManager::instance()->addMsg(MsgAddRunGameGem(30));
     GameMsgManager::instance()->addMsg(MsgAddRunGameGem(7));
-    GameMsgManager::instance()->addMsg(MsgSetRunGameDistance(120.9f));
     EXPECT_FLOAT_EQ(run->achieves().at(eAchieve::GemAchieved)->achieveValue, 37);
-    EXPECT_FLOAT_EQ(run->achieves().at(eAchieve::DistanceAchieved)->achieveValue, 120.9f);
+    ASSERT_NE(run->player(), nullptr);
+    driver.seconds(0.5);
+    EXPECT_GT(run->distance(), 0) << "the fish reports its distance while it swims";
 
-    post(eState::Die); // the fish died
+    run->player()->setState(ePlayerState::Die); // the fish dies and posts the run state itself
+    EXPECT_EQ(run->getCurState(), eState::Die);
     driver.seconds(0.9);
     EXPECT_EQ(run->reviveCount(), 0) << "the offer comes one second after the death";
     driver.seconds(0.2);
@@ -82,9 +85,13 @@ TEST_F(RunTest, FullRunWithReviveResultAndRetry) {
     driver.seconds(1.5);
     EXPECT_EQ(run->getCurState(), eState::Revive);
 
-    post(eState::Die); // second death: straight to the result
+    run->player()->setState(ePlayerState::Die); // second death: straight to the result
     driver.seconds(1.2);
     EXPECT_EQ(run->reviveCount(), 1);
+    // A dead fish reports no more distance, so the run keeps what was set last.
+    GameMsgManager::instance()->addMsg(MsgSetRunGameDistance(120.9f));
+    driver.frames(3);
+    EXPECT_FLOAT_EQ(run->achieves().at(eAchieve::DistanceAchieved)->achieveValue, 120.9f);
     RunGame::Result result = run->getResult();
     EXPECT_EQ(result.gem, 37);
     EXPECT_FLOAT_EQ(result.distance, 120.9f);

@@ -1,0 +1,92 @@
+#include "content/world/world.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/resources.h"
+#include "engine/ui/image.h"
+#include "game/flow/run/run_game.h"
+#include "game/world/map/map.h"
+#include "game/world/map/parallax_field_controller.h"
+#include "game/world/map/playable_field_controller.h"
+
+namespace tidalo::content {
+
+void registerFieldTemplates();
+void registerFieldObjects();
+
+namespace {
+
+// One background strip: its blocks repeat in order and move by a share of the camera's motion.
+struct ParallaxStrip {
+    const char* name;
+    engine::Vec3 position;
+    float smoothnessX, smoothnessY;
+    std::vector<engine::Color> blocks;
+};
+
+const std::vector<ParallaxStrip>& strips() {
+    static const std::vector<ParallaxStrip> list = {
+        // Far ridges drift slowly; near kelp a little faster.
+        {"ParallaxFar",
+         {0, -8, 40},
+         0.15f,
+         0.05f,
+         {{0.1f, 0.3f, 0.45f, 1}, {0.12f, 0.33f, 0.48f, 1}, {0.09f, 0.28f, 0.42f, 1}}},
+        {"ParallaxNear", {0, -9, 20}, 0.4f, 0.1f, {{0.15f, 0.4f, 0.35f, 1}, {0.18f, 0.45f, 0.38f, 1}}},
+    };
+    return list;
+}
+
+std::string blockPath(const ParallaxStrip& strip, size_t index) {
+    return std::string("Parallax/") + strip.name + "_" + std::to_string(index + 1);
+}
+
+void registerParallaxBlocks() {
+    for (const ParallaxStrip& strip : strips())
+        for (size_t i = 0; i < strip.blocks.size(); ++i) {
+            const engine::Color color = strip.blocks[i];
+            const float height = 4.0f + static_cast<float>(i);
+            engine::Resources::registerTemplate(
+                blockPath(strip, i), [color, height](engine::Transform* parent) -> engine::GameObject& {
+                    engine::GameObject& block = engine::GameObject::create("ParallaxBlock", parent);
+                    block.addComponent<ParallaxField>().setBounds(
+                        {-WorldLayout::kParallaxBlockWidth / 2, 0, WorldLayout::kParallaxBlockWidth, height});
+                    engine::GameObject& look = engine::GameObject::create("Look", &block.transform());
+                    look.transform().setLocalScale({WorldLayout::kParallaxBlockWidth, height, 1});
+                    auto& image = look.addComponent<engine::Image>();
+                    image.color = color;
+                    image.raycastTarget = false;
+                    return block;
+                });
+        }
+}
+
+} // namespace
+
+void registerWorld() {
+    registerFieldTemplates();
+    registerFieldObjects();
+    registerParallaxBlocks();
+}
+
+void buildMap(engine::Transform& root, RunGame& run) {
+    engine::GameObject& object = engine::GameObject::create("Map", &root);
+    Map& map = object.addComponent<Map>();
+    engine::GameObject& playable = engine::GameObject::create("PlayableFieldController", &object.transform());
+    map.setPlayableFieldController(&playable.addComponent<PlayableFieldController>());
+    for (const ParallaxStrip& strip : strips()) {
+        engine::GameObject& holder = engine::GameObject::create(strip.name, &object.transform());
+        holder.transform().setLocalPosition(strip.position);
+        auto& controller = holder.addComponent<ParallaxFieldController>();
+        std::vector<const engine::Template*> blocks;
+        for (size_t i = 0; i < strip.blocks.size(); ++i)
+            blocks.push_back(engine::Resources::loadTemplate(blockPath(strip, i)));
+        controller.setBlockPrefabs(std::move(blocks));
+        controller.setSmoothness(strip.smoothnessX, strip.smoothnessY);
+    }
+    run.setMap(&map);
+}
+
+} // namespace tidalo::content

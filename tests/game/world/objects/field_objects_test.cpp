@@ -1,0 +1,128 @@
+#include "engine/physics/collider.h"
+#include "game/world/map/playable_field_controller.h"
+#include "game/world/objects/item_object.h"
+#include "game/world/objects/obstacle_object.h"
+#include "tests/game/world/world_fixture.h"
+
+using namespace tidalo;
+using tidalo::test::WorldTest;
+
+namespace {
+template <class T> T* popAt(const char* pool, engine::Vec3 at, Player* fish, int fieldId = 0) {
+    T* object = GamePoolManager::instance()->pop<T>(pool);
+    if (!object) return nullptr;
+    object->initialize(fieldId, fish);
+    object->cachedTransform().setPosition(at);
+    return object;
+}
+int countProjectiles(const PlayableField& field) {
+    int n = 0;
+    for (auto& o : field.fieldObjects())
+        if (auto* obstacle = dynamic_cast<ObstacleObject*>(o.get()))
+            n += obstacle->obstacleType() == eObstacle::PoisonProjectile;
+    return n;
+}
+} // namespace
+
+TEST_F(WorldTest, GemMagnetReachesFiveUnitsAndNoFurther) {
+    fish->applyStatusEffect(eStatusEffectCategory::None, eStatusEffect::GemAutoGet, 100);
+    const engine::Vec3 f = fish->cachedTransform().position();
+    ItemObject* near = popAt<ItemObject>("Item_Gem", f + engine::Vec3{5.0f, 0, 0}, fish);
+    ItemObject* far = popAt<ItemObject>("Item_Gem", f + engine::Vec3{0, 5.01f, 0}, fish);
+    ItemObject* cluster = popAt<ItemObject>("Item_GemMany", f + engine::Vec3{-3, 0, 0}, fish);
+    ASSERT_TRUE(near && far && cluster);
+    driver.frame();
+    EXPECT_LT(near->cachedTransform().position().x, f.x + 5.0f);
+    EXPECT_FLOAT_EQ(far->cachedTransform().position().y, f.y + 5.01f);
+    EXPECT_FLOAT_EQ(cluster->cachedTransform().position().x, f.x - 3) << "only single gems are drawn";
+}
+
+TEST_F(WorldTest, PickedUpItemShrinksAwayAndComesBackFromThePoolAtFullSize) {
+    ItemObject* gem = popAt<ItemObject>("Item_Gem", {50, 50, 0}, fish);
+    ASSERT_NE(gem, nullptr);
+    auto* fishCollider = fish->gameObject().getComponentInChildren<engine::Collider>();
+    ASSERT_NE(fishCollider, nullptr);
+    ASSERT_TRUE(fishCollider->gameObject().compareTag("Player"));
+    gem->onTriggerEnter(*fishCollider);
+    driver.seconds(0.4);
+    EXPECT_FALSE(gem->gameObject().activeSelf());
+    EXPECT_EQ(gem->cachedTransform().localScale(), engine::Vec3::zero());
+
+    gem->Dispose();
+    ItemObject* again = popAt<ItemObject>("Item_Gem", {50, 50, 0}, fish);
+    EXPECT_EQ(again, gem) << "the pool hands out the last one given back";
+    EXPECT_EQ(again->cachedTransform().localScale(), engine::Vec3::one());
+    EXPECT_TRUE(again->gameObject().activeInHierarchy());
+}
+
+TEST_F(WorldTest, MarlinWaitsForTheWidenedViewThenDriftsForItsLifeTime) {
+    // Camera at z -20, 40 degrees, portrait: half the view is 4.1 wide, widened by half 6.1.
+    rig->moveCameraInstantlyToPosition({0, 0});
+    auto* marlin = popAt<ObstacleMarlin>("Obstacle_Marlin", {10, -3, 0}, fish);
+    ASSERT_NE(marlin, nullptr);
+    marlin->setDrift(1, 5);
+    driver.seconds(1);
+    EXPECT_FALSE(marlin->isVisible());
+    EXPECT_FLOAT_EQ(marlin->cachedTransform().position().x, 10);
+
+    rig->moveCameraInstantlyToPosition({4, 0});
+    driver.frame();
+    EXPECT_TRUE(marlin->isVisible());
+    driver.seconds(5.2);
+    EXPECT_FALSE(marlin->gameObject().activeSelf());
+    EXPECT_NEAR(marlin->cachedTransform().position().x, 5, 0.05);
+
+    // A reused marlin waits to be seen again.
+    marlin->Dispose();
+    auto* again = popAt<ObstacleMarlin>("Obstacle_Marlin", {100, -3, 0}, fish);
+    EXPECT_EQ(again, marlin);
+    EXPECT_FALSE(again->isVisible());
+}
+
+TEST_F(WorldTest, BlowFishLaunchesFourSpinesOncePerUse) {
+    resetWith(5);
+    PlayableField* field = dynamic_cast<PlayableField*>(playable->getLastField());
+    ASSERT_NE(field, nullptr);
+    const engine::Vec3 f = fish->cachedTransform().position();
+    for (int use = 0; use < 2; ++use) {
+        auto* blowfish = GamePoolManager::instance()->pop<ObstacleBlowFish>("Obstacle_BlowFish");
+        ASSERT_NE(blowfish, nullptr);
+        blowfish->cachedTransform().setPosition(f + engine::Vec3{30, 0, 0});
+        blowfish->cachedTransform().setParent(&field->cachedTransform(), true);
+        blowfish->initialize(5, fish);
+        const int before = countProjectiles(*field);
+        driver.seconds(1);
+        EXPECT_FALSE(blowfish->isShootted()) << "the fish is out of reach";
+
+        blowfish->cachedTransform().setPosition(f + engine::Vec3{blowfish->shootRadius(), 0, 0});
+        driver.seconds(1);
+        EXPECT_TRUE(blowfish->isShootted());
+        EXPECT_EQ(countProjectiles(*field) - before, 4);
+        // A second approach in the same use does nothing.
+        blowfish->cachedTransform().setPosition(f + engine::Vec3{30, 0, 0});
+        driver.seconds(0.5);
+        blowfish->cachedTransform().setPosition(f);
+        driver.seconds(1);
+        EXPECT_EQ(countProjectiles(*field) - before, 4);
+        blowfish->Dispose();
+    }
+}
+
+TEST_F(WorldTest, SpinesFlyDiagonallyAndVanishInAnyTrigger) {
+    auto* spine = popAt<ObstacleProjectile>("Obstacle_PoisonProjectile", {100, 100, 0}, fish);
+    ASSERT_NE(spine, nullptr);
+    spine->cachedTransform().setRotation(engine::Quat::identity());
+    spine->shoot(135);
+    driver.seconds(0.1);
+    const engine::Vec3 p = spine->cachedTransform().position();
+    EXPECT_LT(p.x, 100);
+    EXPECT_GT(p.y, 100);
+
+    // A plain trigger in its way, nothing to do with the fish.
+    engine::GameObject& wall = engine::GameObject::create("Wall");
+    wall.transform().setPosition(p + engine::Vec3{-1, 1, 0});
+    wall.addComponent<engine::BoxCollider>(engine::Vec2{1, 1}).setTrigger(true);
+    driver.seconds(0.5);
+    EXPECT_FALSE(spine->gameObject().activeSelf());
+    EXPECT_LT(spine->cachedTransform().position().x, p.x - 0.3f);
+}
