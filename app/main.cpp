@@ -16,6 +16,7 @@
 #include "engine/preferences.h"
 #include "engine/resources.h"
 #include "game/data/economy/system_random.h"
+#include "game/flow/autoplay/auto_play.h"
 #include "game/flow/game_report.h"
 #include "game/flow/scene_names.h"
 
@@ -55,6 +56,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options->headless) varnik::Console::info("No window backend in this build; running headless");
+    // Headless runs are for tests, bots and benchmarks: they never reach the network.
+    engine::Platform::setInternetReachable(false);
 
     if (!options->dataDir.empty()) engine::Platform::setPersistentDataPath(options->dataDir);
     engine::Resources::setRoot(executableDir() / "resources");
@@ -70,6 +73,16 @@ int main(int argc, char** argv) {
         tidalo::content::registerAll(engine);
         engine.addSceneLoadedListener(
             [](const std::string& name) { tidalo::GameReport::get().appendTo("scenes", name); });
+        if (options->autoplayRuns > 0) {
+            tidalo::AutoPlay::Settings bot;
+            bot.runs = options->autoplayRuns;
+            bot.takeRevive = options->autoplayRevive;
+            bot.seed = options->seed.value_or(1);
+            engine::GameObject& player = engine::GameObject::create("AutoPlay");
+            player.addComponent<tidalo::AutoPlay>(bot);
+            engine::GameObject::dontDestroyOnLoad(player);
+            tidalo::GameReport::get().data()["runs"] = nlohmann::json::array();
+        }
         engine.loadScene(tidalo::eScene::Start);
 
         const double limit = options->seconds.value_or(std::numeric_limits<double>::infinity());

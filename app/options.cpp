@@ -18,13 +18,15 @@ bool parseUnsigned(const std::string& text, uint32_t& out) {
 
 const char* usage() {
     return "usage: tidalo [--headless] [--seconds S] [--frame-time DT] [--data-dir DIR] [--seed N]\n"
-           "              [--report FILE]\n"
+           "              [--report FILE] [--autoplay N [--revive]]\n"
            "  --headless        run without a window, in virtual time\n"
            "  --seconds S       stop after S seconds of unscaled time\n"
            "  --frame-time DT   length of a headless frame in seconds (default 1/60)\n"
            "  --data-dir DIR    folder for saves and preferences\n"
            "  --seed N          seed of the game's random source\n"
-           "  --report FILE     write a JSON report at exit\n";
+           "  --report FILE     write a JSON report at exit\n"
+           "  --autoplay N      a built-in player plays N runs from the lobby, then the game quits\n"
+           "  --revive          the built-in player takes the revive offer (default: declines)\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -72,12 +74,26 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.seed = seed;
+        } else if (a == "--autoplay") {
+            uint32_t runs = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseUnsigned(v, runs) || runs == 0 || runs > 100000) {
+                error = "--autoplay takes a number of runs from 1 to 100000, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.autoplayRuns = static_cast<int>(runs);
+        } else if (a == "--revive") {
+            o.autoplayRevive = true;
         } else if (a == "--report") {
             if (!value(o.reportFile)) return std::nullopt;
         } else {
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+    }
+    if (o.autoplayRevive && o.autoplayRuns == 0) {
+        error = "--revive goes with --autoplay";
+        return std::nullopt;
     }
     return o;
 }

@@ -14,6 +14,8 @@ struct Options {
     std::string dataDir;
     std::optional<uint32_t> seed;
     std::string reportFile;
+    int autoplayRuns = 0;
+    bool autoplayRevive = false;
     bool help = false;
 };
 

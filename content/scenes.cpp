@@ -41,6 +41,9 @@ void registerAll(engine::Engine& engine) {
         engine::GameObject& run = engine::GameObject::create("RunGame", &scene.transform());
         RunGame& runGame = run.addComponent<RunGame>();
         scene.setRunGame(&runGame);
+        // Every reset puts the fish at the surface on the start field's centre line.
+        engine::GameObject& start = engine::GameObject::create("PlayerStartPoint", &scene.transform());
+        runGame.setPlayerStartPoint(&start.transform());
         buildPlayCamera(scene.transform(), runGame);
         buildMap(scene.transform(), runGame);
     });

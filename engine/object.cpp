@@ -66,6 +66,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     m_parent = parent;
+    touch();
     if (parent) {
         parent->m_children.push_back(this);
         SceneGraph* target = parent->gameObject().scene();
@@ -80,9 +81,9 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         m_localScale = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y),
                         safeDiv(worldScale.z, ps.z)};
     }
-    const bool isActive = self.activeInHierarchy();
-    if (wasActive != isActive)
-        self.propagateActivation(parent ? parent->gameObject().activeInHierarchy() : true);
+    const bool parentActive = !parent || parent->gameObject().activeInHierarchy();
+    if (wasActive != (parentActive && self.m_activeSelf && !self.m_destroying))
+        self.propagateActivation(parentActive);
 }
 
 int Transform::siblingIndex() const {
@@ -130,6 +131,7 @@ Vec3 Transform::position() const {
 
 void Transform::setPosition(Vec3 world) {
     m_localPosition = m_parent ? m_parent->inverseTransformPoint(world) : world;
+    touch();
 }
 
 Quat Transform::rotation() const {
@@ -138,6 +140,7 @@ Quat Transform::rotation() const {
 
 void Transform::setRotation(Quat world) {
     m_localRotation = m_parent ? m_parent->rotation().inverse() * world : world;
+    touch();
 }
 
 Vec3 Transform::lossyScale() const {
@@ -210,12 +213,6 @@ GameObject& GameObject::create(std::string name, Transform* parent, bool rect) {
     return object;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = m_transform; t; t = t->parent())
-        if (!t->gameObject().m_activeSelf) return false;
-    return !m_destroying;
-}
-
 void GameObject::setActive(bool active) {
     if (m_activeSelf == active || m_destroying) return;
     m_activeSelf = active;
@@ -226,6 +223,7 @@ void GameObject::setActive(bool active) {
 
 void GameObject::propagateActivation(bool parentActive) {
     const bool nowActive = parentActive && m_activeSelf && !m_destroying;
+    m_activeInHierarchy = nowActive;
     for (size_t i = 0; i < m_components.size(); ++i) {
         Component* c = m_components[i].get();
         if (!c->isBehaviour() || !c->isAlive()) continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -95,13 +96,22 @@ public:
     Transform* find(std::string_view childName) const;
 
     Vec3 localPosition() const { return m_localPosition; }
-    void setLocalPosition(Vec3 p) { m_localPosition = p; }
+    void setLocalPosition(Vec3 p) {
+        m_localPosition = p;
+        touch();
+    }
     Quat localRotation() const { return m_localRotation; }
-    void setLocalRotation(Quat q) { m_localRotation = q; }
+    void setLocalRotation(Quat q) {
+        m_localRotation = q;
+        touch();
+    }
     Vec3 localScale() const { return m_localScale; }
-    void setLocalScale(Vec3 s) { m_localScale = s; }
+    void setLocalScale(Vec3 s) {
+        m_localScale = s;
+        touch();
+    }
     Vec3 localEulerAngles() const { return m_localRotation.eulerAngles(); }
-    void setLocalEulerAngles(Vec3 deg) { m_localRotation = Quat::euler(deg); }
+    void setLocalEulerAngles(Vec3 deg) { setLocalRotation(Quat::euler(deg)); }
 
     Vec3 position() const;
     void setPosition(Vec3 world);
@@ -120,8 +130,19 @@ public:
 
     virtual bool isRect() const { return false; }
 
+    // A stamp of this transform and its parents' local values and parenting: equal stamps mean the
+    // world placement is unchanged, so caches (physics bodies) can skip recomputing it.
+    uint64_t chainStamp() const {
+        uint64_t h = 1469598103934665603ull;
+        for (const Transform* t = this; t; t = t->m_parent)
+            h = (h ^ (t->m_version + reinterpret_cast<uintptr_t>(t))) * 1099511628211ull;
+        return h;
+    }
+
 private:
     friend class GameObject;
+    void touch() { ++m_version; }
+    uint64_t m_version = 0;
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
     Vec3 m_localPosition;
@@ -171,7 +192,8 @@ public:
     void setLayer(int layer) { m_layer = layer; }
 
     bool activeSelf() const { return m_activeSelf; }
-    bool activeInHierarchy() const;
+    // Kept up to date by activation and re-parenting, so the per-frame walks read a flag.
+    bool activeInHierarchy() const { return m_activeInHierarchy && !m_destroying; }
     void setActive(bool active);
 
     Transform& transform() const { return *m_transform; }
@@ -226,6 +248,7 @@ private:
     std::string m_tag = "Untagged";
     int m_layer = 0;
     bool m_activeSelf = true;
+    bool m_activeInHierarchy = true;
     bool m_destroying = false;
     Transform* m_transform = nullptr;
     SceneGraph* m_scene = nullptr;

@@ -84,7 +84,8 @@ struct PhysicsWorld::BodySlot {
     bool wroteBack = false;
     Vec3 writtenPosition;
     Quat writtenRotation;
-    uint32_t version = 0; // bumped when the body's kind changes; colliders rebuild on it
+    uint64_t placedStamp = 0; // the transform's chain stamp when its placement was last read
+    uint32_t version = 0;     // bumped when the body's kind changes; colliders rebuild on it
     bool used = false;
 };
 
@@ -98,6 +99,7 @@ struct PhysicsWorld::ColliderSlot {
     bool built = false;
     bool trigger = false;
     Vec3 builtScale;
+    uint64_t scaleStamp = 0; // the transform's chain stamp when the scale was last compared
     uint32_t generation = 0;
     bool used = false;
 };
@@ -370,7 +372,8 @@ void PhysicsWorld::syncColliders() {
                 stale = owner != b.key;
                 slot.structureVersion = m_structureVersion;
             }
-            if (!stale) {
+            if (const uint64_t stamp = c->transform().chainStamp(); !stale && stamp != slot.scaleStamp) {
+                slot.scaleStamp = stamp;
                 const Vec3 s = c->transform().lossyScale();
                 stale =
                     std::fabs(s.x - slot.builtScale.x) > 1e-5f || std::fabs(s.y - slot.builtScale.y) > 1e-5f;
@@ -412,14 +415,19 @@ void PhysicsWorld::syncBodies() {
             }
         }
 
+        // Only transforms whose chain changed are read again; most bodies never move.
         const Transform& t = object->transform();
-        const Vec3 position = t.position();
-        const Quat rotation = t.rotation();
-        if (!s.wroteBack || !(position == s.writtenPosition) || !(rotation == s.writtenRotation)) {
-            body->SetTransform(toB2(position), zAngleRadians(t));
-            s.writtenPosition = position;
-            s.writtenRotation = rotation;
-            s.wroteBack = true;
+        const uint64_t stamp = t.chainStamp();
+        if (!s.wroteBack || stamp != s.placedStamp) {
+            s.placedStamp = stamp;
+            const Vec3 position = t.position();
+            const Quat rotation = t.rotation();
+            if (!s.wroteBack || !(position == s.writtenPosition) || !(rotation == s.writtenRotation)) {
+                body->SetTransform(toB2(position), zAngleRadians(t));
+                s.writtenPosition = position;
+                s.writtenRotation = rotation;
+                s.wroteBack = true;
+            }
         }
         if (!rb) continue;
 

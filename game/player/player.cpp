@@ -101,6 +101,8 @@ void Player::reset() {
     resetAnimation();
     resetStatusEffect();
     resetItem();
+    m_lastObstacleName = nullptr;
+    m_deathCause.clear();
 }
 
 void Player::resetState() {

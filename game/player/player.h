@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/disposable_behaviour.h"
@@ -92,6 +93,10 @@ public:
     void hit(const ObstacleRow& obstacleRow, const StatusEffectRow* statusEffectRow, int obstacleType);
     // Whether a chance ability of `value` succeeds for the draw r in [0, 100].
     static bool isChanceHit(float value, int r);
+    // What ended the fish's last life: the template name of the hazard that killed it, or
+    // "Poison:" and the hazard that poisoned it; empty while it lives.
+    const std::string& deathCause() const { return m_deathCause; }
+    void noteDeath(bool byPoison);
 
     // --- editor references and values ---
     void setRigidbody(engine::Rigidbody* rb) { m_rb = rb; }
@@ -160,6 +165,8 @@ private:
     float m_curSpeed = 13;
     float m_curDownAngularVel = 0;
     float m_runDistance = 0;
+    const std::string* m_lastObstacleName = nullptr; // a table row's name; rows outlive the run
+    std::string m_deathCause;
     eAreaState m_areaState = eAreaState::Water;
     eAreaState m_prevAreaState = eAreaState::Water;
     bool m_buttonDowned = false;

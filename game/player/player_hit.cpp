@@ -107,7 +107,16 @@ void Player::hit(const ObstacleRow& obstacleRow, const StatusEffectRow* statusEf
         duration = 0;
     }
     shakeCamera();
+    if (effect != eStatusEffect::Shield) m_lastObstacleName = &obstacleRow.prefabName();
     applyStatusEffect(eStatusEffectCategory::None, effect, duration);
+}
+
+void Player::noteDeath(bool byPoison) {
+    m_deathCause = byPoison ? "Poison:" : "";
+    if (m_lastObstacleName && !m_lastObstacleName->empty())
+        m_deathCause += *m_lastObstacleName;
+    else
+        m_deathCause += "Unknown";
 }
 
 void Player::shakeCamera() {

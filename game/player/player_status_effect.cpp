@@ -53,6 +53,7 @@ void PlayerStatusEffect::begin() {
         fish->setCurSpeed(kGallopSpeedFactor * fish->moveDefaultData().maxSpeed);
         break;
     case eStatusEffect::Death:
+        fish->noteDeath(false);
         fish->setState(ePlayerState::Die);
         break;
     case eStatusEffect::Poison:
@@ -80,7 +81,10 @@ void PlayerStatusEffect::update() {
 void PlayerStatusEffect::end() {
     if (effect() == eStatusEffect::Poison) {
         // The death resets every effect, this one included; the dispose below then does nothing.
-        if (Player* fish = player()) fish->setState(ePlayerState::Die);
+        if (Player* fish = player()) {
+            fish->noteDeath(true);
+            fish->setState(ePlayerState::Die);
+        }
     }
     Dispose(true);
 }

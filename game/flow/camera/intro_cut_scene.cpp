@@ -6,6 +6,7 @@
 #include "game/flow/camera/intro_timeline.h"
 #include "game/flow/msg/game_msg_manager.h"
 #include "game/flow/msg/game_msgs.h"
+#include "game/world/map/map.h"
 
 namespace tidalo {
 
@@ -22,10 +23,16 @@ void IntroCutScene::bindTimeline(IntroTimeline& timeline) {
     });
 }
 
+// The playable fields hide while the intro shows its own sea.
+void IntroCutScene::setActivePlayableMap(bool active) {
+    RunGame* run = currentRunGame();
+    if (Map* map = run ? run->map() : nullptr) map->setAcitvePlayableMap(active);
+}
+
 void IntroCutScene::onStart() {
     if (engine::GameObject* map = m_objIntroMap.get()) map->setActive(true);
+    setActivePlayableMap(false);
     const Links& links = Links::get();
-    if (links.setActivePlayableMap) links.setActivePlayableMap(false);
     if (links.restartMainBgm) links.restartMainBgm();
     // No setting record (user data not loaded) plays at full volume.
     const UserSettingDB* setting = DBHelper::getDB<UserSettingDB>(eDB::Setting);
@@ -37,8 +44,8 @@ void IntroCutScene::onChangeMap() {
     if (RunGame* run = currentRunGame())
         if (CameraController* camera = run->cameraController()) camera->centerOnTargets();
     if (engine::GameObject* map = m_objIntroMap.get()) map->setActive(false);
+    setActivePlayableMap(true);
     const Links& links = Links::get();
-    if (links.setActivePlayableMap) links.setActivePlayableMap(true);
     if (links.openLobbyWindow) links.openLobbyWindow(true);
 }
 

@@ -17,7 +17,6 @@ public:
     // music and the lobby window. The side that owns each installs its entry; an entry not
     // installed is skipped.
     struct Links {
-        std::function<void(bool active)> setActivePlayableMap;
         // Stops the main menu music at once and starts it again, not looping.
         std::function<void()> restartMainBgm;
         std::function<void(bool playTitleAni)> openLobbyWindow;
@@ -34,6 +33,7 @@ public:
     void onStart();
     void onChangeMap();
     void onEnd();
+    static void setActivePlayableMap(bool active);
 
     engine::Transform* vcam() const { return m_vcam.get(); }
     void setVcam(engine::Transform* vcam) { m_vcam = vcam; }

@@ -4,6 +4,8 @@
 #include "game/flow/game_scene_manager.h"
 #include "game/flow/game_scenes.h"
 #include "game/player/player.h"
+#include "game/world/map/map.h"
+#include "game/world/map/playable_field_controller.h"
 
 namespace tidalo {
 
@@ -34,6 +36,13 @@ MsgSetRunGameDistance::MsgSetRunGameDistance(float distance) {
 MsgAddPlayerItem::MsgAddPlayerItem(int itemId) {
     RunGame* run = expectedRunGame("MsgAddPlayerItem");
     if (Player* fish = run ? run->player() : nullptr) fish->addItem(itemId);
+}
+
+MsgRefreshStartFieldId::MsgRefreshStartFieldId() {
+    RunGame* run = currentRunGame();
+    Map* map = run ? run->map() : nullptr;
+    if (PlayableFieldController* fields = map ? map->playableFieldController() : nullptr)
+        fields->refreshStartFieldId();
 }
 
 MsgAddRunGameGem::MsgAddRunGameGem(int gem) {

@@ -30,6 +30,12 @@ public:
     explicit MsgAddPlayerItem(int itemId);
 };
 
+// After a fish is equipped: the next run starts on that fish's start field.
+class MsgRefreshStartFieldId : public varnik::Msg {
+public:
+    MsgRefreshStartFieldId();
+};
+
 class MsgAddRunGameGem : public varnik::Msg {
 public:
     explicit MsgAddRunGameGem(int gem);

@@ -17,6 +17,8 @@
 #include "game/flow/msg/game_msgs.h"
 #include "game/flow/run/run_game.h"
 #include "game/flow/scene_names.h"
+#include "game/world/map/map.h"
+#include "game/world/map/playable_field_controller.h"
 
 using namespace tidalo;
 using eState = RunGameStateMachine::eState;
@@ -34,7 +36,6 @@ struct CameraRunTest : ::testing::Test {
 
     void SetUp() override {
         auto& l = IntroCutScene::Links::get();
-        l.setActivePlayableMap = [this](bool active) { links.push_back(active ? "map on" : "map off"); };
         l.restartMainBgm = [this] { links.push_back("main bgm"); };
         l.openLobbyWindow = [this](bool title) { links.push_back(title ? "lobby with title" : "lobby"); };
         engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
@@ -47,6 +48,11 @@ struct CameraRunTest : ::testing::Test {
     }
     void TearDown() override { IntroCutScene::Links::get() = {}; }
     static void post(eState state) { GameMsgManager::instance()->addMsg(MsgSetRunGameState(state, {})); }
+    // Whether the run's playable fields are shown (the intro hides them behind its own sea).
+    bool playableMapShown() const {
+        const auto& fields = run->map()->playableFieldController()->activeFields();
+        return !fields.empty() && fields.front() && fields.front()->gameObject().activeSelf();
+    }
     engine::Vec2 cameraAt() const { return camera->cameraRig()->position(); }
 };
 } // namespace
@@ -60,7 +66,8 @@ TEST_F(CameraRunTest, TheIntroPlaysItsSignalsInOrderAndHandsOverToTheLobby) {
     ASSERT_NE(intro, nullptr);
     EXPECT_TRUE(intro->gameObject().activeSelf()) << "the intro state shows the cut scene";
     EXPECT_TRUE(intro->objIntroMap()->activeSelf()) << "onStart shows the intro scenery";
-    EXPECT_EQ(links, (std::vector<std::string>{"map off", "main bgm"}));
+    EXPECT_EQ(links, (std::vector<std::string>{"main bgm"}));
+    EXPECT_FALSE(playableMapShown());
     EXPECT_FLOAT_EQ(intro->introBgmVolume(), 1);
 
     // The camera comes down with the intro's camera.
@@ -71,7 +78,8 @@ TEST_F(CameraRunTest, TheIntroPlaysItsSignalsInOrderAndHandsOverToTheLobby) {
 
     driver.seconds(0.4); // the map changes
     EXPECT_FALSE(intro->objIntroMap()->activeSelf());
-    EXPECT_EQ(links, (std::vector<std::string>{"map off", "main bgm", "map on", "lobby with title"}));
+    EXPECT_EQ(links, (std::vector<std::string>{"main bgm", "lobby with title"}));
+    EXPECT_TRUE(playableMapShown());
     EXPECT_NEAR(cameraAt().x, intro->vcam()->position().x, 1e-3) << "the change snaps the camera";
     EXPECT_NEAR(cameraAt().y, intro->vcam()->position().y, 1e-3);
     EXPECT_EQ(run->getCurState(), eState::Intro);
@@ -83,7 +91,7 @@ TEST_F(CameraRunTest, TheIntroPlaysItsSignalsInOrderAndHandsOverToTheLobby) {
     EXPECT_NEAR(cameraAt().x, Layout::kLobbyPoint.x, 1e-3);
     EXPECT_NEAR(cameraAt().y, Layout::kLobbyPoint.y, 1e-3);
     driver.seconds(5);
-    EXPECT_EQ(links.size(), 4u) << "the intro runs once";
+    EXPECT_EQ(links.size(), 2u) << "the intro runs once";
 }
 
 TEST_F(CameraRunTest, RunStatesDriveTheCamera) {

@@ -1,0 +1,159 @@
+#include "game/flow/autoplay/auto_play.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/engine.h"
+#include "engine/physics/collider.h"
+#include "game/flow/game_report.h"
+#include "game/flow/game_scene_manager.h"
+#include "game/flow/game_scenes.h"
+#include "game/flow/msg/game_msg_manager.h"
+#include "game/flow/msg/game_msgs.h"
+#include "game/flow/run/run_game.h"
+#include "game/player/player.h"
+#include "game/world/objects/obstacle_object.h"
+
+namespace tidalo {
+
+namespace {
+// Seconds the bot lingers in the lobby and in item selection, as a person would.
+constexpr double kLobbyPause = 0.5;
+constexpr double kItemSelectPause = 0.25;
+// The death routine makes its revive offer after one second.
+constexpr double kDeathPause = 1.25;
+constexpr float kLookAhead = 7;
+constexpr int kLookEveryFrames = 3;
+constexpr float kLookRadius = 0.9f;
+constexpr float kSeaFloorMargin = -9.5f;
+
+double gameTime() {
+    return engine::Engine::current().time().time();
+}
+
+void post(RunGameStateMachine::eState state) {
+    if (GameMsgManager* bus = GameMsgManager::instance()) bus->addMsg(MsgSetRunGameState(state, {}));
+}
+} // namespace
+
+AutoPlay::AutoPlay(Settings settings) : m_settings(settings), m_random(settings.seed) {}
+
+void AutoPlay::update() {
+    GameSceneManager* scenes = GameSceneManager::instance();
+    PlayScene* scene = scenes ? scenes->getCurrentScene<PlayScene>() : nullptr;
+    RunGame* run = scene ? scene->runGame() : nullptr;
+    if (!run) return;
+
+    const eState state = run->getCurState();
+    if (static_cast<int>(state) != m_lastState) {
+        const int previous = m_lastState;
+        m_lastState = static_cast<int>(state);
+        m_stateEnteredAt = gameTime();
+        if (state == eState::Play && previous == static_cast<int>(eState::Start)) {
+            m_runStartedAt = gameTime();
+            m_revived = false;
+            m_judgedHazard.reset();
+            m_hazardSeen = false;
+        }
+    }
+    const double inState = gameTime() - m_stateEnteredAt;
+
+    switch (state) {
+    case eState::Lobby:
+        setHeld(false);
+        if (m_finishedRuns >= m_settings.runs) {
+            if (!m_quitRequested) engine::Engine::current().requestQuit();
+            m_quitRequested = true;
+        } else if (inState >= kLobbyPause) {
+            post(eState::Start);
+        }
+        break;
+    case eState::Start:
+        if (inState >= kItemSelectPause) post(eState::Play);
+        break;
+    case eState::Play:
+    case eState::Revive:
+        if (Player* fish = run->player()) steer(*fish);
+        break;
+    case eState::Die:
+        setHeld(false);
+        if (inState < kDeathPause) break;
+        // The first death of a run comes with an offer; taking it uses the run's one revive.
+        if (m_settings.takeRevive && !m_revived && run->reviveCount() > 0) {
+            m_revived = true;
+            post(eState::Revive);
+        } else {
+            finishRun(*run);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void AutoPlay::steer(Player& fish) {
+    const double now = gameTime();
+    const engine::Vec3 pos = fish.transform().position();
+    if (now >= m_retargetAt) {
+        // Mostly cruise at some depth; now and then head for the surface to leap.
+        m_targetDepth = uniform(0, 1) < 0.2f ? 2.0f : uniform(-10, -1.5f);
+        m_retargetAt = now + uniform(1.5f, 4);
+    }
+    bool held = m_held;
+    if (pos.y > m_targetDepth + 0.5f) held = true;
+    if (pos.y < m_targetDepth - 0.5f) held = false;
+
+    // Like a person, it looks ahead a few times a second, not every frame.
+    const bool tired = now - m_runStartedAt > m_settings.maxRunSeconds;
+    if (engine::Engine::current().time().frameCount() % kLookEveryFrames == 0) {
+        const engine::RaycastHit* hit = tired ? nullptr : hazardAhead(fish, kLookAhead);
+        m_hazardSeen = hit != nullptr;
+        if (hit) {
+            if (m_judgedHazard.get() != hit->collider) {
+                m_judgedHazard = hit->collider;
+                m_dodging = uniform(0, 1) < m_settings.reaction;
+            }
+            m_hazardY = hit->point.y;
+        }
+    }
+    // Under a hazard at or above the nose, over one below it; never into the floor.
+    if (m_hazardSeen && m_dodging) held = m_hazardY >= pos.y && pos.y > kSeaFloorMargin;
+    setHeld(held);
+}
+
+const engine::RaycastHit* AutoPlay::hazardAhead(const Player& fish, float distance) {
+    engine::Vec3 dir{1, 0, 0};
+    if (const engine::Rigidbody* rb = fish.rigidbody()) {
+        const engine::Vec3 v = rb->velocity();
+        if (v.length() > 0.1f) dir = v.normalized();
+    }
+    m_hits.clear();
+    engine::PhysicsWorld::current().circleCastAll(fish.transform().position(), kLookRadius, dir, distance,
+                                                  m_hits);
+    const engine::RaycastHit* nearest = nullptr;
+    for (const engine::RaycastHit& h : m_hits) {
+        if (!h.collider || h.distance <= 0) continue;
+        if (!h.collider->gameObject().getComponentInParent<ObstacleObject>()) continue;
+        if (!nearest || h.distance < nearest->distance) nearest = &h;
+    }
+    return nearest;
+}
+
+void AutoPlay::finishRun(RunGame& run) {
+    const RunGame::Result result = run.getResult();
+    const Player* fish = run.player();
+    nlohmann::json entry = {
+        {"distance", result.distance},     {"gem", result.gem},    {"score", result.score},
+        {"extraScore", result.extraScore}, {"revived", m_revived}, {"cause", fish ? fish->deathCause() : ""},
+    };
+    GameReport::get().appendTo("runs", std::move(entry));
+    ++m_finishedRuns;
+    post(eState::Lobby);
+}
+
+void AutoPlay::setHeld(bool held) {
+    if (held == m_held) return;
+    m_held = held;
+    engine::Engine::current().input().injectPointer(held);
+}
+
+} // namespace tidalo

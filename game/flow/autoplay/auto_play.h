@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "engine/object.h"
+#include "engine/physics/physics_world.h"
+#include "game/flow/run/run_game_state_machine.h"
+
+namespace tidalo {
+
+class RunGame;
+class Player;
+
+// A built-in player for headless runs: it starts runs from the lobby, steers the fish with the
+// same pointer a person uses, and posts the run states the windows would post (item selection,
+// revive offer, result). Each finished run is appended to the report's "runs". Its choices come
+// from its own generator, seeded once, so the same seed plays the same runs.
+class AutoPlay : public engine::Behaviour {
+public:
+    struct Settings {
+        int runs = 1;
+        bool takeRevive = false;
+        uint32_t seed = 1;
+        // Chance of seeing a hazard in time to turn away from it; what makes runs end.
+        float reaction = 0.8f;
+        // After this many seconds of one run the bot stops dodging, so every run ends.
+        float maxRunSeconds = 600;
+    };
+
+    explicit AutoPlay(Settings settings);
+
+    void update() override;
+
+    int finishedRuns() const { return m_finishedRuns; }
+
+private:
+    using eState = RunGameStateMachine::eState;
+
+    void steer(Player& fish);
+    void finishRun(RunGame& run);
+    void setHeld(bool held);
+    // The nearest hazard ahead of the fish within `distance`, or none.
+    const engine::RaycastHit* hazardAhead(const Player& fish, float distance);
+    float uniform(float from, float to) { return std::uniform_real_distribution<float>(from, to)(m_random); }
+
+    Settings m_settings;
+    std::mt19937 m_random;
+    int m_finishedRuns = 0;
+    int m_lastState = -1;
+    double m_stateEnteredAt = 0;
+    double m_runStartedAt = 0;
+    bool m_revived = false;
+    bool m_held = false;
+    bool m_quitRequested = false;
+    // Steering: the depth it heads for, until when, and the hazard it last decided about.
+    float m_targetDepth = -5;
+    double m_retargetAt = 0;
+    engine::Ref<engine::Collider> m_judgedHazard;
+    bool m_dodging = false;
+    bool m_hazardSeen = false;
+    float m_hazardY = 0;
+    std::vector<engine::RaycastHit> m_hits;
+};
+
+} // namespace tidalo
