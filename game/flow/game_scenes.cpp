@@ -37,10 +37,10 @@ void GameScene::initialize() {
 }
 
 void GameScene::Dispose(bool disposing) {
-    varnik::Scene::Dispose(disposing);
-    // Pooled objects handed out during the scene come back before its objects go.
+    // Pooled objects handed out during the scene come back before the scene's own objects go.
     if (disposing && !isStartScene() && GamePoolManager::isInstantiated())
         GamePoolManager::instance()->Dispose();
+    varnik::Scene::Dispose(disposing);
 }
 
 void UIGameScene::initialize() {

@@ -39,7 +39,8 @@ bool UserDatabaseCloud::setCloudData(UserDatabaseManager& manager, const std::ve
             Console::error("Cloud data not applied: unknown database \"" + name + "\"");
             return false;
         }
-        if (typeid(*current) != typeid(*database)) {
+        const Database& incoming = *database;
+        if (typeid(*current) != typeid(incoming)) {
             Console::error("Cloud data not applied: database \"" + name + "\" has the wrong type");
             return false;
         }
