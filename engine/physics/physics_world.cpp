@@ -742,6 +742,19 @@ int PhysicsWorld::raycastAll(Vec2 origin, Vec2 direction, float distance, std::v
     return static_cast<int>(out.size());
 }
 
+void PhysicsWorld::gatherFixtures(const b2AABB& box) {
+    struct Gather : b2QueryCallback {
+        std::vector<b2Fixture*>* out;
+        bool ReportFixture(b2Fixture* f) override {
+            out->push_back(f);
+            return true;
+        }
+    } gather;
+    m_queryFixtures.clear();
+    gather.out = &m_queryFixtures;
+    m_world->QueryAABB(&gather, box);
+}
+
 int PhysicsWorld::castCircle(Vec3 origin, float radius, Vec3 direction, float distance, int layerMask,
                              bool hitTriggers, RaycastHit* closest, std::vector<RaycastHit>* all) {
     const Vec2 dir2{direction.x, direction.y};
@@ -755,16 +768,7 @@ int PhysicsWorld::castCircle(Vec3 origin, float radius, Vec3 direction, float di
     b2AABB box;
     box.lowerBound = b2Min(from, to) - b2Vec2{radius, radius};
     box.upperBound = b2Max(from, to) + b2Vec2{radius, radius};
-    struct Gather : b2QueryCallback {
-        std::vector<b2Fixture*>* out;
-        bool ReportFixture(b2Fixture* f) override {
-            out->push_back(f);
-            return true;
-        }
-    } gather;
-    m_queryFixtures.clear();
-    gather.out = &m_queryFixtures;
-    m_world->QueryAABB(&gather, box);
+    gatherFixtures(box);
 
     b2CircleShape circle;
     circle.m_radius = radius;
@@ -828,16 +832,7 @@ int PhysicsWorld::overlapCircle(Vec2 center, float radius, std::vector<Collider*
     b2AABB box;
     box.lowerBound = toB2(center) - b2Vec2{radius, radius};
     box.upperBound = toB2(center) + b2Vec2{radius, radius};
-    struct Gather : b2QueryCallback {
-        std::vector<b2Fixture*>* out;
-        bool ReportFixture(b2Fixture* f) override {
-            out->push_back(f);
-            return true;
-        }
-    } gather;
-    m_queryFixtures.clear();
-    gather.out = &m_queryFixtures;
-    m_world->QueryAABB(&gather, box);
+    gatherFixtures(box);
     b2CircleShape circle;
     circle.m_radius = radius;
     b2Transform at;

@@ -14,6 +14,7 @@ class b2World;
 class b2Body;
 class b2Fixture;
 class b2Contact;
+struct b2AABB;
 
 namespace engine {
 
@@ -86,6 +87,8 @@ private:
     void fillCollision(const Pair& pair, bool fromA, Collision& collision) const;
     void beginContact(b2Contact* contact);
     void endContact(b2Contact* contact);
+    // Fixtures whose boxes overlap `box`, into m_queryFixtures (reused, so queries do not allocate).
+    void gatherFixtures(const b2AABB& box);
     int castCircle(Vec3 origin, float radius, Vec3 direction, float distance, int layerMask, bool hitTriggers,
                    RaycastHit* closest, std::vector<RaycastHit>* all);
 

@@ -164,53 +164,36 @@ Tween TweenManager::make(Kind kind, float duration) {
     return Tween(m_serial, index, r.generation);
 }
 
-Tween TweenManager::scale(Transform& target, Vec3 to, float duration) {
-    Tween t = make(Kind::Scale, duration);
+Tween TweenManager::makeTransformTween(Kind kind, Transform& target, float duration, Vec3 to) {
+    Tween t = make(kind, duration);
     Record& r = m_records[t.m_index];
     r.transform = Ref<Transform>(&target);
     store(r.to, to);
     return t.setTarget(&target);
+}
+
+Tween TweenManager::scale(Transform& target, Vec3 to, float duration) {
+    return makeTransformTween(Kind::Scale, target, duration, to);
 }
 
 Tween TweenManager::move(Transform& target, Vec3 to, float duration) {
-    Tween t = make(Kind::Position, duration);
-    Record& r = m_records[t.m_index];
-    r.transform = Ref<Transform>(&target);
-    store(r.to, to);
-    return t.setTarget(&target);
+    return makeTransformTween(Kind::Position, target, duration, to);
 }
 
 Tween TweenManager::moveLocal(Transform& target, Vec3 to, float duration) {
-    Tween t = make(Kind::LocalPosition, duration);
-    Record& r = m_records[t.m_index];
-    r.transform = Ref<Transform>(&target);
-    store(r.to, to);
-    return t.setTarget(&target);
+    return makeTransformTween(Kind::LocalPosition, target, duration, to);
 }
 
 Tween TweenManager::moveLocalX(Transform& target, float to, float duration) {
-    Tween t = make(Kind::LocalX, duration);
-    Record& r = m_records[t.m_index];
-    r.transform = Ref<Transform>(&target);
-    r.to[0] = to;
-    return t.setTarget(&target);
+    return makeTransformTween(Kind::LocalX, target, duration, {to, 0, 0});
 }
 
 Tween TweenManager::moveLocalY(Transform& target, float to, float duration) {
-    Tween t = make(Kind::LocalY, duration);
-    Record& r = m_records[t.m_index];
-    r.transform = Ref<Transform>(&target);
-    r.to[0] = to;
-    return t.setTarget(&target);
+    return makeTransformTween(Kind::LocalY, target, duration, {to, 0, 0});
 }
 
 Tween TweenManager::anchorPosition(RectTransform& target, Vec2 to, float duration) {
-    Tween t = make(Kind::AnchorPosition, duration);
-    Record& r = m_records[t.m_index];
-    r.transform = Ref<Transform>(&target);
-    r.to[0] = to.x;
-    r.to[1] = to.y;
-    return t.setTarget(&target);
+    return makeTransformTween(Kind::AnchorPosition, target, duration, {to.x, to.y, 0});
 }
 
 Tween TweenManager::value(float from, float to, float duration, std::function<void(float)> setter) {

@@ -137,6 +137,8 @@ private:
     };
 
     Tween make(Kind kind, float duration);
+    // A tween of one transform towards `to` (only the components its kind uses).
+    Tween makeTransformTween(Kind kind, Transform& target, float duration, Vec3 to);
     Record* record(const Tween& tween);
     void advance(Record& r, double dt);
     void apply(Record& r, float share);
