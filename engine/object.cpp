@@ -216,6 +216,7 @@ GameObject& GameObject::create(std::string name, Transform* parent, bool rect) {
 void GameObject::setActive(bool active) {
     if (m_activeSelf == active || m_destroying) return;
     m_activeSelf = active;
+    Transform::noteChange();
     const Transform* p = m_transform->parent();
     const bool parentActive = !p || p->gameObject().activeInHierarchy();
     if (parentActive) propagateActivation(true);
@@ -258,6 +259,7 @@ void GameObject::notifyDisabled(Behaviour& b) {
 }
 
 void GameObject::attach(std::unique_ptr<Component> component) {
+    Transform::noteChange();
     Component* c = component.get();
     c->m_gameObject = this;
     m_components.push_back(std::move(component));
@@ -275,6 +277,7 @@ void GameObject::destroy(GameObject* object) {
 
 void GameObject::destroy(Component* component) {
     if (!component || !component->isAlive()) return;
+    Transform::noteChange();
     GameObject& owner = component->gameObject();
     if (component == owner.m_transform) {
         destroy(&owner);
@@ -297,6 +300,7 @@ void GameObject::destroy(Component* component) {
 
 void GameObject::destroyNow() {
     m_destroying = true;
+    Transform::noteChange();
     const std::vector<Transform*> children = m_transform->children();
     for (Transform* child : children) {
         if (!child->gameObject().m_destroying) child->gameObject().destroyNow();

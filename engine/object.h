@@ -139,9 +139,18 @@ public:
         return h;
     }
 
+    // Counts every change of placement, activation or components anywhere: caches that mirror the
+    // scene (the physics world) skip their refresh while it stands still.
+    static uint64_t changeCount() { return s_changes; }
+    static void noteChange() { ++s_changes; }
+
 private:
     friend class GameObject;
-    void touch() { ++m_version; }
+    void touch() {
+        ++m_version;
+        ++s_changes;
+    }
+    static inline uint64_t s_changes = 0;
     uint64_t m_version = 0;
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;

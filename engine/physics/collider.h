@@ -37,6 +37,7 @@ protected:
         if (field == value) return;
         field = value;
         m_dirty = true;
+        Transform::noteChange();
     }
 
 private:

@@ -491,12 +491,20 @@ void PhysicsWorld::syncTransforms() {
     syncBodies();
 }
 
+void PhysicsWorld::syncForQuery() {
+    if (m_syncedChanges == Transform::changeCount()) return;
+    syncTransforms();
+    if (!m_dispatching && !m_inStep) m_syncedChanges = Transform::changeCount();
+}
+
 void PhysicsWorld::step(double dt) {
     syncTransforms();
     m_inStep = true;
     m_world->Step(static_cast<float>(dt), velocityIterations, positionIterations);
     m_inStep = false;
     readBack();
+    // The world and the transforms agree now; queries need no refresh until something changes.
+    m_syncedChanges = Transform::changeCount();
     dispatchContacts();
 }
 
@@ -677,7 +685,7 @@ bool PhysicsWorld::raycast(Vec2 origin, Vec2 direction, float distance, RaycastH
     hit = RaycastHit{};
     const float len = direction.length();
     if (len < 1e-6f || distance <= 0) return false;
-    syncTransforms();
+    syncForQuery();
     const b2Vec2 dir{direction.x / len, direction.y / len};
     const b2Vec2 from = toB2(origin);
     const b2Vec2 to = from + distance * dir;
@@ -710,7 +718,7 @@ int PhysicsWorld::raycastAll(Vec2 origin, Vec2 direction, float distance, std::v
     out.clear();
     const float len = direction.length();
     if (len < 1e-6f || distance <= 0) return 0;
-    syncTransforms();
+    syncForQuery();
     const b2Vec2 dir{direction.x / len, direction.y / len};
     const b2Vec2 from = toB2(origin);
     struct All : b2RayCastCallback {
@@ -760,7 +768,7 @@ int PhysicsWorld::castCircle(Vec3 origin, float radius, Vec3 direction, float di
     const Vec2 dir2{direction.x, direction.y};
     const float len = dir2.length();
     if (len < 1e-6f || distance < 0 || radius <= 0) return 0;
-    syncTransforms();
+    syncForQuery();
     const b2Vec2 dir{dir2.x / len, dir2.y / len};
     const b2Vec2 from = toB2(origin);
     const b2Vec2 to = from + distance * dir;
@@ -828,7 +836,7 @@ int PhysicsWorld::overlapCircle(Vec2 center, float radius, std::vector<Collider*
                                 bool hitTriggers) {
     out.clear();
     if (radius <= 0) return 0;
-    syncTransforms();
+    syncForQuery();
     b2AABB box;
     box.lowerBound = toB2(center) - b2Vec2{radius, radius};
     box.upperBound = toB2(center) + b2Vec2{radius, radius};

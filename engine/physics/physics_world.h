@@ -76,6 +76,8 @@ private:
 
     void processPendingBodies();
     void syncColliders();
+    // Refreshes bodies and shapes for a query, unless nothing changed since the last refresh.
+    void syncForQuery();
     void syncBodies();
     void readBack();
     void dispatchContacts();
@@ -92,6 +94,7 @@ private:
     int castCircle(Vec3 origin, float radius, Vec3 direction, float distance, int layerMask, bool hitTriggers,
                    RaycastHit* closest, std::vector<RaycastHit>* all);
 
+    uint64_t m_syncedChanges = ~0ull;
     std::unique_ptr<b2World> m_world;
     std::unique_ptr<ContactListener> m_listener;
     Vec3 m_gravity{0, -9.81f, 0};

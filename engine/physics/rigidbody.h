@@ -31,7 +31,10 @@ public:
     // A kinematic body is placed by its transform only: neither velocity, gravity nor contacts
     // move it, but it still meets triggers and other bodies.
     bool isKinematic() const { return m_kinematic; }
-    void setKinematic(bool kinematic) { m_kinematic = kinematic; }
+    void setKinematic(bool kinematic) {
+        if (kinematic != m_kinematic) Transform::noteChange();
+        m_kinematic = kinematic;
+    }
     bool useGravity() const { return m_useGravity; }
     void setUseGravity(bool use) { m_useGravity = use; }
     float gravityScale() const { return m_gravityScale; }
