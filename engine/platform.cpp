@@ -75,9 +75,13 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view con
     const std::filesystem::path dir = path.parent_path().empty() ? "." : path.parent_path();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
-    const std::string tmp = (dir / ("." + path.filename().string() + ".tmp" + std::to_string(::getpid()) +
-                                    "_" + std::to_string(g_tempCounter++)))
-                                .string();
+    std::string tmpName = ".";
+    tmpName += path.filename().string();
+    tmpName += ".tmp";
+    tmpName += std::to_string(::getpid());
+    tmpName += '_';
+    tmpName += std::to_string(g_tempCounter++);
+    const std::string tmp = (dir / tmpName).string();
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return fail("cannot create " + tmp);
     size_t written = 0;

@@ -23,7 +23,9 @@ std::string grouped(uint64_t magnitude) {
 std::string signedGrouped(int64_t value) {
     const uint64_t magnitude =
         value < 0 ? uint64_t(0) - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-    return (value < 0 ? "-" : "") + grouped(magnitude);
+    std::string out = value < 0 ? "-" : "";
+    out += grouped(magnitude);
+    return out;
 }
 
 std::string twoDecimals(double value) {
@@ -37,7 +39,11 @@ std::string twoDecimals(double value) {
     const auto total = static_cast<uint64_t>(cents);
     char fraction[4];
     std::snprintf(fraction, sizeof fraction, "%02u", static_cast<unsigned>(total % 100));
-    return (value < 0 && total != 0 ? "-" : "") + grouped(total / 100) + "." + fraction;
+    std::string out = value < 0 && total != 0 ? "-" : "";
+    out += grouped(total / 100);
+    out += '.';
+    out += fraction;
+    return out;
 }
 } // namespace
 
