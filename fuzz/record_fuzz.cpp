@@ -12,6 +12,7 @@
 #include "core/console.h"
 #include "core/data/aes.h"
 #include "engine/log.h"
+#include "fuzz/fuzz_fixture.h"
 #include "game/data/database/database_codec.h"
 #include "game/data/records/record_tables.h"
 #include "game/data/records/user_info_db.h"
@@ -22,19 +23,9 @@
 using namespace tidalo;
 
 namespace {
-// A throwaway key for this program only; the game's keys live in its settings asset.
-constexpr std::string_view kKey = "ZnV6ei1vbmx5LWtleS0wMTIzNDU2Nzg5YWJjZGVmMDE=";
-constexpr std::string_view kIv = "ZnV6ei1vbmx5LWl2LTAxMg==";
-
-std::shared_ptr<StaticRecordTables> makeTables() {
-    auto t = std::make_shared<StaticRecordTables>();
-    t->itemRows = {{1, 99999999, 300}, {3, 0, 0}, {101, 99, 2}, {102, 99, 1}};
-    t->playerRows = {{1, 101, 0}, {2, 201, 3000}};
-    t->abilityRows = {{101, 102, 0}, {102, 0, 400}, {201, 0, 0}};
-    t->trackRows = {1, 2};
-    t->stepRows = {{101, 1, 300}, {102, 1, 600}, {201, 2, 50}};
-    return t;
-}
+using fuzzfixture::kIv;
+using fuzzfixture::kKey;
+using fuzzfixture::makeTables;
 
 void exercise(UserItemDB& items) {
     items.constructorArray();

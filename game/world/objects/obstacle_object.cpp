@@ -67,6 +67,19 @@ void ObstacleProjectile::onTriggerEnter(engine::Collider& other) {
     gameObject().setActive(false);
 }
 
+engine::Routine ObstacleObject::coTravel(float speed, float lifeTime, bool alongRightAxis) {
+    float remaining = lifeTime;
+    while (remaining > 0) {
+        const float dt = frameTime();
+        remaining -= dt;
+        engine::Transform& self = cachedTransform();
+        const engine::Vec3 direction = alongRightAxis ? self.right() : engine::Vec3{-1, 0, 0};
+        self.setPosition(self.position() + direction * (dt * speed));
+        co_await engine::nextFrame();
+    }
+    gameObject().setActive(false);
+}
+
 void ObstacleProjectile::shoot(float rotation) {
     engine::Transform& self = cachedTransform();
     self.setRotation(engine::Quat::euler(0, 0, rotation) * self.rotation());
@@ -75,18 +88,7 @@ void ObstacleProjectile::shoot(float rotation) {
 }
 
 engine::Routine ObstacleProjectile::coFly() {
-    float remaining = m_lifeTime;
-    while (true) {
-        if (remaining <= 0) {
-            gameObject().setActive(false);
-            co_return;
-        }
-        const float dt = frameTime();
-        remaining -= dt;
-        engine::Transform& self = cachedTransform();
-        self.setPosition(self.position() + self.right() * (dt * m_speed));
-        co_await engine::nextFrame();
-    }
+    return coTravel(m_speed, m_lifeTime, true);
 }
 
 // --- ObstacleDrifter (marlin, crow) ---
@@ -103,7 +105,7 @@ void ObstacleDrifter::update() {
     engine::Camera* camera = gameCamera();
     if (!camera) return;
     const engine::Vec3 cam = camera->transform().position();
-    const float halfFov = camera->fieldOfView() * 0.5f * 3.14159265358979f / 180.0f;
+    const float halfFov = camera->fieldOfView() * 0.5f * engine::kDeg2Rad;
     // One and a half times the half-width of the view on the plane z = 0.
     const float h = 1.5f * std::fabs(cam.z) * std::tan(halfFov) * camera->aspect();
     const float x = cachedTransform().position().x;
@@ -114,18 +116,7 @@ void ObstacleDrifter::update() {
 }
 
 engine::Routine ObstacleDrifter::coMove() {
-    float remaining = m_lifeTime;
-    while (true) {
-        if (remaining <= 0) {
-            gameObject().setActive(false);
-            co_return;
-        }
-        const float dt = frameTime();
-        remaining -= dt;
-        engine::Transform& self = cachedTransform();
-        self.setPosition(self.position() + engine::Vec3{-1, 0, 0} * (dt * m_speed));
-        co_await engine::nextFrame();
-    }
+    return coTravel(m_speed, m_lifeTime, false);
 }
 
 // --- ObstacleBlowFish ---

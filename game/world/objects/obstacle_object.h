@@ -45,6 +45,9 @@ public:
 protected:
     // The base contact rule: a hit for the fish, nothing for anything else.
     void contact(engine::GameObject* other);
+    // Moves at `speed` for `lifeTime` seconds, along its own right axis or straight left, then
+    // leaves the field.
+    engine::Routine coTravel(float speed, float lifeTime, bool alongRightAxis);
 
 private:
     int m_obstacleId = 0;
