@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/math.h"
 #include "engine/object.h"
 
@@ -24,6 +26,13 @@ public:
     void setFarClipPlane(float distance) { m_farClipPlane = distance; }
     Color backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(Color color) { m_backgroundColor = color; }
+
+    // Which object layers this camera draws (bit n for layer n) and in what order cameras draw:
+    // lower drawOrder first. A camera that does not clear keeps what earlier cameras drew (layer cameras
+    // of the parallax strips draw under the main camera's objects this way).
+    uint32_t cullingMask = 0xffffffffu;
+    float drawOrder = 0;
+    bool clearsColor = true;
 
     // Width over height; follows the screen unless set explicitly.
     float aspect() const;
