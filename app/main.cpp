@@ -1,13 +1,12 @@
 #include <unistd.h>
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 #include "app/options.h"
+#include "app/session.h"
 #include "content/scenes.h"
 #include "core/console.h"
 #include "engine/backends/headless/headless_backend.h"
@@ -15,14 +14,13 @@
 #include "engine/platform.h"
 #include "engine/preferences.h"
 #include "engine/resources.h"
+#include "engine/save_failures.h"
 #include "game/data/economy/system_random.h"
 #include "game/flow/autoplay/auto_play.h"
 #include "game/flow/game_report.h"
 #include "game/flow/scene_names.h"
 
 namespace {
-
-std::atomic<bool> g_interrupted{false};
 
 std::filesystem::path executableDir() {
     std::error_code ec;
@@ -31,7 +29,7 @@ std::filesystem::path executableDir() {
 }
 
 bool writeReport(const std::string& file, engine::Engine& engine) {
-    auto& data = tidalo::GameReport::get().data();
+    auto data = tidalo::GameReport::get().toJson();
     data["frames"] = engine.time().frameCount();
     data["simulatedSeconds"] = engine.time().unscaledTime();
     std::string error;
@@ -49,12 +47,18 @@ int main(int argc, char** argv) {
     auto options = tidalo::app::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
         std::fprintf(stderr, "tidalo: %s\n%s", error.c_str(), tidalo::app::usage());
-        return 2;
+        return tidalo::app::exit_code::kUsage;
     }
     if (options->help) {
         std::fputs(tidalo::app::usage(), stdout);
         return 0;
     }
+    if (options->version) {
+        std::printf("tidalo %s\n", engine::Platform::applicationVersion().c_str());
+        return 0;
+    }
+    // For this session only; the settings keep their own level.
+    if (options->logLevel) varnik::Console::overrideLevel(*options->logLevel);
     if (!options->headless) varnik::Console::info("No window backend in this build; running headless");
     // Headless runs are for tests, bots and benchmarks: they never reach the network.
     engine::Platform::setInternetReachable(false);
@@ -62,11 +66,12 @@ int main(int argc, char** argv) {
     if (!options->dataDir.empty()) engine::Platform::setPersistentDataPath(options->dataDir);
     engine::Resources::setRoot(executableDir() / "resources");
     if (options->seed) tidalo::seedGameRandom(*options->seed);
-    std::signal(SIGINT, [](int) { g_interrupted = true; });
-    std::signal(SIGTERM, [](int) { g_interrupted = true; });
+    tidalo::app::installStopSignals();
 
     tidalo::GameReport::get().data()["scenes"] = nlohmann::json::array();
-    int rc = 0;
+    tidalo::app::SessionEnd end;
+    // This build has no window backend: every session is headless.
+    end.headless = true;
     {
         engine::Engine engine;
         engine.setBackend(std::make_unique<engine::HeadlessBackend>(options->frameTime));
@@ -81,13 +86,13 @@ int main(int argc, char** argv) {
             engine::GameObject& player = engine::GameObject::create("AutoPlay");
             player.addComponent<tidalo::AutoPlay>(bot);
             engine::GameObject::dontDestroyOnLoad(player);
-            tidalo::GameReport::get().data()["runs"] = nlohmann::json::array();
+            tidalo::GameReport::get().reserveRuns(static_cast<size_t>(bot.runs));
         }
         engine.loadScene(tidalo::eScene::Start);
 
         const double limit = options->seconds.value_or(std::numeric_limits<double>::infinity());
         double elapsed = 0;
-        while (!engine.quitRequested() && !g_interrupted && elapsed + 1e-9 < limit) {
+        while (!engine.quitRequested() && !tidalo::app::stopRequested() && elapsed + 1e-9 < limit) {
             engine.backend()->pollEvents(engine);
             const double dt = engine.backend()->nextFrameTime(engine);
             engine.step(dt);
@@ -95,7 +100,10 @@ int main(int argc, char** argv) {
         }
         engine.quit();
         engine::Preferences::instance().save();
-        if (!options->reportFile.empty() && !writeReport(options->reportFile, engine)) rc = 1;
+        end.reportFailed = !options->reportFile.empty() && !writeReport(options->reportFile, engine);
     }
-    return rc;
+    end.signal = tidalo::app::stopSignal();
+    end.unsaved = engine::SaveFailures::files();
+    if (!end.unsaved.empty()) std::fprintf(stderr, "%s\n", tidalo::app::unsavedSummary(end.unsaved).c_str());
+    return tidalo::app::exitCodeOf(end);
 }

@@ -1,7 +1,10 @@
 #include "app/options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace tidalo::app {
 
@@ -14,82 +17,170 @@ bool parseUnsigned(const std::string& text, uint32_t& out) {
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && ptr == text.data() + text.size();
 }
+
+using eLevel = varnik::Console::eLevel;
+struct LevelName {
+    const char* name;
+    eLevel level;
+};
+constexpr LevelName kLevelNames[] = {
+    {"off", eLevel::Off},   {"fatal", eLevel::Fatal}, {"error", eLevel::Error}, {"warn", eLevel::Warn},
+    {"info", eLevel::Info}, {"debug", eLevel::Debug}, {"trace", eLevel::Trace}, {"max", eLevel::Max},
+};
+
+// The options, one entry each, in the order --help lists them.
+const std::vector<OptionSpec> kOptions = {
+    {"--headless", nullptr, "run without a window, in virtual time",
+     [](Options& o, const std::string&, std::string&) {
+         o.headless = true;
+         return true;
+     }},
+    {"--seconds", "S", "stop after S seconds of unscaled time",
+     [](Options& o, const std::string& v, std::string& error) {
+         double s = 0;
+         if (!parseNumber(v, s) || s < 0) {
+             error = "--seconds takes a number of seconds, not '" + v + "'";
+             return false;
+         }
+         o.seconds = s;
+         return true;
+     }},
+    {"--frame-time", "DT", "length of a headless frame in seconds (default 1/60)",
+     [](Options& o, const std::string& v, std::string& error) {
+         if (!parseNumber(v, o.frameTime) || o.frameTime <= 0 || o.frameTime > 1) {
+             error = "--frame-time takes seconds in (0, 1], not '" + v + "'";
+             return false;
+         }
+         return true;
+     }},
+    {"--data-dir", "DIR", "folder for saves and preferences",
+     [](Options& o, const std::string& v, std::string& error) {
+         if (v.empty()) {
+             error = "--data-dir needs a folder";
+             return false;
+         }
+         o.dataDir = v;
+         return true;
+     }},
+    {"--seed", "N", "seed of the game's random source",
+     [](Options& o, const std::string& v, std::string& error) {
+         uint32_t seed = 0;
+         if (!parseUnsigned(v, seed)) {
+             error = "--seed takes a whole number, not '" + v + "'";
+             return false;
+         }
+         o.seed = seed;
+         return true;
+     }},
+    {"--report", "FILE", "write a JSON report at exit (missing folders are made)",
+     [](Options& o, const std::string& v, std::string& error) {
+         if (v.empty()) {
+             error = "--report needs a file name";
+             return false;
+         }
+         o.reportFile = v;
+         return true;
+     }},
+    {"--autoplay", "N", "a built-in player plays N runs from the lobby, then the game quits",
+     [](Options& o, const std::string& v, std::string& error) {
+         uint32_t runs = 0;
+         if (!parseUnsigned(v, runs) || runs == 0 || runs > 100000) {
+             error = "--autoplay takes a number of runs from 1 to 100000, not '" + v + "'";
+             return false;
+         }
+         o.autoplayRuns = static_cast<int>(runs);
+         return true;
+     }},
+    {"--revive", nullptr, "the built-in player takes the revive offer (default: declines)",
+     [](Options& o, const std::string&, std::string&) {
+         o.autoplayRevive = true;
+         return true;
+     }},
+    {"--log-level", "LEVEL",
+     "console level for this session: off, fatal, error, warn, info, debug, trace, max",
+     [](Options& o, const std::string& v, std::string& error) {
+         o.logLevel = parseLogLevel(v);
+         if (!o.logLevel)
+             error = "--log-level takes off, fatal, error, warn, info, debug, trace, max or a number, not '" +
+                     v + "'";
+         return o.logLevel.has_value();
+     }},
+    {"--version", nullptr, "print the game's version and exit",
+     [](Options& o, const std::string&, std::string&) {
+         o.version = true;
+         return true;
+     }},
+    {"--help", nullptr, "print this help and exit (also -h)",
+     [](Options& o, const std::string&, std::string&) {
+         o.help = true;
+         return true;
+     }},
+};
+
+const OptionSpec* findOption(const std::string& name) {
+    const std::string& wanted = name == "-h" ? std::string("--help") : name;
+    for (const OptionSpec& spec : kOptions)
+        if (wanted == spec.name) return &spec;
+    return nullptr;
+}
+
+std::string makeUsage() {
+    std::string text = "usage: tidalo [options]\n";
+    size_t width = 0;
+    for (const OptionSpec& spec : kOptions)
+        width = std::max(width, std::string(spec.name).size() +
+                                    (spec.value ? std::string(spec.value).size() + 1 : 0));
+    for (const OptionSpec& spec : kOptions) {
+        std::string left = spec.name;
+        if (spec.value) left += std::string(" ") + spec.value;
+        text += "  " + left + std::string(width - left.size() + 2, ' ') + spec.help + "\n";
+    }
+    text += "exit status: 0 done, 1 the report was not written, 2 bad options, 3 a save was not written\n"
+            "             (headless sessions), 130/143 stopped by SIGINT/SIGTERM (the report is written)\n";
+    return text;
+}
 } // namespace
 
+const std::vector<OptionSpec>& optionTable() {
+    return kOptions;
+}
+
 const char* usage() {
-    return "usage: tidalo [--headless] [--seconds S] [--frame-time DT] [--data-dir DIR] [--seed N]\n"
-           "              [--report FILE] [--autoplay N [--revive]]\n"
-           "  --headless        run without a window, in virtual time\n"
-           "  --seconds S       stop after S seconds of unscaled time\n"
-           "  --frame-time DT   length of a headless frame in seconds (default 1/60)\n"
-           "  --data-dir DIR    folder for saves and preferences\n"
-           "  --seed N          seed of the game's random source\n"
-           "  --report FILE     write a JSON report at exit\n"
-           "  --autoplay N      a built-in player plays N runs from the lobby, then the game quits\n"
-           "  --revive          the built-in player takes the revive offer (default: declines)\n";
+    static const std::string text = makeUsage();
+    return text.c_str();
+}
+
+std::optional<varnik::Console::eLevel> parseLogLevel(std::string_view text) {
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    for (const LevelName& entry : kLevelNames)
+        if (lower == entry.name) return entry.level;
+    int32_t number = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || ec != std::errc() || ptr != text.data() + text.size() || number < 0)
+        return std::nullopt;
+    return static_cast<varnik::Console::eLevel>(number);
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (a == "--headless") {
-            o.headless = true;
-        } else if (a == "--help" || a == "-h") {
-            o.help = true;
-        } else if (a == "--seconds") {
-            double s = 0;
-            if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, s) || s < 0) {
-                error = "--seconds takes a number of seconds, not '" + v + "'";
-                return std::nullopt;
-            }
-            o.seconds = s;
-        } else if (a == "--frame-time") {
-            if (!value(v)) return std::nullopt;
-            if (!parseNumber(v, o.frameTime) || o.frameTime <= 0 || o.frameTime > 1) {
-                error = "--frame-time takes seconds in (0, 1], not '" + v + "'";
-                return std::nullopt;
-            }
-        } else if (a == "--data-dir") {
-            if (!value(o.dataDir)) return std::nullopt;
-            if (o.dataDir.empty()) {
-                error = "--data-dir needs a folder";
-                return std::nullopt;
-            }
-        } else if (a == "--seed") {
-            uint32_t seed = 0;
-            if (!value(v)) return std::nullopt;
-            if (!parseUnsigned(v, seed)) {
-                error = "--seed takes a whole number, not '" + v + "'";
-                return std::nullopt;
-            }
-            o.seed = seed;
-        } else if (a == "--autoplay") {
-            uint32_t runs = 0;
-            if (!value(v)) return std::nullopt;
-            if (!parseUnsigned(v, runs) || runs == 0 || runs > 100000) {
-                error = "--autoplay takes a number of runs from 1 to 100000, not '" + v + "'";
-                return std::nullopt;
-            }
-            o.autoplayRuns = static_cast<int>(runs);
-        } else if (a == "--revive") {
-            o.autoplayRevive = true;
-        } else if (a == "--report") {
-            if (!value(o.reportFile)) return std::nullopt;
-        } else {
+        const OptionSpec* spec = findOption(a);
+        if (!spec) {
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
+        std::string value;
+        if (spec->value) {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return std::nullopt;
+            }
+            value = args[++i];
+        }
+        if (!spec->apply(o, value, error)) return std::nullopt;
     }
     if (o.autoplayRevive && o.autoplayRuns == 0) {
         error = "--revive goes with --autoplay";

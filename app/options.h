@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "core/console.h"
 
 namespace tidalo::app {
 
@@ -16,11 +19,29 @@ struct Options {
     std::string reportFile;
     int autoplayRuns = 0;
     bool autoplayRevive = false;
+    std::optional<varnik::Console::eLevel> logLevel;
     bool help = false;
+    bool version = false;
 };
+
+// One command-line option: its name, the name of its value (none for a switch), its line of help
+// and what it does to the options. Every option is one entry of the table in options.cpp; the
+// usage text is made from that table.
+struct OptionSpec {
+    const char* name;
+    const char* value; // nullptr: a switch without a value
+    const char* help;
+    // Applies the option; false with `error` set when the value is not acceptable.
+    bool (*apply)(Options& options, const std::string& value, std::string& error);
+};
+
+const std::vector<OptionSpec>& optionTable();
 
 // Parses the command line; on a malformed or unknown option returns none and sets `error`.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+// The usage text, made from the option table.
 const char* usage();
+// The level of a --log-level value: a level's name (any case) or a number from 0 up.
+std::optional<varnik::Console::eLevel> parseLogLevel(std::string_view text);
 
 } // namespace tidalo::app

@@ -3,9 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
-#include <filesystem>
-
 #include "bench/support/alloc_counter.h"
+#include "bench/support/data_dir.h"
 #include "content/scenes.h"
 #include "core/console.h"
 #include "engine/backends/headless/headless_backend.h"
@@ -16,10 +15,13 @@
 #include "game/flow/autoplay/auto_play.h"
 #include "game/flow/scene_names.h"
 
+namespace {
+constexpr int kWarmupBlockRuns = 10;
+constexpr int kMaxWarmupBlocks = 20;
+} // namespace
+
 static void BM_AutoplayFrames(benchmark::State& state) {
-    const auto dir = std::filesystem::temp_directory_path() / "tidalo-bench-autoplay";
-    std::filesystem::remove_all(dir);
-    engine::Platform::setPersistentDataPath(dir);
+    bench::freshDataDir("autoplay");
     engine::Platform::setInternetReachable(false);
     engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
     varnik::Console::setLevel(varnik::Console::eLevel::Warn);
@@ -36,8 +38,17 @@ static void BM_AutoplayFrames(benchmark::State& state) {
 
     const double dt = 1.0 / 60.0;
     engine::FrameDriver driver(engine);
-    // Warm-up: two whole runs, so pools, caches and buffers reach their steady size.
-    driver.until([&] { return autoplay.finishedRuns() >= 2; }, 60 * 60 * 30);
+    // Warm-up: whole runs until pools, caches and buffers have reached their steady size, that
+    // is, until a block of runs goes by without one heap allocation (or a bound is reached, and
+    // what the steady frames still allocate shows below).
+    int warmupRuns = 0;
+    for (int block = 0; block < kMaxWarmupBlocks; ++block) {
+        const long before = bench::allocations();
+        const int target = autoplay.finishedRuns() + kWarmupBlockRuns;
+        driver.until([&] { return autoplay.finishedRuns() >= target; }, 60 * 60 * 60);
+        warmupRuns = autoplay.finishedRuns();
+        if (bench::allocations() == before) break;
+    }
 
     const long allocationsBefore = bench::allocations();
     const double simulatedBefore = engine.time().time();
@@ -46,16 +57,17 @@ static void BM_AutoplayFrames(benchmark::State& state) {
         engine.step(dt);
         ++frames;
     }
+    // Read before the counters below are filled in: they allocate.
+    const long allocationsAfter = bench::allocations();
     const double simulated = engine.time().time() - simulatedBefore;
     state.counters["sim_seconds_per_wall_second"] =
         benchmark::Counter(simulated, benchmark::Counter::kIsRate);
     state.counters["allocs_per_frame"] =
-        static_cast<double>(bench::allocations() - allocationsBefore) / static_cast<double>(frames);
+        static_cast<double>(allocationsAfter - allocationsBefore) / static_cast<double>(frames);
     state.counters["runs_finished"] = autoplay.finishedRuns();
+    state.counters["warmup_runs"] = warmupRuns;
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["peak_rss_mib"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_AutoplayFrames)->Unit(benchmark::kMicrosecond)->Iterations(60 * 60 * 20);
-
-BENCHMARK_MAIN();

@@ -1,9 +1,8 @@
 // One headless frame of an idle Play scene, and the heap allocations it makes in steady state.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
 #include "bench/support/alloc_counter.h"
+#include "bench/support/data_dir.h"
 #include "content/scenes.h"
 #include "core/console.h"
 #include "engine/backends/headless/headless_backend.h"
@@ -13,7 +12,7 @@
 #include "game/flow/scene_names.h"
 
 static void BM_IdlePlayFrame(benchmark::State& state) {
-    engine::Platform::setPersistentDataPath(std::filesystem::temp_directory_path() / "tidalo-bench-frame");
+    bench::freshDataDir("frame");
     engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
     varnik::Console::setLevel(varnik::Console::eLevel::Warn);
     engine::Engine engine;
@@ -34,5 +33,3 @@ static void BM_IdlePlayFrame(benchmark::State& state) {
     state.counters["scene_is_play"] = engine.activeSceneName() == tidalo::eScene::Play ? 1 : 0;
 }
 BENCHMARK(BM_IdlePlayFrame)->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();

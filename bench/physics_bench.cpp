@@ -69,5 +69,3 @@ void BM_PhysicsStep(benchmark::State& state) {
 BENCHMARK(BM_PhysicsStep)->Arg(12)->Arg(48);
 
 } // namespace
-
-BENCHMARK_MAIN();

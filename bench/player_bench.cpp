@@ -102,5 +102,3 @@ void BM_PlayerStep(benchmark::State& state) {
 BENCHMARK(BM_PlayerStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -131,5 +131,3 @@ void BM_DecryptAndParseStringTable(benchmark::State& state) {
 BENCHMARK(BM_DecryptAndParseStringTable)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

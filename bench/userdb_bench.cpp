@@ -1,11 +1,11 @@
 // The cost of the player's progress on disk: one record change saved durably (encrypt, write a
 // temporary, flush, rename), and a start-up load of all four records. Real tables, real key.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "bench/support/data_dir.h"
 #include "core/console.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
@@ -19,13 +19,10 @@ using namespace tidalo;
 
 namespace {
 struct Setup {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tidalo-bench-userdb-" + std::to_string(::getpid()));
+    std::filesystem::path dir = bench::freshDataDir("userdb");
     engine::Engine engine;
     UserDatabaseManager* users = nullptr;
     Setup() {
-        std::filesystem::remove_all(dir);
-        engine::Platform::setPersistentDataPath(dir);
         engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
         varnik::Console::setLevel(varnik::Console::eLevel::Warn);
         if (!GameTableManager::instance().isLoaded()) GameTableManager::instance().loadAllSync();
@@ -69,5 +66,3 @@ static void BM_LoadAllFourRecords(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 4);
 }
 BENCHMARK(BM_LoadAllFourRecords)->Unit(benchmark::kMicrosecond);
-
-BENCHMARK_MAIN();

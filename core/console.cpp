@@ -1,5 +1,6 @@
 #include "core/console.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 
@@ -8,6 +9,7 @@
 namespace varnik {
 namespace {
 std::atomic<int> g_level{static_cast<int>(Console::eLevel::Max)};
+std::atomic<int> g_override{-1}; // -1: none
 std::atomic<bool> g_active{true};
 std::mutex g_prefixMutex;
 std::string g_prefix;
@@ -17,16 +19,35 @@ engine::LogKind kindOf(Console::eLevel level) {
     if (level == Console::eLevel::Warn) return engine::LogKind::Warning;
     return engine::LogKind::Info;
 }
+
+int effectiveLevel() {
+    const int held = g_override.load();
+    return held >= 0 ? held : g_level.load();
+}
+
+void applyToEngineLog() {
+    // Off silences the engine's own logger too.
+    engine::Log::setEnabled(effectiveLevel() != static_cast<int>(Console::eLevel::Off));
+}
 } // namespace
 
 Console::eLevel Console::level() {
-    return static_cast<eLevel>(g_level.load());
+    return static_cast<eLevel>(effectiveLevel());
 }
 
 void Console::setLevel(eLevel level) {
     g_level.store(static_cast<int>(level));
-    // Off silences the engine's own logger too.
-    engine::Log::setEnabled(level != eLevel::Off);
+    applyToEngineLog();
+}
+
+void Console::overrideLevel(eLevel level) {
+    g_override.store(std::max(0, static_cast<int>(level)));
+    applyToEngineLog();
+}
+
+void Console::clearLevelOverride() {
+    g_override.store(-1);
+    applyToEngineLog();
 }
 
 bool Console::isActive() {
@@ -47,7 +68,7 @@ void Console::setPrefix(std::string prefix) {
 }
 
 void Console::write(eLevel lvl, std::string_view text) {
-    if (!g_active.load() || g_level.load() < static_cast<int>(lvl)) return;
+    if (!g_active.load() || effectiveLevel() < static_cast<int>(lvl)) return;
     std::string line;
     {
         std::lock_guard lock(g_prefixMutex);

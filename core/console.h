@@ -23,8 +23,13 @@ public:
         Max = 2147483647
     };
 
+    // The level in force: the session's override when there is one, else the level last set.
     static eLevel level();
     static void setLevel(eLevel level);
+    // Holds the level for the rest of the session (a command-line choice): setLevel still records
+    // the settings' level but changes nothing until the override is cleared.
+    static void overrideLevel(eLevel level);
+    static void clearLevelOverride();
     static bool isActive();
     static void setActive(bool active);
     static const std::string& prefix();

@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/save_failures.h"
 
 namespace engine {
 
@@ -92,10 +93,13 @@ bool Preferences::save() {
     for (auto& [k, v] : m_values)
         std::visit([&, &key = k](auto& x) { doc[key] = x; }, v);
     std::string error;
-    if (!writeFileAtomically(filePath(), doc.dump(2), &error)) {
+    const std::filesystem::path file = filePath();
+    if (!writeFileAtomically(file, doc.dump(2), &error)) {
         Log::error("Preferences not saved: " + error);
+        SaveFailures::noteFailed(file);
         return false;
     }
+    SaveFailures::noteSaved(file);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <memory>
@@ -34,12 +35,34 @@ struct RoutineState {
     bool stopped = false;
 };
 
+namespace detail {
+// Routine frames and states come and go all through play. Their memory is kept, by size, for the
+// next routine of that size, so a warmed game starts routines without asking the heap.
+void* takeRoutineBlock(std::size_t size);
+void giveRoutineBlock(void* block, std::size_t size) noexcept;
+
+template <class T> struct RoutineAllocator {
+    using value_type = T;
+    RoutineAllocator() = default;
+    template <class U> RoutineAllocator(const RoutineAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(takeRoutineBlock(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { giveRoutineBlock(p, n * sizeof(T)); }
+    template <class U> bool operator==(const RoutineAllocator<U>&) const noexcept { return true; }
+};
+} // namespace detail
+
 struct RoutinePromise {
+    static void* operator new(std::size_t size) { return detail::takeRoutineBlock(size); }
+    static void operator delete(void* block, std::size_t size) noexcept {
+        detail::giveRoutineBlock(block, size);
+    }
+
     WaitKind wait = WaitKind::Start;
     double until = 0;
     bool (*predicate)(void*) = nullptr;
     void* predicateContext = nullptr;
-    std::shared_ptr<RoutineState> state = std::make_shared<RoutineState>();
+    std::shared_ptr<RoutineState> state =
+        std::allocate_shared<RoutineState>(detail::RoutineAllocator<RoutineState>{});
     std::shared_ptr<RoutineState> awaited; // the routine this one waits for
     RoutineCoro continuation;              // the routine waiting for this one
     std::shared_ptr<RoutineState> continuationState;

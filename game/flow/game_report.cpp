@@ -1,16 +1,100 @@
 #include "game/flow/game_report.h"
 
+#include <algorithm>
+
 namespace tidalo {
+
+namespace {
+// Room made when the report is first used: far more than a session plays between two saves of
+// the report, so whole benchmark sessions never reach it.
+constexpr size_t kDefaultRuns = 256;
+// A run passes through four or five states; a few more come before the first.
+constexpr size_t kStatesPerRun = 6;
+constexpr size_t kStatesAhead = 16;
+// Death causes are a pool's name, with a prefix at most: this holds them without reallocating.
+constexpr size_t kCauseRoom = 48;
+// Room made ahead is capped; past it the lists grow as they fill.
+constexpr size_t kMaxRunsAhead = 4096;
+} // namespace
 
 GameReport& GameReport::get() {
     static GameReport report;
     return report;
 }
 
+GameReport::GameReport() {
+    makeRoom(kDefaultRuns);
+}
+
 void GameReport::appendTo(const std::string& key, nlohmann::json value) {
     auto& list = m_data[key];
     if (!list.is_array()) list = nlohmann::json::array();
     list.push_back(std::move(value));
+}
+
+void GameReport::makeRoom(size_t runs) {
+    runs = std::min(runs, kMaxRunsAhead);
+    if (m_runs.size() < runs) {
+        m_runs.resize(runs);
+        for (Run& slot : m_runs)
+            slot.cause.reserve(kCauseRoom);
+    }
+    m_runStates.reserve(runs * kStatesPerRun + kStatesAhead);
+}
+
+void GameReport::reserveRuns(size_t runs) {
+    m_listsRuns = true;
+    makeRoom(runs);
+}
+
+void GameReport::addRun(float distance, int gem, int score, int extraScore, bool revived,
+                        std::string_view cause) {
+    if (m_runCount == m_runs.size()) {
+        m_runs.emplace_back();
+        m_runs.back().cause.reserve(kCauseRoom);
+    }
+    Run& slot = m_runs[m_runCount++];
+    slot.distance = distance;
+    slot.gem = gem;
+    slot.score = score;
+    slot.extraScore = extraScore;
+    slot.revived = revived;
+    slot.cause.assign(cause); // within the room made ahead: no allocation
+}
+
+void GameReport::addRunState(std::string_view name) {
+    m_runStates.push_back(name);
+}
+
+nlohmann::json GameReport::toJson() const {
+    nlohmann::json out = m_data;
+    if (m_listsRuns || m_runCount > 0) {
+        nlohmann::json& runs = out["runs"];
+        if (!runs.is_array()) runs = nlohmann::json::array();
+        for (size_t i = 0; i < m_runCount; ++i) {
+            const Run& r = m_runs[i];
+            runs.push_back({{"distance", r.distance},
+                            {"gem", r.gem},
+                            {"score", r.score},
+                            {"extraScore", r.extraScore},
+                            {"revived", r.revived},
+                            {"cause", r.cause}});
+        }
+    }
+    if (!m_runStates.empty()) {
+        nlohmann::json& states = out["runState"];
+        if (!states.is_array()) states = nlohmann::json::array();
+        for (std::string_view name : m_runStates)
+            states.push_back(std::string(name));
+    }
+    return out;
+}
+
+void GameReport::reset() {
+    m_data = nlohmann::json::object();
+    m_runCount = 0;
+    m_listsRuns = false;
+    m_runStates.clear();
 }
 
 } // namespace tidalo

@@ -1,21 +1,60 @@
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tidalo {
 
 // What a headless run reports at exit (`--report`): the scenes in the order they became current,
 // frame and time figures, and what the game's parts add.
+//
+// Entries that come during play (a finished run, a run state) are kept as plain records in room
+// made ahead of time, outside the frames that add them, and turned into JSON only at exit, so a
+// frame in steady play allocates nothing for the report. The room grows by itself past what was
+// made ahead (a very long session), at the price of an allocation then.
 class GameReport {
 public:
+    struct Run {
+        float distance = 0;
+        int gem = 0;
+        int score = 0;
+        int extraScore = 0;
+        bool revived = false;
+        std::string cause;
+    };
+
     static GameReport& get();
+
+    // The free-form part, for what is set once (scenes, frame figures, ...).
     nlohmann::json& data() { return m_data; }
     void appendTo(const std::string& key, nlohmann::json value);
-    void reset() { m_data = nlohmann::json::object(); }
+
+    // Makes room for `runs` finished runs and their run states; the report lists "runs" even when
+    // no run finishes.
+    void reserveRuns(size_t runs);
+    void addRun(float distance, int gem, int score, int extraScore, bool revived, std::string_view cause);
+    size_t runCount() const { return m_runCount; }
+    const Run& run(size_t index) const { return m_runs.at(index); }
+    // `name` must outlive the report (a state's name is a literal).
+    void addRunState(std::string_view name);
+
+    // The whole report.
+    nlohmann::json toJson() const;
+    void reset();
+
+    GameReport();
 
 private:
+    void makeRoom(size_t runs);
+
     nlohmann::json m_data = nlohmann::json::object();
+    std::vector<Run> m_runs; // slots made ahead; the first m_runCount are used
+    size_t m_runCount = 0;
+    bool m_listsRuns = false;
+    std::vector<std::string_view> m_runStates;
 };
 
 } // namespace tidalo

@@ -11,6 +11,7 @@
 #include "core/singleton.h"
 #include "engine/platform.h"
 #include "engine/preferences.h"
+#include "engine/save_failures.h"
 #include "game/data/database/database.h"
 #include "game/data/database/database_codec.h"
 
@@ -104,11 +105,14 @@ public:
         if (!entry) return;
         std::string error;
         const std::string text = DatabaseCodec::encode(*entry->database, m_cryptIV, m_cryptKey, error);
+        const auto path = getPath(dbName);
         if (text.empty()) {
             varnik::Console::error("DB save failed : " + dbName + " : " + error);
+            if (m_mode == eMode::File && path) engine::SaveFailures::noteFailed(*path);
             return;
         }
         if (m_mode == eMode::PrefStore) {
+            // The store notes its own file's outcome.
             auto& store = engine::Preferences::instance();
             store.setString(dbName, text);
             if (!store.save())
@@ -116,9 +120,12 @@ public:
             return;
         }
         // Written beside the old file and renamed over it, so an interrupted save keeps the old one.
-        const auto path = getPath(dbName);
-        if (!path || !engine::writeFileAtomically(*path, text, &error))
+        if (!path || !engine::writeFileAtomically(*path, text, &error)) {
             varnik::Console::error("DB save failed : " + dbName + " : " + (path ? error : "no file path"));
+            engine::SaveFailures::noteFailed(path ? *path : makePath(dbName));
+            return;
+        }
+        engine::SaveFailures::noteSaved(*path);
     }
 
     void saveAllDB() {

@@ -22,10 +22,22 @@ UtilLocale::Locale UtilLocale::parse(std::string_view name) {
     return locale;
 }
 
+namespace {
+// A process without a locale (or with "C") is ordinary on a server or in a build box: say what was
+// found, at debug level, rather than something that reads like a fault.
+void noteNoLanguage(const std::string& name) {
+    if (name.empty())
+        varnik::Console::debug("Locale: none set in LC_ALL, LC_MESSAGES or LANG; no language code");
+    else
+        varnik::Console::debug("Locale: " + name + " names no language");
+}
+} // namespace
+
 std::string UtilLocale::getLanguageCode() {
-    const Locale locale = parse(processLocaleName());
+    const std::string name = processLocaleName();
+    const Locale locale = parse(name);
     if (locale.language.empty()) {
-        varnik::Console::info("locale null");
+        noteNoLanguage(name);
         return {};
     }
     varnik::Console::info("Locale lang: " + locale.language);
@@ -33,12 +45,14 @@ std::string UtilLocale::getLanguageCode() {
 }
 
 std::string UtilLocale::getCountryCode() {
-    const Locale locale = parse(processLocaleName());
+    const std::string name = processLocaleName();
+    const Locale locale = parse(name);
     if (locale.language.empty()) {
-        varnik::Console::info("locale null");
+        noteNoLanguage(name);
         return {};
     }
-    varnik::Console::info("Locale country: " + locale.country);
+    varnik::Console::info("Locale country: " +
+                          (locale.country.empty() ? std::string("none") : locale.country));
     return locale.country;
 }
 

@@ -1,6 +1,6 @@
 #include "game/flow/autoplay/auto_play.h"
 
-#include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
@@ -35,7 +35,10 @@ void post(RunGameStateMachine::eState state) {
 }
 } // namespace
 
-AutoPlay::AutoPlay(Settings settings) : m_settings(settings), m_random(settings.seed) {}
+AutoPlay::AutoPlay(Settings settings) : m_settings(settings), m_random(settings.seed) {
+    // A look ahead meets a handful of colliders; room for far more, so steering never allocates.
+    m_hits.reserve(64);
+}
 
 void AutoPlay::update() {
     GameSceneManager* scenes = GameSceneManager::instance();
@@ -139,13 +142,10 @@ const engine::RaycastHit* AutoPlay::hazardAhead(const Player& fish, float distan
 }
 
 void AutoPlay::finishRun(RunGame& run) {
-    const RunGame::Result result = run.getResult();
+    const RunGame::Result result = run.getScore();
     const Player* fish = run.player();
-    nlohmann::json entry = {
-        {"distance", result.distance},     {"gem", result.gem},    {"score", result.score},
-        {"extraScore", result.extraScore}, {"revived", m_revived}, {"cause", fish ? fish->deathCause() : ""},
-    };
-    GameReport::get().appendTo("runs", std::move(entry));
+    GameReport::get().addRun(result.distance, result.gem, result.score, result.extraScore, m_revived,
+                             fish ? std::string_view(fish->deathCause()) : std::string_view());
     ++m_finishedRuns;
     post(eState::Lobby);
 }

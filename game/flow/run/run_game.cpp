@@ -75,6 +75,12 @@ void RunGame::increaseAchieveValue(eAchieve type, float value) {
 }
 
 RunGame::Result RunGame::getResult() const {
+    Result result = getScore();
+    result.achieves = m_achieves;
+    return result;
+}
+
+RunGame::Result RunGame::getScore() const {
     Result result;
     result.gem = m_gem;
     result.distance = m_distance;
@@ -83,7 +89,6 @@ RunGame::Result RunGame::getResult() const {
         if (auto ability = lookup(); ability && ability->abilityType == RunGameData::kResultCoinUp)
             result.extraScore = static_cast<int>(ability->abilityValue * static_cast<float>(result.score));
     }
-    result.achieves = m_achieves;
     return result;
 }
 

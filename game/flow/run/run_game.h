@@ -57,6 +57,8 @@ public:
     void increaseAchieveValue(eAchieve type, float value);
     void increaseReviveCount() { ++m_reviveCount; }
     Result getResult() const;
+    // The run's figures without its achievement tracks (nothing to copy, so nothing allocated).
+    Result getScore() const;
     void resetGame();
 
     // Replaces the fish by the one of the player row `playerId` and puts it at the start point.

@@ -50,7 +50,7 @@ void RunGameStateMachine::initialize(const varnik::Args& args) {
 }
 
 void RunGameStateMachine::runBegin(varnik::StateMachineCase& c, const varnik::Args& args) {
-    GameReport::get().appendTo("runState", stateName(static_cast<eState>(curType())));
+    GameReport::get().addRunState(stateName(static_cast<eState>(curType())));
     varnik::StateMachine::runBegin(c, args);
 }
 

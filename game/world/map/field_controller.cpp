@@ -3,21 +3,94 @@
 namespace tidalo {
 
 void FieldController::clearFields() {
+    for (auto& ref : m_activeFields)
+        if (Field* field = ref.get(); field && !isFree(*field)) releaseField(*field);
     m_activeFields.clear();
+    // Any other field below the controller was not made by it: it goes.
     m_scratch.clear();
     gameObject().getComponentsInChildren<Field>(m_scratch, true);
     for (Field* field : m_scratch)
-        if (field && field->isAlive() && !field->gameObject().isDestroyed()) field->Dispose();
+        if (field && field->isAlive() && !field->gameObject().isDestroyed() && !isFree(*field))
+            field->Dispose();
     m_scratch.clear();
 }
 
 Field* FieldController::createField(const engine::Template* fieldTemplate) {
     if (!fieldTemplate) return nullptr;
-    engine::GameObject* copy = engine::Resources::instantiate(*fieldTemplate, &transform());
+    if (Field* reused = takeFreeField(*fieldTemplate)) return reused;
+    return makeField(*fieldTemplate);
+}
+
+Field* FieldController::makeField(const engine::Template& fieldTemplate) {
+    engine::GameObject* copy = engine::Resources::instantiate(fieldTemplate, &transform());
     if (!copy) return nullptr;
     Field* field = copy->getComponent<Field>();
-    if (!field) engine::GameObject::destroy(copy);
+    if (!field) {
+        engine::GameObject::destroy(copy);
+        return nullptr;
+    }
+    field->rememberTemplateState(&fieldTemplate);
     return field;
+}
+
+void FieldController::prepareFields(const engine::Template* fieldTemplate, size_t count) {
+    if (!fieldTemplate) return;
+    for (size_t have = freeFieldCount(*fieldTemplate); have < count; ++have) {
+        Field* field = makeField(*fieldTemplate);
+        if (!field) return;
+        releaseField(*field);
+    }
+}
+
+size_t FieldController::freeFieldCount(const engine::Template& fieldTemplate) const {
+    size_t count = 0;
+    for (const auto& ref : m_freeFields)
+        if (const Field* field = ref.get(); field && field->sourceTemplate() == &fieldTemplate) ++count;
+    return count;
+}
+
+void FieldController::releaseField(Field& field) {
+    if (isFree(field)) return;
+    field.releaseContents();
+    field.gameObject().setActive(false);
+    // Only fields made from a template can be made again; others simply go.
+    if (!field.sourceTemplate() || field.transform().parent() != &transform()) {
+        field.Dispose();
+        return;
+    }
+    m_freeFields.emplace_back(&field);
+}
+
+size_t FieldController::freeFieldCount() const {
+    size_t count = 0;
+    for (const auto& ref : m_freeFields)
+        if (ref) ++count;
+    return count;
+}
+
+Field* FieldController::takeFreeField(const engine::Template& fieldTemplate) {
+    // The field given back last is reused first; fields destroyed behind the controller's back
+    // are dropped. Templates are matched by identity and path, so a store that was refilled never
+    // hands out a field of an old recipe.
+    for (size_t i = m_freeFields.size(); i-- > 0;) {
+        Field* field = m_freeFields[i].get();
+        if (!field || field->gameObject().isDestroyed()) {
+            m_freeFields.erase(m_freeFields.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        const engine::Template* source = field->sourceTemplate();
+        if (source != &fieldTemplate || source->path != fieldTemplate.path) continue;
+        m_freeFields.erase(m_freeFields.begin() + static_cast<std::ptrdiff_t>(i));
+        field->restoreTemplateState();
+        return field;
+    }
+    return nullptr;
+}
+
+bool FieldController::isFree(const Field& field) const {
+    for (const auto& ref : m_freeFields)
+        if (ref.get() == &field) return true;
+    return false;
 }
 
 void FieldController::attachFieldToLast(Field& field) {
@@ -41,14 +114,19 @@ bool FieldController::checkRecycle(engine::Vec3 targetPos) const {
 void FieldController::recycle() {
     Field* newest = getLastField();
     for (auto& ref : m_activeFields)
-        if (Field* f = ref.get(); f && f != newest) f->Dispose();
+        if (Field* f = ref.get(); f && f != newest) releaseField(*f);
     m_activeFields.clear();
     if (newest) m_activeFields.emplace_back(newest);
     createNextField();
 }
 
 void FieldController::Dispose(bool disposing) {
-    if (disposing) clearFields();
+    if (!disposing) return;
+    clearFields();
+    // The controller goes: so do the fields it kept for reuse.
+    for (auto& ref : m_freeFields)
+        if (Field* field = ref.get(); field && !field->gameObject().isDestroyed()) field->Dispose();
+    m_freeFields.clear();
 }
 
 } // namespace tidalo

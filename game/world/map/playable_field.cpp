@@ -67,12 +67,14 @@ ObstacleObject* PlayableField::loadObstacle(int obstacleId, Player* player) {
     return obstacle;
 }
 
+void PlayableField::releaseContents() {
+    for (auto& ref : m_fieldObjects)
+        if (FieldObject* object = ref.get()) object->Dispose();
+    m_fieldObjects.clear();
+}
+
 void PlayableField::Dispose(bool disposing) {
-    if (disposing) {
-        for (auto& ref : m_fieldObjects)
-            if (FieldObject* object = ref.get()) object->Dispose();
-        m_fieldObjects.clear();
-    }
+    if (disposing) releaseContents();
     Field::Dispose(disposing);
 }
 

@@ -51,8 +51,8 @@ private:
     mutable std::set<std::string, std::less<>> m_reported;
 };
 
-// A segment of the playable strip; it owns the field objects placed in it until it is disposed,
-// when they go back to their pools.
+// A segment of the playable strip; it owns the field objects placed in it until it is released or
+// disposed, when they go back to their pools.
 class PlayableField : public Field {
 public:
     using Field::Dispose;
@@ -66,6 +66,10 @@ public:
     // Spawns one obstacle of an Obstacle row in this field (the caller places it); none when the
     // row or its pool gives nothing.
     ObstacleObject* loadObstacle(int obstacleId, Player* player);
+    // Gives every field object back to its pool.
+    void releaseContents() override;
+    // Room for `count` field objects, made ahead of play.
+    void reserveFieldObjects(size_t count) { m_fieldObjects.reserve(count); }
 
 protected:
     void Dispose(bool disposing) override;

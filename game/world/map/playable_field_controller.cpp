@@ -1,5 +1,6 @@
 #include "game/world/map/playable_field_controller.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "core/console.h"
@@ -52,8 +53,19 @@ bool PlayableFieldController::parseLayout(std::string_view text, FieldDataMap::L
     }
 }
 
+const engine::Template* PlayableFieldController::templateOf(const PlayableFieldRow& row) {
+    // Rows are few; the path is built once per row, not once per field.
+    for (const auto& [id, found] : m_templates)
+        if (id == row.id()) return found;
+    const engine::Template* found =
+        engine::Resources::loadTemplate(PlayableFieldRow::getFieldFullPath(row.fieldName()));
+    if (found) m_templates.emplace_back(row.id(), found);
+    return found;
+}
+
 void PlayableFieldController::initialize() {
     m_fieldDatas.clear();
+    m_templates.clear();
     const std::string folder(PlayableFieldRow::FieldDataPath);
     for (const std::string& path : engine::Resources::listFolder(folder)) {
         const std::string name(path.substr(path.find_last_of('/') + 1));
@@ -70,6 +82,32 @@ void PlayableFieldController::initialize() {
         }
         m_fieldDatas.add(name, std::move(layout));
     }
+    prepareFields();
+}
+
+void PlayableFieldController::prepareFields() {
+    const PlayableFieldTable* table = GameTableManager::instance().playableFieldTable();
+    if (!table) return;
+    // Every field of the chain is made once ahead of play, twice when a row links to a row of the
+    // same template (both are live at once), so streaming never copies a template.
+    for (const PlayableFieldRow& row : table->rows()) {
+        const engine::Template* own = templateOf(row);
+        const PlayableFieldRow* next = table->getRow(row.nextId());
+        const bool twice = next && next->id() != row.id() && templateOf(*next) == own;
+        const size_t wanted = twice || (next && next->id() == row.id()) ? 2 : 1;
+        if (!own) continue;
+        FieldController::prepareFields(own, wanted);
+    }
+    // Each waiting field gets room for the largest layout of any row, and a few obstacles spawned
+    // while it is live.
+    size_t largest = 0;
+    for (const PlayableFieldRow& row : table->rows())
+        for (const std::string& name : row.fieldDataNames())
+            if (const FieldDataMap::Layout* layout = m_fieldDatas.find(name))
+                largest = std::max(largest, layout->size());
+    for (const auto& ref : freeFields())
+        if (auto* playable = dynamic_cast<PlayableField*>(ref.get()))
+            playable->reserveFieldObjects(largest + 8);
 }
 
 void PlayableFieldController::reset() {
@@ -102,8 +140,7 @@ PlayableField* PlayableFieldController::createStartField(int startId) {
 PlayableField* PlayableFieldController::createField(int fieldId) {
     const PlayableFieldRow* row = fieldRow(fieldId);
     if (!row) return nullptr;
-    const engine::Template* fieldTemplate =
-        engine::Resources::loadTemplate(PlayableFieldRow::getFieldFullPath(row->fieldName()));
+    const engine::Template* fieldTemplate = templateOf(*row);
     Field* made = FieldController::createField(fieldTemplate);
     auto* field = dynamic_cast<PlayableField*>(made);
     if (!field) {
@@ -165,6 +202,7 @@ void PlayableFieldController::Dispose(bool disposing) {
     if (disposing) {
         clearFields();
         m_fieldDatas.clear();
+        m_templates.clear();
     }
     FieldController::Dispose(disposing);
 }

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <utility>
+#include <vector>
+
 #include "engine/handle.h"
 #include "game/world/map/field_controller.h"
 #include "game/world/map/playable_field.h"
 
 namespace tidalo {
+
+class PlayableFieldRow;
 
 // Streams the playable strip along the PlayableField table's nextId chain, starting from the
 // selected fish's start field, and fills each field from one of its object layouts.
@@ -43,7 +48,12 @@ protected:
     void Dispose(bool disposing) override;
 
 private:
+    const engine::Template* templateOf(const PlayableFieldRow& row);
+    // Makes the chain's fields ahead of play.
+    void prepareFields();
+
     FieldDataMap m_fieldDatas;
+    std::vector<std::pair<int, const engine::Template*>> m_templates; // by row id
     engine::Ref<Player> m_player;
 };
 

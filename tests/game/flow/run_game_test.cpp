@@ -49,8 +49,10 @@ struct RunTest : ::testing::Test {
     static void post(eState state) { GameMsgManager::instance()->addMsg(MsgSetRunGameState(state, {})); }
     std::vector<std::string> reported() const {
         std::vector<std::string> names;
-        for (auto& n : GameReport::get().data()["runState"])
-            names.push_back(n.get<std::string>());
+        const nlohmann::json report = GameReport::get().toJson();
+        if (report.contains("runState"))
+            for (const auto& n : report.at("runState"))
+                names.push_back(n.get<std::string>());
         return names;
     }
     RunGame* run = nullptr;

@@ -244,7 +244,9 @@ TEST(UtilLocaleTest, SplitsTheProcessLocale) {
     LogCapture log;
     ::setenv("LC_ALL", "C", 1);
     EXPECT_EQ(UtilLocale::getLanguageCode(), "");
-    EXPECT_EQ(log.count("locale null"), 1);
+    // It says what it found, nothing that reads like a fault.
+    EXPECT_EQ(log.count("Locale: C names no language"), 1);
+    EXPECT_EQ(log.count("null"), 0);
 }
 
 TEST_F(Localization, ThaiAndJapaneseTextsMoveToTheirFonts) {
