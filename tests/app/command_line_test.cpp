@@ -194,7 +194,7 @@ TEST(CommandLineTest, HelpListsEveryOptionOfTheTable) {
 // Every option row of the README's table, as "--name VALUE".
 std::vector<std::string> readmeOptions() {
     std::ifstream in(fs::path(TIDALO_SOURCE_DIR) / "README.md");
-    const std::regex row(R"(^\| `(--[a-z-]+(?: [A-Z]+)?)` \|)");
+    const std::regex row(R"(^\| `(--[a-z0-9-]+(?: [^`]+)?)` \|)");
     std::vector<std::string> found;
     for (std::string line; std::getline(in, line);) {
         std::smatch m;
