@@ -97,7 +97,7 @@ const std::vector<OptionSpec> kOptions = {
          return true;
      }},
     {"--log-level", "LEVEL",
-     "console level for this session: off, fatal, error, warn, info, debug, trace, max",
+     "console level for this session only: off, fatal, error, warn, info, debug, trace, max or a number",
      [](Options& o, const std::string& v, std::string& error) {
          o.logLevel = parseLogLevel(v);
          if (!o.logLevel)

@@ -70,16 +70,15 @@ size_t FieldController::freeFieldCount() const {
 
 Field* FieldController::takeFreeField(const engine::Template& fieldTemplate) {
     // The field given back last is reused first; fields destroyed behind the controller's back
-    // are dropped. Templates are matched by identity and path, so a store that was refilled never
-    // hands out a field of an old recipe.
+    // are dropped. Templates are matched by identity: the store keeps a recipe in place while it
+    // is registered.
     for (size_t i = m_freeFields.size(); i-- > 0;) {
         Field* field = m_freeFields[i].get();
         if (!field || field->gameObject().isDestroyed()) {
             m_freeFields.erase(m_freeFields.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
-        const engine::Template* source = field->sourceTemplate();
-        if (source != &fieldTemplate || source->path != fieldTemplate.path) continue;
+        if (field->sourceTemplate() != &fieldTemplate) continue;
         m_freeFields.erase(m_freeFields.begin() + static_cast<std::ptrdiff_t>(i));
         field->restoreTemplateState();
         return field;

@@ -92,11 +92,9 @@ void PlayableFieldController::prepareFields() {
     // same template (both are live at once), so streaming never copies a template.
     for (const PlayableFieldRow& row : table->rows()) {
         const engine::Template* own = templateOf(row);
-        const PlayableFieldRow* next = table->getRow(row.nextId());
-        const bool twice = next && next->id() != row.id() && templateOf(*next) == own;
-        const size_t wanted = twice || (next && next->id() == row.id()) ? 2 : 1;
         if (!own) continue;
-        FieldController::prepareFields(own, wanted);
+        const PlayableFieldRow* next = table->getRow(row.nextId());
+        FieldController::prepareFields(own, next && templateOf(*next) == own ? 2 : 1);
     }
     // Each waiting field gets room for the largest layout of any row, and a few obstacles spawned
     // while it is live.
