@@ -7,6 +7,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "app/audio_output.h"
 #include "app/options.h"
 #include "content/scenes.h"
 #include "core/console.h"
@@ -71,6 +72,9 @@ int main(int argc, char** argv) {
         engine::Engine engine;
         engine.setBackend(std::make_unique<engine::HeadlessBackend>(options->frameTime));
         tidalo::content::registerAll(engine);
+        // Frames of the headless backend run on virtual time: the sound card would not keep pace.
+        const bool realClock = dynamic_cast<engine::HeadlessBackend*>(engine.backend()) == nullptr;
+        if (!tidalo::app::setUpAudioOutput(engine, options->recordAudio, realClock)) return 1;
         engine.addSceneLoadedListener(
             [](const std::string& name) { tidalo::GameReport::get().appendTo("scenes", name); });
         if (options->autoplayRuns > 0) {

@@ -18,7 +18,7 @@ bool parseUnsigned(const std::string& text, uint32_t& out) {
 
 const char* usage() {
     return "usage: tidalo [--headless] [--seconds S] [--frame-time DT] [--data-dir DIR] [--seed N]\n"
-           "              [--report FILE] [--autoplay N [--revive]]\n"
+           "              [--report FILE] [--autoplay N [--revive]] [--record-audio FILE]\n"
            "  --headless        run without a window, in virtual time\n"
            "  --seconds S       stop after S seconds of unscaled time\n"
            "  --frame-time DT   length of a headless frame in seconds (default 1/60)\n"
@@ -26,7 +26,8 @@ const char* usage() {
            "  --seed N          seed of the game's random source\n"
            "  --report FILE     write a JSON report at exit\n"
            "  --autoplay N      a built-in player plays N runs from the lobby, then the game quits\n"
-           "  --revive          the built-in player takes the revive offer (default: declines)\n";
+           "  --revive          the built-in player takes the revive offer (default: declines)\n"
+           "  --record-audio FILE  write the game's sound to a WAV file, on virtual time\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -58,6 +59,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, o.frameTime) || o.frameTime <= 0 || o.frameTime > 1) {
                 error = "--frame-time takes seconds in (0, 1], not '" + v + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--record-audio") {
+            if (!value(o.recordAudio)) return std::nullopt;
+            if (o.recordAudio.empty()) {
+                error = "--record-audio needs a file";
                 return std::nullopt;
             }
         } else if (a == "--data-dir") {

@@ -16,6 +16,8 @@ struct Options {
     std::string reportFile;
     int autoplayRuns = 0;
     bool autoplayRevive = false;
+    // Writes the game's mix to this WAV file (virtual-time runs).
+    std::string recordAudio;
     bool help = false;
 };
 
