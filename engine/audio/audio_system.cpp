@@ -140,7 +140,7 @@ void AudioSystem::mixBlock(float* out, int frames) {
         m_sources[i]->render(out, frames, kOutputRate);
     // A peak limiter on the sum: many sounds at once are turned down (at once) to stay under
     // -1 dBFS, and let back up over a fifth of a second, instead of clipping.
-    constexpr float kCeiling = 0.891f;
+    constexpr float kCeiling = 0.88f;
     const float release = 1.0f - std::exp(-1.0f / (0.2f * kOutputRate));
     float g = m_limiterGain;
     for (int i = 0; i < frames; ++i) {

@@ -144,6 +144,7 @@ void SoundManagerCore::setSpeaker(SoundType type, std::string_view filepath, Spe
     // A fade still running on this speaker (a stop or eviction whose sound ended first) must not
     // act on the new sound.
     killFades(source);
+    speaker.stopping = false;
     speaker.filepath.assign(filepath);
     source.setClip(found.Clip());
     source.setLoop(loop);
@@ -161,12 +162,14 @@ void SoundManagerCore::setSpeaker(SoundType type, std::string_view filepath, Spe
 
 void SoundManagerCore::fadeOutAndStop(Speaker& speaker, float seconds, bool freeClip) {
     engine::AudioSource& source = speaker.sound();
-    const engine::Ref<engine::AudioSource> ref(&source);
+    const engine::Ref<Speaker> ref(&speaker);
+    speaker.stopping = true;
     fadeVolume(source, 0, seconds, true).onComplete([ref, freeClip] {
-        engine::AudioSource* s = ref.get();
+        Speaker* s = ref.get();
         if (!s) return;
-        s->stop();
-        if (freeClip) s->setClip(nullptr);
+        s->stopping = false;
+        s->sound().stop();
+        if (freeClip) s->sound().setClip(nullptr);
     });
 }
 
@@ -180,7 +183,9 @@ void SoundManagerCore::stop(std::string_view filepath, float curFadeOut) {
     if (filepath.empty()) return;
     Speaker* speaker = firstHolding(SoundType::Bgm, filepath);
     if (!speaker) speaker = firstHolding(SoundType::SE, filepath);
-    if (!speaker) return;
+    // A sound already fading out to its stop keeps its fade: the fish that stays in the air asks
+    // every step, and restarting the fade each time would never let it end.
+    if (!speaker || (speaker->stopping && speaker->sound().isPlaying())) return;
     killFades(speaker->sound());
     fadeOutAndStop(*speaker, curFadeOut, false);
 }

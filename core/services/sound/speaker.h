@@ -19,6 +19,8 @@ public:
 
     std::string filepath;
     float defaultVolume = 1;
+    // A fade towards a stop is under way (asking again leaves it to finish).
+    bool stopping = false;
 
 private:
     engine::Ref<engine::AudioSource> m_sound;

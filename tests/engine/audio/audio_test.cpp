@@ -186,7 +186,7 @@ TEST_F(AudioTest, ARecordingHoldsTheMixFrameByFrameWithFadesAndNeverClips) {
     int16_t peak = 0;
     for (int i = 0; i < 2 * recorded->samples(); ++i)
         peak = std::max<int16_t>(peak, int16_t(std::abs(d[i])));
-    EXPECT_LE(peak, int16_t(0.8913 * 32767)) << "peaks stay under -1 dBFS";
+    EXPECT_LE(peak, int16_t(0.881 * 32767)) << "peaks stay under -1 dBFS";
     EXPECT_GT(peak, int16_t(0.85 * 32767));
     std::filesystem::remove(file);
 }

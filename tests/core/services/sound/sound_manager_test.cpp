@@ -194,8 +194,11 @@ TEST_F(SoundManagerTest, StopPauseAndResumeReachTheRightSpeakers) {
     effect("loop");
     effect("loop");
     EXPECT_FALSE(sound.isPlaying("nobody", SoundType::SE));
-    sound.stop("loop", 0.2f);
-    driver.seconds(0.25);
+    // Asked every frame (as the fish in the air asks for its bubbles), the fade still ends on time.
+    for (int i = 0; i < 15; ++i) {
+        sound.stop("loop", 0.2f);
+        driver.frame();
+    }
     EXPECT_FALSE(se(0).isPlaying()) << "the first speaker in pool order stops";
     EXPECT_EQ(se(0).timeSamples(), 0);
     EXPECT_TRUE(se(1).isPlaying()) << "the second goes on";
