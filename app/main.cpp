@@ -72,9 +72,8 @@ int main(int argc, char** argv) {
         engine::Engine engine;
         engine.setBackend(std::make_unique<engine::HeadlessBackend>(options->frameTime));
         tidalo::content::registerAll(engine);
-        // Frames of the headless backend run on virtual time: the sound card would not keep pace.
-        const bool realClock = dynamic_cast<engine::HeadlessBackend*>(engine.backend()) == nullptr;
-        if (!tidalo::app::setUpAudioOutput(engine, options->recordAudio, realClock)) return 1;
+        if (!tidalo::app::setUpAudioOutput(engine, options->recordAudio, engine.backend()->realTime()))
+            return 1;
         engine.addSceneLoadedListener(
             [](const std::string& name) { tidalo::GameReport::get().appendTo("scenes", name); });
         if (options->autoplayRuns > 0) {

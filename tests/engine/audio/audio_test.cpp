@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -250,4 +251,32 @@ TEST_F(AudioTest, ASoundCardPlaysEffectsOnChannelsAndMusicOnTheMusicStream) {
     EXPECT_FALSE(Mix_PlayingMusic());
     EXPECT_FALSE(audio.startRecording("/tmp/tidalo_never.wav")) << "the card plays; nothing to record";
     unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(AudioDeviceTest, TheCardReceivesTheMixedSound) {
+    // SDL's disk driver writes what the card would play to a file, in real time.
+    const auto file = std::filesystem::temp_directory_path() / "tidalo_audio_disk_test.raw";
+    std::filesystem::remove(file);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    {
+        Engine engine;
+        ASSERT_TRUE(AudioSystem::current().openDevice());
+        AudioSource& s = GameObject::create("Source").addComponent<AudioSource>();
+        s.setClip(flatClip(44100, 44100, 8000));
+        s.setLoop(true);
+        s.play();
+        SDL_Delay(300);
+    }
+    unsetenv("SDL_AUDIODRIVER");
+    unsetenv("SDL_DISKAUDIOFILE");
+    const std::string bytes = readAll(file);
+    ASSERT_GT(bytes.size(), 4000u);
+    int loud = 0;
+    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        const int16_t v = int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8);
+        loud += std::abs(v) > 7000;
+    }
+    EXPECT_GT(loud, 1000) << "the clip's level reached the card";
+    std::filesystem::remove(file);
 }
