@@ -5,7 +5,6 @@
 #include "engine/engine.h"
 #include "game/data/cloud/user_database_cloud.h"
 #include "game/data/database/user_database_manager.h"
-#include "game/sound/game_sound_manager.h"
 #include "game/data/localization/local_manager.h"
 #include "game/data/social/game_social_manager.h"
 #include "game/data/version/android_version_checker.h"
@@ -16,6 +15,7 @@
 #include "game/flow/scene_names.h"
 #include "game/flow/schedule/game_scheduler_manager.h"
 #include "game/flow/settings.h"
+#include "game/sound/game_sound_manager.h"
 #include "game/world/pool/game_pool_manager.h"
 
 namespace tidalo {

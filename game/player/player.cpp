@@ -9,10 +9,10 @@
 #include "engine/physics/physics_world.h"
 #include "game/flow/msg/game_msg_manager.h"
 #include "game/flow/msg/game_msgs.h"
+#include "game/sound/game_sound_manager.h"
 #include "game/world/pool/common_effect.h"
 #include "game/world/pool/e_pool.h"
 #include "game/world/pool/game_pool_manager.h"
-#include "game/sound/game_sound_manager.h"
 
 namespace tidalo {
 
@@ -152,7 +152,8 @@ void Player::updateAreaState() {
     } else {
         m_areaState = eAreaState::Ground;
         m_prevAreaState = wasAbove ? eAreaState::Ground : eAreaState::Water;
-        if (GameSoundManager::isPlayingSE(eResource::SE_AirBubble)) GameSoundManager::stopSound(eResource::SE_AirBubble, 0.5f);
+        if (GameSoundManager::isPlayingSE(eResource::SE_AirBubble))
+            GameSoundManager::stopSound(eResource::SE_AirBubble, 0.5f);
     }
 }
 

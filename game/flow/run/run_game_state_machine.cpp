@@ -114,7 +114,8 @@ void RunGameStateMachineStart::end() {
 }
 
 void RunGameStateMachinePlay::begin(const varnik::Args&) {
-    GameSoundManager::playBgm(GameTableManager::instance().getConfigIntValue(eCommon::PlayBgmResId), 1, 0, true);
+    GameSoundManager::playBgm(GameTableManager::instance().getConfigIntValue(eCommon::PlayBgmResId), 1, 0,
+                              true);
 }
 
 void RunGameStateMachineDie::begin(const varnik::Args&) {
@@ -144,7 +145,8 @@ engine::Routine RunGameStateMachineRevive::coRevive() {
     co_await engine::waitSeconds(1);
     RunGame* run = m_runGame.get();
     if (!run) co_return;
-    GameSoundManager::playBgm(GameTableManager::instance().getConfigIntValue(eCommon::PlayBgmResId), 0, 0, true);
+    GameSoundManager::playBgm(GameTableManager::instance().getConfigIntValue(eCommon::PlayBgmResId), 0, 0,
+                              true);
     run->setCameraState(CameraController::eState::Play);
     if (Player* fish = run->player()) fish->setState(ePlayerState::Revive);
 }
