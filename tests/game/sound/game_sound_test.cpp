@@ -83,13 +83,14 @@ TEST(GameSoundClips, EverySoundOfTheResourceTableIsAcleanClip) {
         ASSERT_GT(clip->samples(), 1000) << path;
         const int16_t* d = clip->data();
         const int n = clip->samples();
-        double peak = 0, steps = 0;
+        double peak = 0, steps = 0, power = 0;
         for (int i = 0; i < n; ++i) {
             peak = std::max(peak, std::fabs(d[i] / 32768.0));
+            power += (d[i] / 32768.0) * (d[i] / 32768.0);
             if (i > 0) steps += std::fabs(double(d[i]) - d[i - 1]);
         }
         EXPECT_LT(dbfs(peak), -1.0) << path << " peaks below -1 dBFS";
-        EXPECT_GT(dbfs(peak), -12.0) << path << " is not near silence";
+        EXPECT_GT(dbfs(std::sqrt(power / n)), -30.0) << path << " is not near silence";
         const double seam = std::fabs(double(d[0]) - d[n - 1]);
         const double typical = steps / (n - 1);
         if (std::find(looped.begin(), looped.end(), fs::path(path).filename().string()) != looped.end())
