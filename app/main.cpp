@@ -5,6 +5,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "app/audio_output.h"
 #include "app/options.h"
 #include "app/session.h"
 #include "content/scenes.h"
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
         engine::Engine engine;
         engine.setBackend(std::make_unique<engine::HeadlessBackend>(options->frameTime));
         tidalo::content::registerAll(engine);
+        if (!tidalo::app::setUpAudioOutput(engine, options->recordAudio, engine.backend()->realTime()))
+            return 1;
         engine.addSceneLoadedListener(
             [](const std::string& name) { tidalo::GameReport::get().appendTo("scenes", name); });
         if (options->autoplayRuns > 0) {

@@ -96,6 +96,15 @@ const std::vector<OptionSpec> kOptions = {
          o.autoplayRevive = true;
          return true;
      }},
+    {"--record-audio", "FILE", "write the game's sound to a WAV file, on virtual time",
+     [](Options& o, const std::string& v, std::string& error) {
+         if (v.empty()) {
+             error = "--record-audio needs a file";
+             return false;
+         }
+         o.recordAudio = v;
+         return true;
+     }},
     {"--log-level", "LEVEL",
      "console level for this session only: off, fatal, error, warn, info, debug, trace, max or a number",
      [](Options& o, const std::string& v, std::string& error) {

@@ -20,6 +20,8 @@ struct Options {
     int autoplayRuns = 0;
     bool autoplayRevive = false;
     std::optional<varnik::Console::eLevel> logLevel;
+    // Writes the game's mix to this WAV file (virtual-time runs).
+    std::string recordAudio;
     bool help = false;
     bool version = false;
 };

@@ -27,6 +27,9 @@ public:
     // Length of the frame about to run, in real seconds; a backend with a real clock may sleep to
     // honour the target frame rate.
     virtual double nextFrameTime(Engine& engine) = 0;
+    // Whether frames follow the real clock, so that a sound card keeps pace with them (virtual-time
+    // backends leave it false).
+    virtual bool realTime() const { return false; }
 };
 
 // Hooks that run once per fixed step between the fixed-step behaviours and the routines waiting

@@ -15,6 +15,7 @@
 #include "game/flow/scene_names.h"
 #include "game/flow/schedule/game_scheduler_manager.h"
 #include "game/flow/settings.h"
+#include "game/sound/game_sound_manager.h"
 #include "game/world/pool/game_pool_manager.h"
 
 namespace tidalo {
@@ -81,6 +82,7 @@ void InitScene::initializeUserData() {
     if (!users) return;
     users->initialize();
     if (GameSocialManager* social = GameSocialManager::instance()) social->initActivePlatforms();
+    GameSoundManager::instance()->initialize();
     // A first install writes the defaults (Setting first); a later start reads what was stored.
     m_isFirstInstall = users->isDatasEmpty();
     if (m_isFirstInstall)
@@ -176,6 +178,8 @@ void PlayStateEatGame::begin(const varnik::Args&) {
 void LoadDataScene::initialize() {
     GameScene::initialize();
     if (UserDatabaseManager* users = UserDatabaseManager::instance()) users->saveAllDB();
+    GameSoundManager::stopKind(SoundType::Bgm, 2);
+    GameSoundManager::stopKind(SoundType::SE, 2);
     // The works of the previous play scene end here; the reloaded one creates its own.
     if (GameSchedulerManager::isInstantiated()) GameSchedulerManager::instance()->Dispose();
     startRoutine(coProcess());

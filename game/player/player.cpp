@@ -9,6 +9,7 @@
 #include "engine/physics/physics_world.h"
 #include "game/flow/msg/game_msg_manager.h"
 #include "game/flow/msg/game_msgs.h"
+#include "game/sound/game_sound_manager.h"
 #include "game/world/pool/common_effect.h"
 #include "game/world/pool/e_pool.h"
 #include "game/world/pool/game_pool_manager.h"
@@ -146,9 +147,13 @@ void Player::updateAreaState() {
     if (y <= m_waterline) {
         m_areaState = eAreaState::Water;
         m_prevAreaState = wasAbove ? eAreaState::Ground : eAreaState::Water;
+        if (!GameSoundManager::isPlayingSE(eResource::SE_AirBubble))
+            GameSoundManager::playSE(eResource::SE_AirBubble, 0, 0, true, 0.05f);
     } else {
         m_areaState = eAreaState::Ground;
         m_prevAreaState = wasAbove ? eAreaState::Ground : eAreaState::Water;
+        if (GameSoundManager::isPlayingSE(eResource::SE_AirBubble))
+            GameSoundManager::stopSound(eResource::SE_AirBubble, 0.5f);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "game/data/database/record_json.h"
 #include "game/flow/settings.h"
+#include "game/sound/game_sound_manager.h"
 
 namespace tidalo {
 
@@ -11,6 +12,10 @@ void UserSettingDB::constructor() {
 
 void UserSettingDB::initializeDone() {
     GameSettings::get().app.setLanguage(m_language);
+    if (GameSoundManager::isInstantiated()) {
+        GameSoundManager::instance()->setActiveBgm(m_isActiveBgm);
+        GameSoundManager::instance()->setActiveSE(m_isActiveSE);
+    }
 }
 
 void UserSettingDB::setActiveBgm(bool value) {

@@ -38,6 +38,8 @@ void IntroCutScene::onStart() {
     const UserSettingDB* setting = DBHelper::getDB<UserSettingDB>(eDB::Setting);
     m_introBgmVolume = !setting || setting->isActiveBgm() ? 1.0f : 0.0f;
     m_introSeVolume = !setting || setting->isActiveSE() ? 1.0f : 0.0f;
+    if (engine::AudioSource* a = m_introBgmAudio.get()) a->setVolume(m_introBgmVolume);
+    if (engine::AudioSource* a = m_introSeAudio.get()) a->setVolume(m_introSeVolume);
 }
 
 void IntroCutScene::onChangeMap() {

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "engine/audio/audio_source.h"
 #include "engine/handle.h"
 #include "engine/object.h"
 
@@ -43,10 +44,16 @@ public:
     // The cut scene's own music and effect sources: full volume or muted by the user's settings.
     float introBgmVolume() const { return m_introBgmVolume; }
     float introSeVolume() const { return m_introSeVolume; }
+    void setIntroAudio(engine::AudioSource* bgm, engine::AudioSource* se) {
+        m_introBgmAudio = bgm;
+        m_introSeAudio = se;
+    }
 
 private:
     engine::Ref<engine::GameObject> m_objIntroMap;
     engine::Ref<engine::Transform> m_vcam;
+    engine::Ref<engine::AudioSource> m_introBgmAudio;
+    engine::Ref<engine::AudioSource> m_introSeAudio;
     float m_introBgmVolume = 1;
     float m_introSeVolume = 1;
 };

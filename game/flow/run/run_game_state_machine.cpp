@@ -2,9 +2,11 @@
 
 #include "game/data/database/user_database_manager.h"
 #include "game/data/records/user_player_db.h"
+#include "game/data/tables/game_table_manager.h"
 #include "game/flow/game_report.h"
 #include "game/flow/run/run_game.h"
 #include "game/player/player.h"
+#include "game/sound/game_sound_manager.h"
 
 namespace tidalo {
 
@@ -90,6 +92,8 @@ void RunGameStateMachineLobby::begin(const varnik::Args&) {
         run->resetPlayer();
         run->resetGame();
     }
+    GameSoundManager::playSE(eResource::SE_SeaWave, 1, 0, true, 0.35f);
+    GameSoundManager::playSE(eResource::SE_Birds, 1, 0, true, 0.2f);
 }
 
 void RunGameStateMachineStart::begin(const varnik::Args&) {
@@ -109,7 +113,15 @@ void RunGameStateMachineStart::end() {
     fish->useItem(eItem::Rocket);
 }
 
+void RunGameStateMachinePlay::begin(const varnik::Args&) {
+    GameSoundManager::playBgm(GameTableManager::instance().getConfigIntValue(eCommon::PlayBgmResId), 1, 0,
+                              true);
+}
+
 void RunGameStateMachineDie::begin(const varnik::Args&) {
+    GameSoundManager::stopKind(SoundType::Bgm, 1.5f);
+    GameSoundManager::stopSound(eResource::SE_Ground, 0.2f);
+    GameSoundManager::stopSound(eResource::SE_WaterBetween, 0.2f);
     RunGame* run = m_runGame.get();
     if (!run) return;
     run->setCameraState(CameraController::eState::Die);
@@ -133,6 +145,8 @@ engine::Routine RunGameStateMachineRevive::coRevive() {
     co_await engine::waitSeconds(1);
     RunGame* run = m_runGame.get();
     if (!run) co_return;
+    GameSoundManager::playBgm(GameTableManager::instance().getConfigIntValue(eCommon::PlayBgmResId), 0, 0,
+                              true);
     run->setCameraState(CameraController::eState::Play);
     if (Player* fish = run->player()) fish->setState(ePlayerState::Revive);
 }

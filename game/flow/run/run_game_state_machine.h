@@ -80,6 +80,7 @@ public:
 class RunGameStateMachinePlay : public RunGameStateMachineCase {
 public:
     using RunGameStateMachineCase::RunGameStateMachineCase;
+    void begin(const varnik::Args& args) override;
 };
 
 class RunGameStateMachineDie : public RunGameStateMachineCase {

@@ -1,0 +1,112 @@
+// The cost of sound: mixing every speaker into the recorded stream, advancing them on the
+// frames, and the sound manager's calls of steady play; with the heap allocations each makes.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+#include "bench/support/alloc_counter.h"
+#include "content/scenes.h"
+#include "core/console.h"
+#include "engine/audio/audio_source.h"
+#include "engine/audio/audio_system.h"
+#include "engine/backends/headless/headless_backend.h"
+#include "engine/engine.h"
+#include "engine/platform.h"
+#include "engine/resources.h"
+#include "game/flow/scene_names.h"
+#include "game/sound/game_sound_manager.h"
+
+namespace {
+
+// Twenty-one sources (the manager's full pool) playing looped clips, one at another rate.
+struct FullPool {
+    engine::Engine engine;
+    std::vector<engine::AudioSource*> sources;
+    FullPool() {
+        for (int i = 0; i < 21; ++i) {
+            const int rate = i == 0 ? 32000 : 44100;
+            std::vector<int16_t> pcm(size_t(rate) * 2);
+            for (size_t s = 0; s < pcm.size(); ++s)
+                pcm[s] = int16_t((s * 37 + size_t(i) * 101) % 2000) - 1000;
+            auto& src = engine::GameObject::create("S").addComponent<engine::AudioSource>();
+            src.setClip(std::make_shared<engine::AudioClip>("c", 1, rate, std::move(pcm)));
+            src.setLoop(true);
+            src.setVolume(0.2f + 0.03f * float(i));
+            src.play();
+            sources.push_back(&src);
+        }
+    }
+};
+
+} // namespace
+
+// One block of 1024 stereo frames mixed from all 21 sources; `core_share_pct` is the share of one
+// core that mixing in real time would take.
+static void BM_MixFullPool(benchmark::State& state) {
+    FullPool pool;
+    engine::AudioSystem& audio = engine::AudioSystem::current();
+    std::vector<float> out(2 * engine::AudioSystem::kBlockFrames);
+    audio.mixBlock(out.data(), engine::AudioSystem::kBlockFrames);
+    const long before = bench::allocations();
+    long blocks = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        audio.mixBlock(out.data(), engine::AudioSystem::kBlockFrames);
+        benchmark::DoNotOptimize(out.data());
+        ++blocks;
+    }
+    const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.counters["allocs_per_block"] =
+        benchmark::Counter(double(bench::allocations() - before) / double(blocks));
+    const double blockSeconds = double(engine::AudioSystem::kBlockFrames) / engine::AudioSystem::kOutputRate;
+    state.counters["core_share_pct"] = benchmark::Counter(100.0 * spent / (double(blocks) * blockSeconds));
+}
+BENCHMARK(BM_MixFullPool)->Unit(benchmark::kMicrosecond);
+
+// One engine frame (1/60 s) with all 21 sources advancing on virtual time, nothing recorded.
+static void BM_AdvanceFrame(benchmark::State& state) {
+    FullPool pool;
+    engine::FrameDriver driver(pool.engine);
+    driver.frames(10);
+    const long before = bench::allocations();
+    long frames = 0;
+    for (auto _ : state) {
+        pool.engine.step(1.0 / 60.0);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(double(bench::allocations() - before) / double(frames));
+}
+BENCHMARK(BM_AdvanceFrame)->Unit(benchmark::kMicrosecond);
+
+// The game's per-step sound questions (the bubble and surface checks) and a frame with the
+// recording running, in the booted game.
+static void BM_GameSoundFrame(benchmark::State& state) {
+    engine::Platform::setPersistentDataPath(std::filesystem::temp_directory_path() / "tidalo-bench-audio");
+    engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
+    varnik::Console::setLevel(varnik::Console::eLevel::Warn);
+    engine::Engine engine;
+    tidalo::content::registerAll(engine);
+    engine.loadScene(tidalo::eScene::Start);
+    engine::FrameDriver driver(engine);
+    driver.until([&] { return engine.activeSceneName() == tidalo::eScene::Play; }, 10000);
+    engine::AudioSystem::current().startRecording("/dev/null");
+    driver.frames(600);
+    tidalo::GameSoundManager& sound = *tidalo::GameSoundManager::instance();
+    const long before = bench::allocations();
+    long frames = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sound.isPlaying(tidalo::eResource::SE_AirBubble, tidalo::SoundType::SE));
+        benchmark::DoNotOptimize(sound.isPlaying(tidalo::eResource::SE_WaterBetween, tidalo::SoundType::SE));
+        engine.step(1.0 / 60.0);
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(double(bench::allocations() - before) / double(frames));
+    engine::AudioSystem::current().stopRecording();
+}
+BENCHMARK(BM_GameSoundFrame)->Unit(benchmark::kMicrosecond);
+
+BENCHMARK_MAIN();

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AudioClip;
+class AudioDevice;
+class AudioSource;
+
+// Every audio source of an engine, on the engine's frames. Play positions always advance on the
+// frame's real time, so fades, clip ends and loops behave the same with or without a sound card.
+// With a device open (SDL_mixer) each source is mirrored onto it: effects as chunks on mixer
+// channels, music on the music stream. Without one the mix can be rendered here, sample by
+// sample, into a WAV recording.
+class AudioSystem {
+public:
+    static constexpr int kOutputRate = 44100;
+    static constexpr int kBlockFrames = 1024;
+
+    AudioSystem();
+    ~AudioSystem();
+    AudioSystem(const AudioSystem&) = delete;
+    AudioSystem& operator=(const AudioSystem&) = delete;
+
+    static AudioSystem& current();
+    static AudioSystem* find();
+
+    // Opens the sound card. Without one the game runs silent; one line says so. True when open.
+    bool openDevice();
+    bool hasDevice() const { return m_device != nullptr; }
+    AudioDevice* device() const { return m_device.get(); }
+
+    // Writes the mix of every later frame to a 16-bit stereo WAV file. False (logged) when the
+    // file cannot be opened or a device is open (the card then plays in real time).
+    bool startRecording(const std::string& file);
+    // Completes the file's header; also done when the system goes.
+    void stopRecording();
+    bool recording() const { return m_record != nullptr; }
+    long long recordedFrames() const { return m_recordedFrames; }
+
+    // Advances every source by `seconds` (the frame hook passes the frame's real time).
+    void advance(double seconds);
+    // Mixes the next `frames` output frames (at most kBlockFrames) of every source into `out`
+    // (interleaved stereo, overwritten, limited to -1 dBFS) and advances them.
+    void mixBlock(float* out, int frames);
+
+    const std::vector<AudioSource*>& sources() const { return m_sources; }
+
+    // Internal (AudioSource).
+    void add(AudioSource& source);
+    void remove(AudioSource& source);
+
+private:
+    void writeRecord(const float* mix, int frames);
+
+    std::vector<AudioSource*> m_sources;
+    std::unique_ptr<AudioDevice> m_device;
+    double m_frameCarry = 0;
+    float m_limiterGain = 1;
+    std::vector<float> m_mix;
+    std::vector<int16_t> m_pcm;
+    FILE* m_record = nullptr;
+    std::string m_recordFile;
+    long long m_recordedFrames = 0;
+};
+
+} // namespace engine
