@@ -16,6 +16,8 @@ struct Options {
     std::string reportFile;
     int autoplayRuns = 0;
     bool autoplayRevive = false;
+    bool noAds = false;           // play with the no-ads flag on
+    std::optional<double> adFill; // fill rate of the stand-in ad network, 0..1
     bool help = false;
 };
 
