@@ -443,6 +443,29 @@ void MobileAds::buildScreen(ScreenMesh& mesh) const {
             rgba(255, 120, 80, 255));
     addQuad(mesh, {cx - fw * 0.5f, cy}, {cx - fw * 0.85f, cy - fh * 0.4f}, {cx - fw * 0.75f, cy},
             {cx - fw * 0.85f, cy + fh * 0.4f}, rgba(255, 120, 80, 255));
+    addRect(mesh, {cx + fw * 0.22f, cy + fh * 0.05f, fw * 0.06f, fw * 0.06f}, rgba(20, 28, 40, 255));
+    for (int i = 0; i < 3; ++i) {
+        const float s = fw * (0.05f + 0.025f * static_cast<float>(i));
+        addRect(mesh,
+                {cx + fw * (0.62f + 0.18f * static_cast<float>(i)),
+                 cy + fh * (0.1f + 0.35f * static_cast<float>(i)), s, s},
+                rgba(255, 255, 255, 150));
+    }
+    // The call to action: a wide button in the lower half, with a play arrow.
+    const Rect& pn = l.panel;
+    const Rect cta{pn.x + pn.width * 0.2f, pn.y + pn.height * 0.22f, pn.width * 0.6f, pn.height * 0.11f};
+    addRect(mesh, cta, rgba(255, 120, 80, 255));
+    const float ax = cta.x + cta.width * 0.5f, ay = cta.y + cta.height * 0.5f, as = cta.height * 0.28f;
+    addQuad(mesh, {ax - as * 0.6f, ay - as}, {ax + as, ay}, {ax + as, ay}, {ax - as * 0.6f, ay + as},
+            rgba(255, 255, 255, 255));
+    // Three lines of copy-like bars above it.
+    for (int i = 0; i < 3; ++i) {
+        const float w = pn.width * (i == 0 ? 0.64f : 0.5f);
+        addRect(mesh,
+                {pn.x + (pn.width - w) * 0.5f, pn.y + pn.height * (0.52f - 0.06f * static_cast<float>(i)), w,
+                 pn.height * 0.025f},
+                rgba(255, 255, 255, i == 0 ? 200 : 110));
+    }
     // Countdown: the fill shrinks as the time runs out.
     addRect(mesh, l.barTrack, rgba(255, 255, 255, 60));
     if (l.barFill.width > 0)
