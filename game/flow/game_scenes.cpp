@@ -1,5 +1,7 @@
 #include "game/flow/game_scenes.h"
 
+#include "game/data/tables/game_table_manager.h"
+
 #include "core/services/ads/ump.h"
 #include "engine/engine.h"
 #include "engine/services/tracking_permission.h"
@@ -10,7 +12,6 @@
 #include "game/data/localization/local_manager.h"
 #include "game/data/records/user_info_db.h"
 #include "game/data/social/game_social_manager.h"
-#include "game/data/tables/game_table_manager.h"
 #include "game/data/version/android_version_checker.h"
 #include "game/flow/msg/game_msg_manager.h"
 #include "game/flow/msg/game_msgs.h"
