@@ -383,6 +383,8 @@ AdLayout MobileAds::layout() const {
 
 void MobileAds::frame(double realDt) {
     auto& core = *m_core;
+    // Asked to, the SDK stands still while the application is in the background.
+    if (core.pauseOnBackground && Engine::exists() && Engine::current().applicationPaused()) return;
     if (core.presentation) {
         AdPresentation& p = *core.presentation;
         p.elapsed += std::max(0.0, realDt);

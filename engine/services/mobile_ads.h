@@ -184,6 +184,8 @@ public:
     // Starts the SDK; `done` receives the adapter states on the worker thread.
     void initialize(InitCallback done);
     bool initializeCalled() const;
+    // With the switch on, loads, events and the countdown stand still while the application is
+    // paused.
     void setAppPauseOnBackground(bool pause);
     bool appPauseOnBackground() const;
 

@@ -480,3 +480,19 @@ TEST_F(AnalyticsFiles, RemoteValuesOverrideTheDefaultsOnlyWhenTheFileReads) {
         EXPECT_EQ(remote.getLong("unknown"), 0) << c.name;
     }
 }
+
+TEST_F(MobileAdsTest, PausedInTheBackgroundWhenAskedTo) {
+    configure(1.0);
+    Recorder rec;
+    auto ad = loaded(AdFormat::Rewarded, rec);
+    ASSERT_TRUE(ad->show());
+    driver.frame();
+    for (bool pauseSwitch : {true, false}) {
+        sdk.setAppPauseOnBackground(pauseSwitch);
+        const double before = sdk.presentation()->elapsed;
+        engine.setApplicationPaused(true);
+        driver.seconds(1);
+        engine.setApplicationPaused(false);
+        EXPECT_EQ(sdk.presentation()->elapsed > before + 0.5, !pauseSwitch) << pauseSwitch;
+    }
+}

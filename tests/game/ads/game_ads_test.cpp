@@ -25,6 +25,7 @@
 #include "game/ads/game_analytics.h"
 #include "game/data/database/user_database_manager.h"
 #include "game/data/economy/system_random.h"
+#include "game/data/records/user_info_db.h"
 #include "game/data/records/user_item_db.h"
 #include "game/data/tables/game_table_manager.h"
 #include "game/flow/game_scenes.h"
@@ -151,7 +152,13 @@ TEST_F(GameAds, RewardedPlacementsAnswerTrueOnlyWhenWatchedToTheEnd) {
     EXPECT_FALSE(first);
     driver.seconds(watch);
     sdk.closeShowingAd();
-    driver.until([&] { return first.has_value(); }, 10);
+    // The close arrives from the SDK's thread and clears the flag; the next frame delivers the
+    // result and sets it again.
+    driver.frame();
+    EXPECT_FALSE(ads->isClosed());
+    EXPECT_FALSE(first);
+    driver.frame();
+    EXPECT_TRUE(ads->isClosed());
     EXPECT_EQ(first, true);
 }
 
@@ -420,6 +427,20 @@ TEST_F(StartUp, AnalyticsAtStartConsentThenAdsBeforeThePlayScene) {
     EXPECT_EQ(paid["adunitid"], "tidalo-android-rewarded-0001");
     ASSERT_NE(named("EventAds"), lines.end());
     EXPECT_EQ((*named("EventAds"))["parameters"]["AdsReward"], "AdsResult");
+
+    // A granted no-ads reward lands in the saved record; the manager follows the record when it
+    // changes (a load or a restore replaces it).
+    ads->noAds();
+    EXPECT_TRUE(ads->isNoAds());
+    EXPECT_TRUE(DBHelper::getDB<UserInfoDB>(eDB::Info)->isNoAds());
+    DBHelper::getDB<UserInfoDB>(eDB::Info)->setNoAds(false);
+    driver.frame();
+    EXPECT_FALSE(ads->isNoAds());
+    GameAdsManager::setForcedNoAds(true);
+    driver.frame();
+    EXPECT_TRUE(ads->isNoAds()) << "--no-ads holds whatever the record says";
+    EXPECT_FALSE(DBHelper::getDB<UserInfoDB>(eDB::Info)->isNoAds());
+    GameAdsManager::setForcedNoAds(false);
 }
 
 TEST_F(StartUp, AppTrackerRouteAsksThePermissionThenSetsUpAdsAndPlays) {
