@@ -11,6 +11,10 @@
 namespace engine {
 
 namespace {
+std::mutex g_installMutex;
+std::shared_ptr<AnalyticsService> g_analytics;
+std::shared_ptr<RemoteConfigService> g_remote;
+
 void later(std::function<void()> task) {
     if (Engine::exists())
         Engine::current().postToNextFrame(std::move(task));
@@ -22,8 +26,14 @@ void later(std::function<void()> task) {
 // ---------------------------------------------------------------- analytics
 
 AnalyticsService& AnalyticsService::current() {
-    static AnalyticsService service;
-    return service;
+    static AnalyticsService standIn;
+    std::lock_guard lock(g_installMutex);
+    return g_analytics ? *g_analytics : standIn;
+}
+
+void AnalyticsService::install(std::shared_ptr<AnalyticsService> service) {
+    std::lock_guard lock(g_installMutex);
+    g_analytics = std::move(service);
 }
 
 std::filesystem::path AnalyticsService::filePath() {
@@ -74,8 +84,14 @@ int AnalyticsService::eventsWritten() const {
 // ---------------------------------------------------------------- remote config
 
 RemoteConfigService& RemoteConfigService::current() {
-    static RemoteConfigService service;
-    return service;
+    static RemoteConfigService standIn;
+    std::lock_guard lock(g_installMutex);
+    return g_remote ? *g_remote : standIn;
+}
+
+void RemoteConfigService::install(std::shared_ptr<RemoteConfigService> service) {
+    std::lock_guard lock(g_installMutex);
+    g_remote = std::move(service);
 }
 
 std::filesystem::path RemoteConfigService::filePath() {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <variant>
@@ -23,12 +24,15 @@ struct AnalyticsParameter {
 // A file that cannot be written is logged once; the events are then lost and the game goes on.
 class AnalyticsService {
 public:
+    virtual ~AnalyticsService() = default;
+    // The installed service, else the stand-in; none puts the stand-in back.
     static AnalyticsService& current();
+    static void install(std::shared_ptr<AnalyticsService> service);
 
     // Dependency check of the SDK: `done` receives 0 (all available) on the main thread in a
     // later frame.
-    void checkAndFixDependencies(std::function<void(int status)> done);
-    void logEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters = {});
+    virtual void checkAndFixDependencies(std::function<void(int status)> done);
+    virtual void logEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters = {});
 
     static std::filesystem::path filePath();
     // Tests: forget that a write failure was reported.
@@ -48,20 +52,23 @@ class RemoteConfigService {
 public:
     enum class FetchStatus { NoFetchYet, Success, Failure, Pending };
 
+    virtual ~RemoteConfigService() = default;
+    // The installed service, else the stand-in; none puts the stand-in back.
     static RemoteConfigService& current();
+    static void install(std::shared_ptr<RemoteConfigService> service);
 
-    void setDefaults(const std::map<std::string, int64_t>& defaults, std::function<void()> done);
+    virtual void setDefaults(const std::map<std::string, int64_t>& defaults, std::function<void()> done);
     // Reads the server values (the cache age is accepted for the SDK's sake; every fetch reads).
-    void fetch(double cacheAgeSeconds, std::function<void()> done);
-    FetchStatus lastFetchStatus() const;
+    virtual void fetch(double cacheAgeSeconds, std::function<void()> done);
+    virtual FetchStatus lastFetchStatus() const;
     // Makes the fetched values active; `done` receives whether anything changed.
-    void activate(std::function<void(bool changed)> done);
+    virtual void activate(std::function<void(bool changed)> done);
     // The active value, else the default, else 0.
-    int64_t getLong(const std::string& key) const;
+    virtual int64_t getLong(const std::string& key) const;
     // Whether the key has an active or a default value.
-    bool hasKey(const std::string& key) const;
+    virtual bool hasKey(const std::string& key) const;
     // Tests and a fresh start: no defaults, no values, no fetch.
-    void reset();
+    virtual void reset();
 
     static std::filesystem::path filePath();
 

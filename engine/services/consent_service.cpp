@@ -11,6 +11,7 @@ namespace engine {
 namespace {
 std::mutex g_mutex;
 std::shared_ptr<ConsentFormPresenter> g_presenter;
+std::shared_ptr<ConsentService> g_service;
 
 void later(std::function<void()> task) {
     if (Engine::exists())
@@ -55,8 +56,14 @@ void ConsentForm::show(std::function<void()> dismissed) {
 }
 
 ConsentService& ConsentService::current() {
-    static ConsentService service;
-    return service;
+    static ConsentService standIn;
+    std::lock_guard lock(g_mutex);
+    return g_service ? *g_service : standIn;
+}
+
+void ConsentService::install(std::shared_ptr<ConsentService> service) {
+    std::lock_guard lock(g_mutex);
+    g_service = std::move(service);
 }
 
 void ConsentService::setPresenter(std::shared_ptr<ConsentFormPresenter> presenter) {

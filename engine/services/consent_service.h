@@ -35,8 +35,9 @@ public:
 
 class ConsentForm {
 public:
+    virtual ~ConsentForm() = default;
     // Shows the form; `dismissed` runs on the main thread once the presenter answered.
-    void show(std::function<void()> dismissed);
+    virtual void show(std::function<void()> dismissed);
 };
 
 // Stand-in for the consent SDK. The status lives in the preference store ("ConsentStatus"); a
@@ -45,16 +46,21 @@ public:
 // arrive on the main thread in a later frame.
 class ConsentService {
 public:
+    virtual ~ConsentService() = default;
+    // The installed service, else the stand-in.
     static ConsentService& current();
+    // None puts the stand-in back.
+    static void install(std::shared_ptr<ConsentService> service);
 
-    void requestConsentInfoUpdate(const ConsentRequestParameters& params, std::function<void()> success,
-                                  std::function<void(const std::string& error)> failure);
-    ConsentStatus consentStatus() const;
-    bool isConsentFormAvailable() const;
-    void loadForm(std::function<void(std::shared_ptr<ConsentForm>)> success,
-                  std::function<void(const std::string& error)> failure);
+    virtual void requestConsentInfoUpdate(const ConsentRequestParameters& params,
+                                          std::function<void()> success,
+                                          std::function<void(const std::string& error)> failure);
+    virtual ConsentStatus consentStatus() const;
+    virtual bool isConsentFormAvailable() const;
+    virtual void loadForm(std::function<void(std::shared_ptr<ConsentForm>)> success,
+                          std::function<void(const std::string& error)> failure);
     // Whether the player agreed when the form was answered (false before).
-    bool consentGiven() const;
+    virtual bool consentGiven() const;
 
     // The presenter the form asks; none puts the preference answer back.
     static void setPresenter(std::shared_ptr<ConsentFormPresenter> presenter);
@@ -64,9 +70,9 @@ public:
     static constexpr const char* kRequiredKey = "ConsentRequired";
     static constexpr const char* kGivenKey = "ConsentGiven";
 
-private:
+protected:
     friend class ConsentForm;
-    void recordAnswer(bool agreed);
+    virtual void recordAnswer(bool agreed);
 };
 
 } // namespace engine

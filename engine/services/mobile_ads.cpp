@@ -16,6 +16,7 @@ constexpr const char* kAdapterClassName = "HouseAdsMediationAdapter";
 
 std::mutex g_defaultMutex;
 MobileAdsConfig g_defaultConfig;
+std::shared_ptr<MobileAdsSdk> g_installed;
 
 MobileAdsConfig sanitized(MobileAdsConfig c) {
     if (!std::isfinite(c.fillRate)) c.fillRate = 1;
@@ -156,30 +157,30 @@ int64_t MobileAdsCore::valueDraw() {
 
 // ---------------------------------------------------------------- ad
 
-FullScreenAd::FullScreenAd(std::weak_ptr<detail::MobileAdsCore> core, AdFormat format, std::string unitId)
+HouseAd::HouseAd(std::weak_ptr<detail::MobileAdsCore> core, AdFormat format, std::string unitId)
     : m_core(std::move(core)), m_format(format), m_unitId(std::move(unitId)) {}
 
-void FullScreenAd::setEvents(AdEvents events) {
+void HouseAd::setEvents(AdEvents events) {
     std::lock_guard lock(m_eventMutex);
     m_events = std::move(events);
 }
 
-template <class F> void FullScreenAd::fire(F&& f) {
+template <class F> void HouseAd::fire(F&& f) {
     std::lock_guard lock(m_eventMutex);
     if (!m_destroyed) f(m_events);
 }
 
-void FullScreenAd::destroy() {
+void HouseAd::destroy() {
     std::lock_guard lock(m_eventMutex);
     m_destroyed = true;
     m_events = {};
 }
 
-std::string FullScreenAd::adapterClassName() const {
+std::string HouseAd::adapterClassName() const {
     return kAdapterClassName;
 }
 
-void FullScreenAd::load() {
+void HouseAd::load() {
     auto core = m_core.lock();
     if (!core) return;
     State expected = State::Idle;
@@ -203,7 +204,7 @@ void FullScreenAd::load() {
     });
 }
 
-bool FullScreenAd::show() {
+bool HouseAd::show() {
     auto core = m_core.lock();
     if (!core) return false;
     auto fail = [&](const char* why) {
@@ -316,7 +317,24 @@ bool MobileAds::appPauseOnBackground() const {
 }
 
 std::shared_ptr<FullScreenAd> MobileAds::createAd(AdFormat format, std::string unitId) {
-    return std::make_shared<FullScreenAd>(m_core, format, std::move(unitId));
+    return createHouseAd(format, std::move(unitId));
+}
+
+std::shared_ptr<HouseAd> MobileAds::createHouseAd(AdFormat format, std::string unitId) {
+    return std::make_shared<HouseAd>(m_core, format, std::move(unitId));
+}
+
+MobileAdsSdk& MobileAdsSdk::current() {
+    {
+        std::lock_guard lock(g_defaultMutex);
+        if (g_installed) return *g_installed;
+    }
+    return MobileAds::current();
+}
+
+void MobileAdsSdk::install(std::shared_ptr<MobileAdsSdk> sdk) {
+    std::lock_guard lock(g_defaultMutex);
+    g_installed = std::move(sdk);
 }
 
 std::shared_ptr<BannerView> MobileAds::createBanner(std::string unitId) {
@@ -348,9 +366,9 @@ bool MobileAds::closeShowingAd() {
     auto& core = *m_core;
     if (!core.presentation || !core.presentation->closable) return false;
     core.presentation.reset();
-    std::shared_ptr<FullScreenAd> ad = std::move(core.showing);
+    std::shared_ptr<HouseAd> ad = std::move(core.showing);
     if (!ad) return true;
-    ad->m_state.store(FullScreenAd::State::Shown);
+    ad->m_state.store(HouseAd::State::Shown);
     core.post(0, [ad] {
         ad->fire([](AdEvents& e) {
             if (e.closed) e.closed();
@@ -393,7 +411,7 @@ void MobileAds::frame(double realDt) {
             if (p.format == AdFormat::Rewarded && !p.rewardEarned && core.showing) {
                 p.rewardEarned = true;
                 AdReward reward{core.config.rewardAmount, core.config.rewardType};
-                std::shared_ptr<FullScreenAd> ad = core.showing;
+                std::shared_ptr<HouseAd> ad = core.showing;
                 core.post(0, [ad, reward] {
                     ad->fire([&](AdEvents& e) {
                         if (e.earnedReward) e.earnedReward(reward);

@@ -78,26 +78,41 @@ namespace detail {
 struct MobileAdsCore;
 }
 
-// One full-screen ad of one unit id. Calls are made on the main thread; an ad shows once.
-class FullScreenAd : public std::enable_shared_from_this<FullScreenAd> {
+// One full-screen ad of one unit id, as an SDK hands it out. Calls are made on the main thread;
+// an ad shows once.
+class FullScreenAd {
+public:
+    virtual ~FullScreenAd() = default;
+    virtual AdFormat format() const = 0;
+    virtual const std::string& unitId() const = 0;
+    // Set before load(); replaced handlers take effect for the next event.
+    virtual void setEvents(AdEvents events) = 0;
+    // Asks the network for an ad; `loaded` or `failedToLoad` follows later.
+    virtual void load() = 0;
+    virtual bool isLoaded() const = 0;
+    // Puts the ad on screen; false (and `failedToShow`) when it is not loaded or another ad is up.
+    virtual bool show() = 0;
+    // Detaches the handlers: once this returns, no event of this ad runs any more.
+    virtual void destroy() = 0;
+    virtual std::string adapterClassName() const = 0;
+};
+
+// The stand-in's ad: a house advertisement.
+class HouseAd : public FullScreenAd, public std::enable_shared_from_this<HouseAd> {
 public:
     enum class State { Idle, Loading, Loaded, Showing, Shown };
 
-    FullScreenAd(std::weak_ptr<detail::MobileAdsCore> core, AdFormat format, std::string unitId);
-    AdFormat format() const { return m_format; }
-    const std::string& unitId() const { return m_unitId; }
+    HouseAd(std::weak_ptr<detail::MobileAdsCore> core, AdFormat format, std::string unitId);
+    AdFormat format() const override { return m_format; }
+    const std::string& unitId() const override { return m_unitId; }
     State state() const { return m_state.load(); }
-
-    // Set before load(); replaced handlers take effect for the next event.
-    void setEvents(AdEvents events);
-    // Asks the network for an ad; `loaded` or `failedToLoad` follows after a short delay.
-    void load();
-    bool isLoaded() const { return m_state.load() == State::Loaded; }
-    // Puts the ad on screen; false (and `failedToShow`) when it is not loaded or another ad is up.
-    bool show();
-    // Detaches the handlers: once this returns, no event of this ad runs any more.
-    void destroy();
-    std::string adapterClassName() const;
+    void setEvents(AdEvents events) override;
+    // `loaded` or `failedToLoad` follows after the seeded delay.
+    void load() override;
+    bool isLoaded() const override { return m_state.load() == State::Loaded; }
+    bool show() override;
+    void destroy() override;
+    std::string adapterClassName() const override;
 
 private:
     friend struct detail::MobileAdsCore;
@@ -115,18 +130,20 @@ private:
 };
 
 // A banner across the bottom of the screen, full width and `kHeight` pixels high. Main thread only.
+// The stand-in draws it while visible; an SDK's own view overrides the calls.
 class BannerView {
 public:
     static constexpr float kHeight = 50;
     explicit BannerView(std::string unitId) : m_unitId(std::move(unitId)) {}
+    virtual ~BannerView() = default;
     const std::string& unitId() const { return m_unitId; }
-    void show() { m_visible = !m_destroyed; }
-    void hide() { m_visible = false; }
-    void destroy() {
+    virtual void show() { m_visible = !m_destroyed; }
+    virtual void hide() { m_visible = false; }
+    virtual void destroy() {
         m_destroyed = true;
         m_visible = false;
     }
-    bool isVisible() const { return m_visible; }
+    virtual bool isVisible() const { return m_visible; }
     bool isDestroyed() const { return m_destroyed; }
 
 private:
@@ -156,18 +173,34 @@ struct AdLayout {
     Rect closeButton;
 };
 
+// The mobile-ads SDK as the ad units use it.
+class MobileAdsSdk {
+public:
+    using InitCallback = std::function<void(const std::vector<AdapterStatus>&)>;
+
+    virtual ~MobileAdsSdk() = default;
+    // Starts the SDK; `done` receives the adapter states (on any thread).
+    virtual void initialize(InitCallback done) = 0;
+    virtual void setAppPauseOnBackground(bool pause) = 0;
+    virtual std::shared_ptr<FullScreenAd> createAd(AdFormat format, std::string unitId) = 0;
+    virtual std::shared_ptr<BannerView> createBanner(std::string unitId) = 0;
+
+    // The installed SDK, else the current engine's stand-in (MobileAds).
+    static MobileAdsSdk& current();
+    // None puts the stand-in back.
+    static void install(std::shared_ptr<MobileAdsSdk> sdk);
+};
+
 // Stand-in for the mobile-ads SDK: a worker thread plays the network. Loads finish after a seeded
 // delay and may fail to fill; shows put a full-screen house advertisement on the screen layer with
 // a countdown and a close button. Every event reaches the ad's handlers on the worker thread. The
 // worker only runs while a frame pumps it, so a run is reproducible frame by frame.
 //
 // An engine service: `engine.service<MobileAds>()`. Destroying the engine joins the worker.
-class MobileAds {
+class MobileAds : public MobileAdsSdk {
 public:
-    using InitCallback = std::function<void(const std::vector<AdapterStatus>&)>;
-
     MobileAds();
-    ~MobileAds();
+    ~MobileAds() override;
     MobileAds(const MobileAds&) = delete;
     MobileAds& operator=(const MobileAds&) = delete;
 
@@ -181,17 +214,18 @@ public:
     MobileAdsConfig config() const;
     void setFillRate(double fillRate);
 
-    // Starts the SDK; `done` receives the adapter states on the worker thread.
-    void initialize(InitCallback done);
+    // `done` receives the adapter states on the worker thread.
+    void initialize(InitCallback done) override;
     bool initializeCalled() const;
     // With the switch on, loads, events and the countdown stand still while the application is
     // paused.
-    void setAppPauseOnBackground(bool pause);
+    void setAppPauseOnBackground(bool pause) override;
     bool appPauseOnBackground() const;
 
-    std::shared_ptr<FullScreenAd> createAd(AdFormat format, std::string unitId);
+    std::shared_ptr<FullScreenAd> createAd(AdFormat format, std::string unitId) override;
+    std::shared_ptr<HouseAd> createHouseAd(AdFormat format, std::string unitId);
     // A banner view, hidden until shown; drawn while visible.
-    std::shared_ptr<BannerView> createBanner(std::string unitId);
+    std::shared_ptr<BannerView> createBanner(std::string unitId) override;
 
     // The advertisement on screen, if any (main thread).
     std::optional<AdPresentation> presentation() const;
@@ -252,7 +286,7 @@ struct MobileAdsCore {
     bool initializeCalled = false;
     bool pauseOnBackground = false;
     std::optional<AdPresentation> presentation;
-    std::shared_ptr<FullScreenAd> showing;
+    std::shared_ptr<HouseAd> showing;
     std::vector<std::weak_ptr<BannerView>> banners;
     int loadsRequested = 0;
     int adsShown = 0;

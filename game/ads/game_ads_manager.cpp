@@ -169,7 +169,7 @@ void GameAdsManager::askConsent() {
 }
 
 void GameAdsManager::startSdk() {
-    engine::MobileAds& sdk = engine::MobileAds::current();
+    engine::MobileAdsSdk& sdk = engine::MobileAdsSdk::current();
     sdk.setAppPauseOnBackground(true);
     // The SDK answers on its own thread; the answer only prints and sets the shared flag.
     sdk.initialize([ready = m_admobInitialized](const std::vector<engine::AdapterStatus>& states) {
@@ -193,7 +193,7 @@ bool GameAdsManager::finishSetup() {
         m_initialized = true;
         return false;
     }
-    engine::MobileAds::current().setAppPauseOnBackground(true);
+    engine::MobileAdsSdk::current().setAppPauseOnBackground(true);
     setupUnits();
     m_initialized = true;
     return true;

@@ -12,7 +12,7 @@ void AdMobFullScreen::request() {
     m_isLoading = true;
     releaseAd();
     (void)createAdRequest();
-    m_ad = engine::MobileAds::current().createAd(
+    m_ad = engine::MobileAdsSdk::current().createAd(
         isRewarded() ? engine::AdFormat::Rewarded : engine::AdFormat::Interstitial, m_unitId);
     engine::AdEvents events;
     attachEvents(events);
@@ -130,7 +130,7 @@ void AdMobBanner::request() {
     if (!engine::Engine::exists()) return;
     releaseView();
     (void)createAdRequest();
-    m_view = engine::MobileAds::current().createBanner(m_unitId);
+    m_view = engine::MobileAdsSdk::current().createBanner(m_unitId);
 }
 
 bool AdMobBanner::isLoaded() const {

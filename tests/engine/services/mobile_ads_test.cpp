@@ -73,8 +73,8 @@ struct MobileAdsTest : ::testing::Test {
         c.seed = seed;
         sdk.configure(c);
     }
-    std::shared_ptr<FullScreenAd> loaded(AdFormat format, Recorder& rec) {
-        auto ad = sdk.createAd(format, "unit");
+    std::shared_ptr<HouseAd> loaded(AdFormat format, Recorder& rec) {
+        auto ad = sdk.createHouseAd(format, "unit");
         ad->setEvents(rec.events_());
         ad->load();
         driver.until([&] { return ad->isLoaded(); }, 200);
@@ -87,10 +87,10 @@ struct MobileAdsTest : ::testing::Test {
 TEST_F(MobileAdsTest, LoadsAfterASeededDelayWithEventsOnTheWorkerThread) {
     configure(1.0, 11);
     Recorder rec;
-    auto ad = sdk.createAd(AdFormat::Interstitial, "unit");
+    auto ad = sdk.createHouseAd(AdFormat::Interstitial, "unit");
     ad->setEvents(rec.events_());
     ad->load();
-    EXPECT_EQ(ad->state(), FullScreenAd::State::Loading);
+    EXPECT_EQ(ad->state(), HouseAd::State::Loading);
     driver.frame();
     EXPECT_FALSE(ad->isLoaded()) << "a load takes a while";
     int frames = 0;
@@ -107,7 +107,7 @@ TEST_F(MobileAdsTest, LoadsAfterASeededDelayWithEventsOnTheWorkerThread) {
     FrameDriver otherDriver(other);
     MobileAds& otherSdk = other.service<MobileAds>();
     otherSdk.configure(sdk.config());
-    auto again = otherSdk.createAd(AdFormat::Interstitial, "unit");
+    auto again = otherSdk.createHouseAd(AdFormat::Interstitial, "unit");
     again->load();
     int otherFrames = 0;
     otherDriver.frame();
@@ -122,20 +122,20 @@ TEST_F(MobileAdsTest, FillRateDecidesHowManyLoadsFill) {
     for (double fill : {0.0, 1.0}) {
         configure(fill);
         Recorder rec;
-        auto ad = sdk.createAd(AdFormat::Rewarded, "unit");
+        auto ad = sdk.createHouseAd(AdFormat::Rewarded, "unit");
         ad->setEvents(rec.events_());
         ad->load();
         driver.frames(120);
         EXPECT_EQ(rec.seen(), std::vector<std::string>{fill > 0 ? "loaded" : "failedToLoad"}) << fill;
         EXPECT_EQ(ad->isLoaded(), fill > 0);
         // A failed ad may ask again.
-        EXPECT_EQ(ad->state(), fill > 0 ? FullScreenAd::State::Loaded : FullScreenAd::State::Idle);
+        EXPECT_EQ(ad->state(), fill > 0 ? HouseAd::State::Loaded : HouseAd::State::Idle);
     }
     configure(0.5, 3);
     int filled = 0;
-    std::vector<std::shared_ptr<FullScreenAd>> ads;
+    std::vector<std::shared_ptr<HouseAd>> ads;
     for (int i = 0; i < 200; ++i) {
-        ads.push_back(sdk.createAd(AdFormat::Interstitial, "unit"));
+        ads.push_back(sdk.createHouseAd(AdFormat::Interstitial, "unit"));
         ads.back()->load();
     }
     driver.frames(120);
@@ -213,7 +213,7 @@ TEST_F(MobileAdsTest, InterstitialClosesByATapOnTheCloseButtonOnceItsCountdownRa
 TEST_F(MobileAdsTest, ShowingAnUnloadedAdOrASecondAdFailsToShow) {
     configure(1.0);
     Recorder idle;
-    auto notLoaded = sdk.createAd(AdFormat::Interstitial, "unit");
+    auto notLoaded = sdk.createHouseAd(AdFormat::Interstitial, "unit");
     notLoaded->setEvents(idle.events_());
     EXPECT_FALSE(notLoaded->show());
     driver.frame();
@@ -232,7 +232,7 @@ TEST_F(MobileAdsTest, ShowingAnUnloadedAdOrASecondAdFailsToShow) {
 TEST_F(MobileAdsTest, DestroyedAdHearsNothingMore) {
     configure(1.0);
     Recorder rec;
-    auto ad = sdk.createAd(AdFormat::Interstitial, "unit");
+    auto ad = sdk.createHouseAd(AdFormat::Interstitial, "unit");
     ad->setEvents(rec.events_());
     ad->load();
     ad->destroy();

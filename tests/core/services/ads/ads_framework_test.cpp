@@ -371,3 +371,54 @@ TEST_F(AdMobUnits, BannerViewIsMadeOnRequestAndDrawnWhileShown) {
     layer.build();
     EXPECT_TRUE(layer.mesh.vertices.empty());
 }
+
+TEST_F(AdsFramework, UnitsUseAnInstalledSdkInsteadOfTheStandIn) {
+    // An SDK whose ads fill at once and close as soon as they are shown.
+    struct InstantAd : engine::FullScreenAd {
+        engine::AdFormat fmt;
+        std::string id;
+        engine::AdEvents events;
+        bool ready = false;
+        InstantAd(engine::AdFormat f, std::string u) : fmt(f), id(std::move(u)) {}
+        engine::AdFormat format() const override { return fmt; }
+        const std::string& unitId() const override { return id; }
+        void setEvents(engine::AdEvents e) override { events = std::move(e); }
+        void load() override {
+            ready = true;
+            if (events.loaded) events.loaded("InstantAdapter");
+        }
+        bool isLoaded() const override { return ready; }
+        bool show() override {
+            ready = false;
+            if (events.closed) events.closed();
+            return true;
+        }
+        void destroy() override { events = {}; }
+        std::string adapterClassName() const override { return "InstantAdapter"; }
+    };
+    struct InstantSdk : engine::MobileAdsSdk {
+        int created = 0;
+        void initialize(InitCallback done) override { done({{"InstantAdapter", true, "ok"}}); }
+        void setAppPauseOnBackground(bool) override {}
+        std::shared_ptr<engine::FullScreenAd> createAd(engine::AdFormat f, std::string unitId) override {
+            ++created;
+            return std::make_shared<InstantAd>(f, std::move(unitId));
+        }
+        std::shared_ptr<engine::BannerView> createBanner(std::string unitId) override {
+            return std::make_shared<engine::BannerView>(std::move(unitId));
+        }
+    };
+    auto sdk = std::make_shared<InstantSdk>();
+    engine::MobileAdsSdk::install(sdk);
+    const int32_t package = manager->addPackage();
+    auto* unit = manager->getUnit(manager->addUnit<AdMobInterstitial>(package, "app", "u"));
+    unit->request();
+    EXPECT_EQ(sdk->created, 1);
+    EXPECT_TRUE(unit->isLoaded());
+    Result r;
+    manager->show(package, r.callback());
+    driver.frame();
+    EXPECT_EQ(r.play, eAdsPlayResult::Done);
+    EXPECT_EQ(sdk->created, 2) << "the next ad was asked for";
+    engine::MobileAdsSdk::install(nullptr);
+}
