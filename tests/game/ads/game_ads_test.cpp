@@ -483,3 +483,23 @@ TEST(AdsOptions, NoAdsAndAdFillParseAndRejectBadRates) {
                                                                               {"--ad-fill", "nan"}})
         EXPECT_FALSE(app::parseOptions(bad, error)) << bad.back();
 }
+
+TEST(RemoteDefaults, ComeFromTheSettingsResourceOrTheBuiltInValues) {
+    engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
+    const auto shipped = GameAnalytics::remoteDefaults();
+    EXPECT_EQ(shipped.at(eRemoteConfig::MainMenuInterstitial), 5);
+    EXPECT_EQ(shipped.at(eRemoteConfig::ResultInterstitial), 3);
+
+    const auto root = freshDir("remote-defaults");
+    std::filesystem::create_directories(root / "Settings");
+    for (const char* text : {"", R"({"result_interstital": )", R"({"result_interstital": 4})"}) {
+        if (*text) std::ofstream(root / "Settings" / "RemoteConfig.json") << text;
+        engine::Resources::setRoot(root);
+        const auto got = GameAnalytics::remoteDefaults();
+        const bool override = std::string(text).find("4}") != std::string::npos;
+        EXPECT_EQ(got.at(eRemoteConfig::ResultInterstitial), override ? 4 : 3) << text;
+        EXPECT_EQ(got.at(eRemoteConfig::MainMenuInterstitial), 5) << text;
+    }
+    engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
+    std::filesystem::remove_all(root);
+}
