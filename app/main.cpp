@@ -16,6 +16,8 @@
 #include "engine/preferences.h"
 #include "engine/resources.h"
 #include "engine/save_failures.h"
+#include "engine/services/mobile_ads.h"
+#include "game/ads/game_ads_manager.h"
 #include "game/data/economy/system_random.h"
 #include "game/flow/autoplay/auto_play.h"
 #include "game/flow/game_report.h"
@@ -67,6 +69,13 @@ int main(int argc, char** argv) {
     if (!options->dataDir.empty()) engine::Platform::setPersistentDataPath(options->dataDir);
     engine::Resources::setRoot(executableDir() / "resources");
     if (options->seed) tidalo::seedGameRandom(*options->seed);
+    {
+        engine::MobileAdsConfig ads = engine::MobileAds::defaultConfig();
+        if (options->adFill) ads.fillRate = *options->adFill;
+        if (options->seed) ads.seed = *options->seed;
+        engine::MobileAds::setDefaultConfig(ads);
+        tidalo::GameAdsManager::setForcedNoAds(options->noAds);
+    }
     tidalo::app::installStopSignals();
 
     tidalo::GameReport::get().data()["scenes"] = nlohmann::json::array();

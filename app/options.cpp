@@ -105,6 +105,21 @@ const std::vector<OptionSpec> kOptions = {
          o.recordAudio = v;
          return true;
      }},
+    {"--no-ads", nullptr, "play with the no-ads flag on (the saved flag is left alone)",
+     [](Options& o, const std::string&, std::string&) {
+         o.noAds = true;
+         return true;
+     }},
+    {"--ad-fill", "R", "chance from 0 to 1 that an ad request fills (default 1)",
+     [](Options& o, const std::string& v, std::string& error) {
+         double fill = 0;
+         if (!parseNumber(v, fill) || fill < 0 || fill > 1) {
+             error = "--ad-fill takes a fill rate from 0 to 1, not '" + v + "'";
+             return false;
+         }
+         o.adFill = fill;
+         return true;
+     }},
     {"--log-level", "LEVEL",
      "console level for this session only: off, fatal, error, warn, info, debug, trace, max or a number",
      [](Options& o, const std::string& v, std::string& error) {

@@ -22,6 +22,8 @@ struct Options {
     std::optional<varnik::Console::eLevel> logLevel;
     // Writes the game's mix to this WAV file (virtual-time runs).
     std::string recordAudio;
+    bool noAds = false;           // play with the no-ads flag on
+    std::optional<double> adFill; // fill rate of the stand-in ad network, 0..1
     bool help = false;
     bool version = false;
 };

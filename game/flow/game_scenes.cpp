@@ -2,10 +2,15 @@
 
 #include "game/data/tables/game_table_manager.h"
 
+#include "core/services/ads/ump.h"
 #include "engine/engine.h"
+#include "engine/services/tracking_permission.h"
+#include "game/ads/game_ads_manager.h"
+#include "game/ads/game_analytics.h"
 #include "game/data/cloud/user_database_cloud.h"
 #include "game/data/database/user_database_manager.h"
 #include "game/data/localization/local_manager.h"
+#include "game/data/records/user_info_db.h"
 #include "game/data/social/game_social_manager.h"
 #include "game/data/version/android_version_checker.h"
 #include "game/flow/msg/game_msg_manager.h"
@@ -23,6 +28,26 @@ namespace tidalo {
 namespace {
 GameSceneManager& sceneManager() {
     return *GameSceneManager::instance();
+}
+
+// Start-up step shared by Init and AppTracker: the ads manager starts with the player's no-ads
+// flag and the start waits until it is set up (it bounds its own wait for the SDK).
+bool startAds() {
+    GameAdsManager* ads = GameAdsManager::instance();
+    if (!ads) return false;
+    const UserInfoDB* info = DBHelper::getDB<UserInfoDB>(eDB::Info);
+    ads->initialize(info && info->isNoAds());
+    return true;
+}
+
+bool adsReady() {
+    // The manager lives for the process; a missing one counts as ready so the start goes on.
+    return !GameAdsManager::isInstantiated() || GameAdsManager::instance()->initialized();
+}
+
+engine::Routine coInitializeAds() {
+    if (!startAds()) co_return;
+    co_await engine::waitUntil([] { return adsReady(); });
 }
 } // namespace
 
@@ -58,7 +83,8 @@ void StartScene::initialize() {
     engine.multiTouchEnabled = false;
     GameSettings::get().app.setLanguage();
     DebugSettings::initialize();
-    sceneManager().loadScene(eScene::Init, std::make_shared<GameLoadSceneData>());
+    GameAnalytics::initialize(
+        [] { sceneManager().loadScene(eScene::Init, std::make_shared<GameLoadSceneData>()); });
 }
 
 // ---------------------------------------------------------------- Init
@@ -116,11 +142,34 @@ void InitScene::checkAndroidVersion() {
 void InitScene::doneVersionChecked() {
     if (m_isVersionChecked) return;
     m_isVersionChecked = true;
-    startRoutine(coWaitLoadPlayScene());
+    // Whatever status comes back, the start goes on.
+    engine::Ref<InitScene> self(this);
+    varnik::Ump::Init(
+        [self](varnik::Ump::ConsentStatus) {
+            InitScene* scene = self.get();
+            if (!scene) return;
+            if (s_appTrackerRoute)
+                scene->checkAppTracking();
+            else
+                scene->startRoutine(scene->coWaitLoadPlayScene());
+        },
+        false, "");
+}
+
+void InitScene::checkAppTracking() {
+    const varnik::Ump::ConsentStatus status = varnik::Ump::GetConsentStatus();
+    varnik::Console::info("Current consent status: {0}", varnik::toString(status));
+    if (status != varnik::Ump::ConsentStatus::Required) {
+        startRoutine(coWaitLoadPlayScene());
+        return;
+    }
+    auto data = std::make_shared<AppTrackerLoadSceneData>();
+    data->isFirstInstall = m_isFirstInstall;
+    sceneManager().asyncLoadScene(eScene::AppTracker, nullptr, data);
 }
 
 engine::Routine InitScene::coWaitLoadPlayScene() {
-    co_await engine::nextFrame();
+    co_await coInitializeAds();
     loadPlayScene();
 }
 
@@ -219,6 +268,19 @@ void UIAppTrackerScene::initialize() {
 void UIAppTrackerScene::onOpenAppTrackingAlert() {
     if (m_continuePressed) return;
     m_continuePressed = true;
+    engine::Ref<UIAppTrackerScene> self(this);
+    engine::TrackingPermission::request([self](engine::TrackingStatus status) {
+        varnik::Console::info("Tracking permission: {0}", engine::toString(status));
+        if (UIAppTrackerScene* ui = self.get()) ui->startRoutine(ui->coContinue());
+    });
+}
+
+engine::Routine UIAppTrackerScene::coContinue() {
+    co_await coInitializeAds();
+    loadPlayScene();
+}
+
+void UIAppTrackerScene::loadPlayScene() {
     auto* request = dynamic_cast<AppTrackerLoadSceneData*>(sceneManager().loadData().get());
     auto next = std::make_shared<PlayLoadSceneData>();
     next->isFirstInstall = request && request->isFirstInstall;

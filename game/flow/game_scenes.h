@@ -47,6 +47,9 @@ public:
     void initialize() override;
     bool isVersionChecked() const { return m_isVersionChecked; }
     bool isFirstInstall() const { return m_isFirstInstall; }
+    // The route through the tracking-permission scene after consent (off on this platform).
+    static void setAppTrackerRoute(bool enabled) { s_appTrackerRoute = enabled; }
+    static bool appTrackerRoute() { return s_appTrackerRoute; }
 
 private:
     engine::Routine coInitialize();
@@ -54,11 +57,13 @@ private:
     void initializeUserData();
     void checkAndroidVersion();
     void doneVersionChecked();
+    void checkAppTracking();
     engine::Routine coWaitLoadPlayScene();
     void loadPlayScene();
 
     bool m_isFirstInstall = false;
     bool m_isVersionChecked = false;
+    static inline bool s_appTrackerRoute = false;
 };
 
 class PlayStateMachine;
@@ -98,6 +103,8 @@ public:
     bool continuePressed() const { return m_continuePressed; }
 
 private:
+    engine::Routine coContinue();
+    void loadPlayScene();
     bool m_continuePressed = false;
 };
 

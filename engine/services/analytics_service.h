@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace engine {
+
+using AnalyticsValue = std::variant<std::string, double, int64_t>;
+
+struct AnalyticsParameter {
+    std::string name;
+    AnalyticsValue value;
+};
+
+// Stand-in for the analytics SDK: every event becomes one JSON line in "analytics.jsonl" of the
+// persistent data folder: {"time": seconds since the epoch, "name": ..., "parameters": {...}}.
+// A file that cannot be written is logged once; the events are then lost and the game goes on.
+class AnalyticsService {
+public:
+    virtual ~AnalyticsService() = default;
+    // The installed service, else the stand-in; none puts the stand-in back.
+    static AnalyticsService& current();
+    static void install(std::shared_ptr<AnalyticsService> service);
+
+    // Dependency check of the SDK: `done` receives 0 (all available) on the main thread in a
+    // later frame.
+    virtual void checkAndFixDependencies(std::function<void(int status)> done);
+    virtual void logEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters = {});
+
+    static std::filesystem::path filePath();
+    // Tests: forget that a write failure was reported.
+    void resetWriteFailure();
+    int eventsWritten() const;
+
+private:
+    mutable std::mutex m_mutex;
+    bool m_failureLogged = false;
+    int m_written = 0;
+};
+
+// Stand-in for the remote-config SDK. Values are long integers; the "server" is the file
+// "remote_config.json" of the persistent data folder (a JSON object of key to integer). No file,
+// or a file that does not read, is a failed fetch and leaves the active values as they were.
+class RemoteConfigService {
+public:
+    enum class FetchStatus { NoFetchYet, Success, Failure, Pending };
+
+    virtual ~RemoteConfigService() = default;
+    // The installed service, else the stand-in; none puts the stand-in back.
+    static RemoteConfigService& current();
+    static void install(std::shared_ptr<RemoteConfigService> service);
+
+    virtual void setDefaults(const std::map<std::string, int64_t>& defaults, std::function<void()> done);
+    // Reads the server values (the cache age is accepted for the SDK's sake; every fetch reads).
+    virtual void fetch(double cacheAgeSeconds, std::function<void()> done);
+    virtual FetchStatus lastFetchStatus() const;
+    // Makes the fetched values active; `done` receives whether anything changed.
+    virtual void activate(std::function<void(bool changed)> done);
+    // The active value, else the default, else 0.
+    virtual int64_t getLong(const std::string& key) const;
+    // Whether the key has an active or a default value.
+    virtual bool hasKey(const std::string& key) const;
+    // Tests and a fresh start: no defaults, no values, no fetch.
+    virtual void reset();
+
+    static std::filesystem::path filePath();
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<std::string, int64_t> m_defaults;
+    std::map<std::string, int64_t> m_fetched;
+    std::map<std::string, int64_t> m_active;
+    FetchStatus m_status = FetchStatus::NoFetchYet;
+};
+
+} // namespace engine
