@@ -26,8 +26,13 @@ int effectiveLevel() {
 }
 
 void applyToEngineLog() {
-    // Off silences the engine's own logger too.
-    engine::Log::setEnabled(effectiveLevel() != static_cast<int>(Console::eLevel::Off));
+    // Off silences the engine's own logger too; below Info its information lines, below Warn its
+    // warnings.
+    const int level = effectiveLevel();
+    engine::Log::setEnabled(level != static_cast<int>(Console::eLevel::Off));
+    engine::Log::setMinimumKind(level >= static_cast<int>(Console::eLevel::Info)   ? engine::LogKind::Info
+                                : level >= static_cast<int>(Console::eLevel::Warn) ? engine::LogKind::Warning
+                                                                                   : engine::LogKind::Error);
 }
 } // namespace
 

@@ -8,11 +8,12 @@ namespace {
 std::mutex g_mutex;
 Log::Sink g_sink;
 bool g_enabled = true;
+LogKind g_minimum = LogKind::Info;
 } // namespace
 
 void Log::write(LogKind kind, std::string_view text) {
     std::lock_guard lock(g_mutex);
-    if (!g_enabled) return;
+    if (!g_enabled || kind < g_minimum) return;
     if (g_sink) {
         g_sink(kind, text);
         return;
@@ -24,6 +25,11 @@ void Log::write(LogKind kind, std::string_view text) {
 void Log::setEnabled(bool enabled) {
     std::lock_guard lock(g_mutex);
     g_enabled = enabled;
+}
+
+void Log::setMinimumKind(LogKind kind) {
+    std::lock_guard lock(g_mutex);
+    g_minimum = kind;
 }
 
 bool Log::enabled() {

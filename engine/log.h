@@ -22,6 +22,9 @@ public:
     // The engine's logger can be switched off as a whole.
     static void setEnabled(bool enabled);
     static bool enabled();
+    // Lines of a lower kind than this are dropped (the console's level sets it, so the engine's own
+    // information lines stay quiet when only warnings are asked for).
+    static void setMinimumKind(LogKind kind);
     // Replaces the output; an empty sink restores stderr. Returns the previous sink.
     static Sink setSink(Sink sink);
 };
