@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "engine/physics/collider.h"
 #include "game/world/map/playable_field_controller.h"
 #include "game/world/objects/item_object.h"
@@ -81,6 +83,7 @@ TEST_F(WorldTest, MarlinWaitsForTheWidenedViewThenDriftsForItsLifeTime) {
 
 TEST_F(WorldTest, BlowFishLaunchesFourSpinesOncePerUse) {
     resetWith(5);
+    fish->setState(ePlayerState::None); // waits where it is
     PlayableField* field = dynamic_cast<PlayableField*>(playable->getLastField());
     ASSERT_NE(field, nullptr);
     const engine::Vec3 f = fish->cachedTransform().position();
@@ -95,9 +98,22 @@ TEST_F(WorldTest, BlowFishLaunchesFourSpinesOncePerUse) {
         EXPECT_FALSE(blowfish->isShootted()) << "the fish is out of reach";
 
         blowfish->cachedTransform().setPosition(f + engine::Vec3{blowfish->shootRadius(), 0, 0});
-        driver.seconds(1);
+        ASSERT_TRUE(driver.until([&] { return countProjectiles(*field) - before >= 4; }, 120, 1.0 / 60));
         EXPECT_TRUE(blowfish->isShootted());
         EXPECT_EQ(countProjectiles(*field) - before, 4);
+        // All four are in flight and have left the blowfish behind, one along each diagonal.
+        driver.seconds(0.2);
+        const engine::Vec3 b = blowfish->cachedTransform().position();
+        int quadrants = 0;
+        for (auto& o : field->fieldObjects()) {
+            auto* spine = dynamic_cast<ObstacleProjectile*>(o.get());
+            if (!spine || spine->launcher() != blowfish || !spine->gameObject().activeSelf()) continue;
+            const engine::Vec3 d = spine->cachedTransform().position() - b;
+            EXPECT_GT(d.length(), 1.0f);
+            EXPECT_NEAR(std::fabs(d.x), std::fabs(d.y), 1e-3f);
+            quadrants |= 1 << ((d.x > 0 ? 1 : 0) + (d.y > 0 ? 2 : 0));
+        }
+        EXPECT_EQ(quadrants, 0xF) << "four spines flying, one per diagonal";
         // A second approach in the same use does nothing.
         blowfish->cachedTransform().setPosition(f + engine::Vec3{30, 0, 0});
         driver.seconds(0.5);
@@ -125,4 +141,42 @@ TEST_F(WorldTest, SpinesFlyDiagonallyAndVanishInAnyTrigger) {
     driver.seconds(0.5);
     EXPECT_FALSE(spine->gameObject().activeSelf());
     EXPECT_LT(spine->cachedTransform().position().x, p.x - 0.3f);
+}
+
+// The volley leaves the blowfish's own trigger and its siblings behind and poisons a fish on its
+// path; the blowfish itself sits between the fish and the spine's start.
+TEST_F(WorldTest, SpineLeavesItsLauncherAndPoisonsTheFishOnItsPath) {
+    resetWith(5);
+    PlayableField* field = dynamic_cast<PlayableField*>(playable->getLastField());
+    ASSERT_NE(field, nullptr);
+    // The fish waits where it is (no swimming), down-left of the blowfish on the 225° diagonal.
+    fish->setState(ePlayerState::None);
+    const engine::Vec3 f = fish->cachedTransform().position();
+    auto* blowfish = GamePoolManager::instance()->pop<ObstacleBlowFish>("Obstacle_BlowFish");
+    ASSERT_NE(blowfish, nullptr);
+    blowfish->cachedTransform().setParent(&field->cachedTransform(), true);
+    blowfish->cachedTransform().setPosition(f + engine::Vec3{30, 3, 0});
+    blowfish->initialize(5, fish);
+    driver.seconds(0.5);
+    blowfish->cachedTransform().setPosition(f + engine::Vec3{3, 3, 0});
+    ASSERT_FALSE(fish->containStatusEffect(eStatusEffect::Poison));
+    std::vector<ObstacleProjectile*> spines;
+    ASSERT_TRUE(driver.until(
+        [&] {
+            spines.clear();
+            for (auto& o : field->fieldObjects())
+                if (auto* s = dynamic_cast<ObstacleProjectile*>(o.get()); s && s->gameObject().activeSelf())
+                    spines.push_back(s);
+            return spines.size() == 4;
+        },
+        120, 1.0 / 60))
+        << "the volley is out and no spine vanished in its own launcher";
+    driver.seconds(0.2);
+    int flying = 0;
+    for (ObstacleProjectile* s : spines)
+        flying += s->gameObject().activeSelf();
+    EXPECT_GE(flying, 3) << "past the blowfish's trigger, all but the one on the fish fly on";
+    ASSERT_TRUE(driver.until([&] { return fish->containStatusEffect(eStatusEffect::Poison); }, 120, 1.0 / 60))
+        << "the down-left spine reached the fish";
+    blowfish->Dispose();
 }
