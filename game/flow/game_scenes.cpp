@@ -83,10 +83,12 @@ void InitScene::initializeUserData() {
     if (GameSocialManager* social = GameSocialManager::instance()) social->initActivePlatforms();
     // A first install writes the defaults (Setting first); a later start reads what was stored.
     m_isFirstInstall = users->isDatasEmpty();
-    if (m_isFirstInstall)
+    if (m_isFirstInstall) {
         users->saveAllDB();
-    else
+    } else {
         users->loadAllDB();
+        users->saveMissingDB();
+    }
 }
 
 void InitScene::initializeManagers() {
