@@ -108,17 +108,18 @@ TEST_F(HitTest, ShieldActiveTurnsHitsIntoZeroLengthShieldsThatStillShake) {
         // Even at 1.0 the top draw of 100 is not below 100 x 1.0.
         const bool expectShield = SystemRandom::rangeInclusive(0, 100) < 100;
         SystemRandom::setSeed(seed);
+        fish->shakes = 0;
         hitObstacle(1 + static_cast<int>(seed) % 7, kMine);
         EXPECT_EQ(fish->containStatusEffect(eStatusEffect::Shield), expectShield) << seed;
         if (!expectShield) continue;
         ++converted;
+        EXPECT_EQ(fish->shakes, 1) << seed << ": a converted hit still shakes";
         EXPECT_EQ(fish->getState(), ePlayerState::Move) << seed;
         EXPECT_FLOAT_EQ(fish->statusEffectController().find(eStatusEffect::Shield)->duration(), 0);
         driver.frame(); // the zero-length shield ends at the next update
         EXPECT_FALSE(fish->containStatusEffect(eStatusEffect::Shield));
     }
     EXPECT_GT(converted, 15);
-    EXPECT_EQ(fish->shakes, 20) << "a converted hit still shakes";
 }
 
 TEST_F(HitTest, ChanceAbilitiesSucceedBelowHundredTimesTheValue) {
