@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
 
     tidalo::GameReport::get().data()["scenes"] = nlohmann::json::array();
     int rc = 0;
+    engine::Ref<tidalo::AutoPlay> autoPlay;
     {
         engine::Engine engine;
         engine.setBackend(std::make_unique<engine::HeadlessBackend>(options->frameTime));
@@ -79,7 +80,7 @@ int main(int argc, char** argv) {
             bot.takeRevive = options->autoplayRevive;
             bot.seed = options->seed.value_or(1);
             engine::GameObject& player = engine::GameObject::create("AutoPlay");
-            player.addComponent<tidalo::AutoPlay>(bot);
+            autoPlay = &player.addComponent<tidalo::AutoPlay>(bot);
             engine::GameObject::dontDestroyOnLoad(player);
             tidalo::GameReport::get().data()["runs"] = nlohmann::json::array();
         }
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
         engine.quit();
         engine::Preferences::instance().save();
         if (!options->reportFile.empty() && !writeReport(options->reportFile, engine)) rc = 1;
+        // The built-in player gave up on a game that stopped making progress.
+        if (const tidalo::AutoPlay* bot = autoPlay.get(); bot && bot->failed()) rc = 3;
     }
     return rc;
 }

@@ -71,6 +71,15 @@ void InitScene::initialize() {
 
 engine::Routine InitScene::coInitialize() {
     co_await engine::waitUntil([] { return GameTableManager::instance().isLoaded(); });
+    // Said once, here: the start goes on, but no run can begin without these.
+    if (const auto empty = GameTableManager::instance().emptyCoreTables(); !empty.empty()) {
+        std::string names;
+        for (const std::string& name : empty)
+            names += (names.empty() ? "" : ", ") + name;
+        varnik::Console::error("The game data is incomplete: {0} loaded no rows (is the resources folder "
+                               "complete?); no run can start",
+                               names);
+    }
     initializeManagers();
     initializeUserData();
     checkAndroidVersion();

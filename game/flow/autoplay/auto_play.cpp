@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/console.h"
+#include "core/text_format.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
 #include "game/flow/game_report.h"
@@ -38,10 +40,11 @@ void post(RunGameStateMachine::eState state) {
 AutoPlay::AutoPlay(Settings settings) : m_settings(settings), m_random(settings.seed) {}
 
 void AutoPlay::update() {
+    if (m_failed) return;
     GameSceneManager* scenes = GameSceneManager::instance();
     PlayScene* scene = scenes ? scenes->getCurrentScene<PlayScene>() : nullptr;
     RunGame* run = scene ? scene->runGame() : nullptr;
-    if (!run) return;
+    if (checkProgress(run) || !run) return;
 
     const eState state = run->getCurState();
     if (static_cast<int>(state) != m_lastState) {
@@ -53,7 +56,14 @@ void AutoPlay::update() {
             m_revived = false;
             m_judgedHazard.reset();
             m_hazardSeen = false;
+            m_poisonHits = 0;
+            m_wasPoisoned = false;
         }
+    }
+    if (const Player* fish = run->player()) {
+        const bool poisoned = fish->containStatusEffect(eStatusEffect::Poison);
+        if (poisoned && !m_wasPoisoned) ++m_poisonHits;
+        m_wasPoisoned = poisoned;
     }
     const double inState = gameTime() - m_stateEnteredAt;
 
@@ -90,6 +100,44 @@ void AutoPlay::update() {
     }
 }
 
+bool AutoPlay::checkProgress(const RunGame* run) {
+    const double now = engine::Engine::current().time().unscaledTime();
+    const int state = run ? static_cast<int>(run->getCurState()) : -1;
+    const Player* fish = run ? run->player() : nullptr;
+    const bool inRun = state == static_cast<int>(eState::Play) || state == static_cast<int>(eState::Revive);
+    const float distance = fish && inRun ? fish->runDistance() : 0;
+    if (state != m_lastState || distance > m_progressDistance + 0.5f || distance < m_progressDistance) {
+        m_progressAt = now;
+        m_progressDistance = distance;
+        return false;
+    }
+    // Scene loads and the lobby's pauses take seconds; a run moves on every frame.
+    const double limit = inRun ? m_settings.stallSeconds : 4.0 * m_settings.stallSeconds;
+    if (now - m_progressAt <= limit) return false;
+    std::string reason;
+    if (!run)
+        reason = "the play scene never started";
+    else if (inRun && !fish)
+        reason = "the run has no fish to steer";
+    else if (inRun)
+        reason = varnik::format("run {0} made no progress for {1} s (distance {2})", m_finishedRuns + 1,
+                                static_cast<int>(limit), distance);
+    else
+        reason = varnik::format("the run stayed in state {0} for {1} s", state, static_cast<int>(limit));
+    giveUp(reason);
+    return true;
+}
+
+void AutoPlay::giveUp(const std::string& reason) {
+    m_failed = true;
+    setHeld(false);
+    varnik::Console::error("AutoPlay: gave up after {0} of {1} runs: {2}", m_finishedRuns, m_settings.runs,
+                           reason);
+    GameReport::get().data()["autoplayFailure"] = reason;
+    if (!m_quitRequested) engine::Engine::current().requestQuit();
+    m_quitRequested = true;
+}
+
 void AutoPlay::steer(Player& fish) {
     const double now = gameTime();
     const engine::Vec3 pos = fish.transform().position();
@@ -102,21 +150,25 @@ void AutoPlay::steer(Player& fish) {
     if (pos.y > m_targetDepth + 0.5f) held = true;
     if (pos.y < m_targetDepth - 0.5f) held = false;
 
-    // Like a person, it looks ahead a few times a second, not every frame.
+    // Like a person, it looks ahead a few times a second, not every frame, and never quite as far
+    // twice; a hazard it has just noticed is acted on only after its reaction delay.
     const bool tired = now - m_runStartedAt > m_settings.maxRunSeconds;
     if (engine::Engine::current().time().frameCount() % kLookEveryFrames == 0) {
-        const engine::RaycastHit* hit = tired ? nullptr : hazardAhead(fish, kLookAhead);
+        const float jitter = m_settings.lookAheadJitter;
+        const float lookAhead = kLookAhead * uniform(1 - jitter, 1 + jitter);
+        const engine::RaycastHit* hit = tired ? nullptr : hazardAhead(fish, lookAhead);
         m_hazardSeen = hit != nullptr;
         if (hit) {
             if (m_judgedHazard.get() != hit->collider) {
                 m_judgedHazard = hit->collider;
                 m_dodging = uniform(0, 1) < m_settings.reaction;
+                m_reactAt = now + uniform(m_settings.reactionDelayMin, m_settings.reactionDelayMax);
             }
             m_hazardY = hit->point.y;
         }
     }
     // Under a hazard at or above the nose, over one below it; never into the floor.
-    if (m_hazardSeen && m_dodging) held = m_hazardY >= pos.y && pos.y > kSeaFloorMargin;
+    if (m_hazardSeen && m_dodging && now >= m_reactAt) held = m_hazardY >= pos.y && pos.y > kSeaFloorMargin;
     setHeld(held);
 }
 
@@ -142,8 +194,14 @@ void AutoPlay::finishRun(RunGame& run) {
     const RunGame::Result result = run.getResult();
     const Player* fish = run.player();
     nlohmann::json entry = {
-        {"distance", result.distance},     {"gem", result.gem},    {"score", result.score},
-        {"extraScore", result.extraScore}, {"revived", m_revived}, {"cause", fish ? fish->deathCause() : ""},
+        {"distance", result.distance},
+        {"gem", result.gem},
+        {"score", result.score},
+        {"extraScore", result.extraScore},
+        {"revived", m_revived},
+        {"cause", fish ? fish->deathCause() : ""},
+        {"seconds", gameTime() - m_runStartedAt},
+        {"poisonHits", m_poisonHits},
     };
     GameReport::get().appendTo("runs", std::move(entry));
     ++m_finishedRuns;
