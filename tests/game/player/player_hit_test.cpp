@@ -213,3 +213,26 @@ TEST_F(HitTest, RocketUsesItsRowAndBuffTimeUpLengthensIt) {
     EXPECT_TRUE(fish->items().empty());
     EXPECT_EQ(fish->statusEffectController().count(), 0);
 }
+
+// A shield picked up in a field is carried: it spends itself on the next hit as one taken into
+// the run does, a few at most; the rocket picked up in a field gives its gallop.
+TEST_F(HitTest, FieldShieldsAreCarriedAndSpentByTheNextHits) {
+    hitItem(static_cast<int>(eItem::Shield));
+    EXPECT_TRUE(fish->containItem(static_cast<int>(eItem::Shield)));
+    hitObstacle(5, kSeaUrchin);
+    EXPECT_EQ(fish->getState(), ePlayerState::Move) << "the field shield took the hit";
+    EXPECT_FALSE(fish->containItem(static_cast<int>(eItem::Shield)));
+    EXPECT_EQ(fish->shakes, 0);
+
+    for (int i = 0; i < 5; ++i)
+        hitItem(static_cast<int>(eItem::Shield));
+    EXPECT_EQ(fish->items().size(), static_cast<size_t>(Player::kMaxFieldShields));
+    hitItem(static_cast<int>(eItem::Rocket));
+    EXPECT_TRUE(fish->containStatusEffect(eStatusEffect::InvincibilityGallop));
+    EXPECT_EQ(fish->items().size(), static_cast<size_t>(Player::kMaxFieldShields)) << "a rocket is not kept";
+
+    fish->resetStatusEffect();
+    fish->resetItem();
+    hitObstacle(5, kSeaUrchin);
+    EXPECT_EQ(fish->getState(), ePlayerState::Die) << "without a shield the hit gets through";
+}

@@ -1,6 +1,14 @@
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/physics/collider.h"
+#include "engine/platform.h"
+#include "game/data/database/user_database_manager.h"
+#include "game/data/records/user_item_db.h"
 #include "game/world/map/playable_field_controller.h"
 #include "game/world/objects/item_object.h"
 #include "game/world/objects/obstacle_object.h"
@@ -179,4 +187,56 @@ TEST_F(WorldTest, SpineLeavesItsLauncherAndPoisonsTheFishOnItsPath) {
     ASSERT_TRUE(driver.until([&] { return fish->containStatusEffect(eStatusEffect::Poison); }, 120, 1.0 / 60))
         << "the down-left spine reached the fish";
     blowfish->Dispose();
+}
+
+// A coin found in a field goes to the user's balance at once.
+TEST_F(WorldTest, AFieldCoinAddsToTheBalance) {
+    const auto dir = std::filesystem::temp_directory_path() / ("tidalo-coin-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    engine::Platform::setPersistentDataPath(dir);
+    UserDatabaseManager::instance()->initialize();
+    auto* items = DBHelper::getDB<UserItemDB>(eDB::Item);
+    ASSERT_NE(items, nullptr);
+    const int32_t before = items->getCount(1);
+    ItemObject* coin = popAt<ItemObject>("Item_Coin", {50, 50, 0}, fish);
+    ASSERT_NE(coin, nullptr);
+    auto* fishCollider = fish->gameObject().getComponentInChildren<engine::Collider>();
+    coin->onTriggerEnter(*fishCollider);
+    coin->onTriggerEnter(*fishCollider); // a second contact while it shrinks counts nothing
+    EXPECT_EQ(DBHelper::getDB<UserItemDB>(eDB::Item)->getCount(1), before + 1);
+    engine::GameObject::destroy(&UserDatabaseManager::instance()->gameObject());
+    std::filesystem::remove_all(dir);
+}
+
+// Every layout carries a row of coins and some carry a rocket, each clear of the hazards.
+TEST(FieldLayouts, CoinsAndRocketsLieInOpenWater) {
+    int layouts = 0, rockets = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(TIDALO_RESOURCES_DIR) /
+                                                                 "PlayableFieldData")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path());
+        const nlohmann::json layout = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(layout.is_array());
+        ++layouts;
+        std::vector<engine::Vec3> hazards, pickups;
+        int coins = 0;
+        for (const auto& o : layout) {
+            const std::string name = o["prefabName"];
+            const engine::Vec3 p{o["pos"]["x"].get<float>(), o["pos"]["y"].get<float>(), 0};
+            if (name.starts_with("Obstacle_")) hazards.push_back(p);
+            if (name == "Item_Coin" || name == "Item_Rocket") pickups.push_back(p);
+            coins += name == "Item_Coin";
+            rockets += name == "Item_Rocket";
+        }
+        EXPECT_GE(coins, 5);
+        for (const engine::Vec3& p : pickups) {
+            EXPECT_LT(p.y, 0) << "under water";
+            EXPECT_GT(p.y, -11) << "above the floor";
+            for (const engine::Vec3& h : hazards)
+                EXPECT_GT(engine::Vec3::distance(p, h), 4.0f) << p.x << "," << p.y;
+        }
+    }
+    EXPECT_GT(layouts, 30);
+    EXPECT_GE(rockets, layouts / 5);
 }
