@@ -27,6 +27,10 @@ constexpr float kLookAhead = 7;
 constexpr int kLookEveryFrames = 3;
 constexpr float kLookRadius = 0.9f;
 constexpr float kSeaFloorMargin = -9.5f;
+// Less forward way than this in one check means something solid is in the way.
+constexpr double kBlockCheckSeconds = 0.5;
+constexpr float kBlockedAdvance = 1.0f;
+constexpr double kClimbSeconds = 1.0;
 
 double gameTime() {
     return engine::Engine::current().time().time();
@@ -58,6 +62,9 @@ void AutoPlay::update() {
             m_hazardSeen = false;
             m_poisonHits = 0;
             m_wasPoisoned = false;
+            m_blockCheckAt = gameTime() + kBlockCheckSeconds;
+            m_blockCheckX = run->player() ? run->player()->transform().position().x : 0;
+            m_climbUntil = 0;
         }
     }
     if (const Player* fish = run->player()) {
@@ -120,8 +127,12 @@ bool AutoPlay::checkProgress(const RunGame* run) {
     else if (inRun && !fish)
         reason = "the run has no fish to steer";
     else if (inRun)
-        reason = varnik::format("run {0} made no progress for {1} s (distance {2})", m_finishedRuns + 1,
-                                static_cast<int>(limit), distance);
+        reason = varnik::format("run {0} made no progress for {1} s (distance {2}; fish at {3}, {4}, "
+                                "nose {5}°, input {6})",
+                                m_finishedRuns + 1, static_cast<int>(limit), distance,
+                                fish->transform().position().x, fish->transform().position().y,
+                                Player::convertAngle(fish->transform().eulerAngles().z),
+                                m_held ? "held" : "released");
     else
         reason = varnik::format("the run stayed in state {0} for {1} s", state, static_cast<int>(limit));
     giveUp(reason);
@@ -169,6 +180,13 @@ void AutoPlay::steer(Player& fish) {
     }
     // Under a hazard at or above the nose, over one below it; never into the floor.
     if (m_hazardSeen && m_dodging && now >= m_reactAt) held = m_hazardY >= pos.y && pos.y > kSeaFloorMargin;
+    // Held up against a wall, a person stops fiddling and lets go to climb over it.
+    if (now >= m_blockCheckAt) {
+        if (pos.x - m_blockCheckX < kBlockedAdvance) m_climbUntil = now + kClimbSeconds;
+        m_blockCheckX = pos.x;
+        m_blockCheckAt = now + kBlockCheckSeconds;
+    }
+    if (now < m_climbUntil) held = false;
     setHeld(held);
 }
 

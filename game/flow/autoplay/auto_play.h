@@ -78,6 +78,11 @@ private:
     bool m_wasPoisoned = false;
     // When the bot acts on the hazard it last saw (its reaction delay).
     double m_reactAt = 0;
+    // Checks of forward way: when the next is due, where the fish was at the last, and until
+    // when the bot lets go to climb over what blocks it.
+    double m_blockCheckAt = 0;
+    float m_blockCheckX = 0;
+    double m_climbUntil = 0;
     // Steering: the depth it heads for, until when, and the hazard it last decided about.
     float m_targetDepth = -5;
     double m_retargetAt = 0;

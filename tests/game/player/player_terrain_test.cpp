@@ -33,28 +33,29 @@ constexpr float kRockLeft = 6.5f;
 TEST_F(FishTest, FishDivingIntoTheCornerOfRockAndFloorClimbsOutOnRelease) {
     addGround({0, -13}, {400, 2}); // the sea floor, top at -12
     addGround({10, -10}, {7, 4});  // the rock, left face at 6.5, bottom on the floor
-    for (int heldFrames = 0; heldFrames < 40; ++heldFrames) {
-        SCOPED_TRACE(heldFrames);
-        // Where the stalled runs came from: diving at the limit angle towards the rock's face.
-        fish->cachedTransform().setPosition({0.096f, -5.182f, 0});
-        fish->cachedTransform().setRotation(engine::Quat::euler(0, 0, -45));
-        fish->rigidbody()->setVelocity({13, -9.19f, 0});
-        fish->resetMove();
-        fish->setState(ePlayerState::Move);
-        float lowest = 90, highest = -90;
-        fishDriver->afterFixed = [&](Player& p) {
-            if (p.areaState() != eAreaState::Water) return;
-            lowest = std::min(lowest, nose());
-            highest = std::max(highest, nose());
-        };
-        hold(true);
-        driver.frames(heldFrames, kFrame);
-        hold(false);
-        driver.frames(180, kFrame);
-        EXPECT_GT(fish->cachedTransform().position().x, 13.5f) << "over the rock within three seconds";
-        EXPECT_GE(lowest, -45.01f) << "contacts never turn the nose past its limits";
-        EXPECT_LE(highest, 45.01f);
-    }
+    for (const double frame : {1.0 / 60, 1.0 / 30})
+        for (int heldFrames = 0; heldFrames < 40; ++heldFrames) {
+            SCOPED_TRACE(::testing::Message() << heldFrames << " frames of " << frame << " s held");
+            // Where the stalled runs came from: diving at the limit angle towards the rock's face.
+            fish->cachedTransform().setPosition({0.096f, -5.182f, 0});
+            fish->cachedTransform().setRotation(engine::Quat::euler(0, 0, -45));
+            fish->rigidbody()->setVelocity({13, -9.19f, 0});
+            fish->resetMove();
+            fish->setState(ePlayerState::Move);
+            float lowest = 90, highest = -90;
+            fishDriver->afterFixed = [&](Player& p) {
+                if (p.areaState() != eAreaState::Water) return;
+                lowest = std::min(lowest, nose());
+                highest = std::max(highest, nose());
+            };
+            hold(true);
+            driver.frames(heldFrames, frame);
+            hold(false);
+            driver.seconds(3, frame);
+            EXPECT_GT(fish->cachedTransform().position().x, 13.5f) << "over the rock within three seconds";
+            EXPECT_GE(lowest, -45.01f) << "contacts never turn the nose past its limits";
+            EXPECT_LE(highest, 45.01f);
+        }
 }
 
 // Held into the corner the fish presses its nose into the ground; letting go frees it at once.
