@@ -222,6 +222,8 @@ void AutoPlay::finishRun(RunGame& run) {
         {"poisonHits", m_poisonHits},
     };
     GameReport::get().appendTo("runs", std::move(entry));
+    nlohmann::json& total = GameReport::get().data()["poisonHits"];
+    total = (total.is_number_integer() ? total.get<int>() : 0) + m_poisonHits;
     ++m_finishedRuns;
     post(eState::Lobby);
 }
