@@ -310,6 +310,17 @@ TEST_F(UserDbTest, PreferenceStoreModeKeepsOneEntryPerDatabase) {
     m.loadDB("Info");
     EXPECT_TRUE(m.getDB<UserInfoDB>("Info")->isAskReview());
     EXPECT_EQ(m.getDB<UserItemDB>("Info"), nullptr) << "another class gives none";
+
+    // An entry that does not load is kept under "<name>.bad" before it is first overwritten.
+    engine::Preferences::instance().setString("Info", "damaged entry");
+    m.loadDB("Info");
+    EXPECT_EQ(engine::Preferences::instance().getString("Info"), "damaged entry");
+    m.getDB<UserInfoDB>("Info")->setAskReview(false);
+    EXPECT_EQ(engine::Preferences::instance().getString("Info.bad"), "damaged entry");
+    EXPECT_NE(engine::Preferences::instance().getString("Info"), "damaged entry");
+    EXPECT_TRUE(logged("kept as \"Info.bad\"")) << joined();
+    m.getDB<UserInfoDB>("Info")->setAskReview(true);
+    EXPECT_EQ(engine::Preferences::instance().getString("Info.bad"), "damaged entry");
 }
 
 // Counts outside the item's range and entries that name another item are read into range, each
