@@ -82,6 +82,7 @@ int main(int argc, char** argv) {
     tidalo::app::SessionEnd end;
     // This build has no window backend: every session is headless.
     end.headless = true;
+    engine::Ref<tidalo::AutoPlay> autoPlay;
     {
         engine::Engine engine;
         engine.setBackend(std::make_unique<engine::HeadlessBackend>(options->frameTime));
@@ -96,7 +97,7 @@ int main(int argc, char** argv) {
             bot.takeRevive = options->autoplayRevive;
             bot.seed = options->seed.value_or(1);
             engine::GameObject& player = engine::GameObject::create("AutoPlay");
-            player.addComponent<tidalo::AutoPlay>(bot);
+            autoPlay = &player.addComponent<tidalo::AutoPlay>(bot);
             engine::GameObject::dontDestroyOnLoad(player);
             tidalo::GameReport::get().reserveRuns(static_cast<size_t>(bot.runs));
         }
@@ -113,6 +114,8 @@ int main(int argc, char** argv) {
         engine.quit();
         engine::Preferences::instance().save();
         end.reportFailed = !options->reportFile.empty() && !writeReport(options->reportFile, engine);
+        // The built-in player gave up on a game that stopped making progress.
+        if (const tidalo::AutoPlay* bot = autoPlay.get(); bot && bot->failed()) end.botGaveUp = true;
     }
     end.signal = tidalo::app::stopSignal();
     end.unsaved = engine::SaveFailures::files();

@@ -34,6 +34,7 @@ int stopSignal() {
 int exitCodeOf(const SessionEnd& end) {
     if (end.signal != 0) return exit_code::kSignalBase + end.signal;
     if (end.reportFailed) return exit_code::kReportNotWritten;
+    if (end.botGaveUp) return exit_code::kBotGaveUp;
     if (end.headless && !end.unsaved.empty()) return exit_code::kNotSaved;
     return exit_code::kDone;
 }

@@ -33,7 +33,7 @@ struct ItemLook {
 const ItemLook kItems[] = {
     {"Item_Gem", eItem::Gem, 0.45f, {0.3f, 1.0f, 0.85f, 1}, 48},
     {"Item_GemMany", eItem::GemMany, 0.7f, {0.2f, 0.9f, 1.0f, 1}, 6},
-    {"Item_Coin", eItem::Coin, 0.5f, {1.0f, 0.85f, 0.2f, 1}, 6},
+    {"Item_Coin", eItem::Coin, 0.5f, {1.0f, 0.85f, 0.2f, 1}, 12},
     {"Item_Shield", eItem::Shield, 0.6f, {0.45f, 0.7f, 1.0f, 1}, 2},
     {"Item_Rocket", eItem::Rocket, 0.6f, {1.0f, 0.45f, 0.3f, 1}, 2},
 };

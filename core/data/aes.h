@@ -18,7 +18,7 @@ public:
     // Base64-decodes `cryptoText`, decrypts it and returns the plain bytes as text.
     static std::string decode(std::string_view cryptoText, std::string_view iv, std::string_view key);
 
-    // The Part's spelling.
+    // Capitalised aliases, the names the record and cloud code call.
     static std::string Encode(std::string_view text, std::string_view iv, std::string_view key) {
         return encode(text, iv, key);
     }

@@ -4,9 +4,9 @@
 
 namespace varnik {
 
-// Stand-in for the engine's random source ("engine integer random" and "engine float random" of
-// Parts 4.1 and 4.8) until the engine has one: one process-wide generator, seeded from the system
-// unless `setSeed` is called (the app does so for --seed N). Main thread only.
+// Stand-in for the engine's random source (its integer and float draws, used by the tables'
+// random picks and the economy's draws) until the engine has one: one process-wide generator,
+// seeded from the system unless `setSeed` is called (the app does so for --seed N). Main thread only.
 class Random {
 public:
     static void setSeed(uint32_t seed);

@@ -7,6 +7,11 @@
 
 namespace varnik::rowio {
 
+ReadContext& context() {
+    thread_local ReadContext current;
+    return current;
+}
+
 std::string kindOf(const Json& j) {
     switch (j.type()) {
     case Json::value_t::null:

@@ -31,7 +31,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// How an integer that names no member of its enumeration is read. Tools that check table sources
+// refuse it; the game keeps the row with the value as it stands, which then matches no member (a
+// table written for a later version may use values this one does not know).
+enum class EnumValues { Strict, KeepUnnamed };
+
 namespace rowio {
+
+// The settings and notes of the read in progress on this thread (set by readRows).
+struct ReadContext {
+    EnumValues enums = EnumValues::Strict;
+    std::vector<std::string>* notes = nullptr; // values kept that a strict read would refuse
+};
+ReadContext& context();
 
 // "an integer", "a string",... for messages.
 std::string kindOf(const Json& j);
@@ -50,8 +62,14 @@ void read(const Json& j, E& out) {
         read(j, v);
         const E e = static_cast<E>(v);
         if constexpr (NamedEnum<E>) {
-            if (!isEnumMember(e))
-                throw RowReadError(format("{0} is not a value of {1}", v, EnumTraits<E>::name));
+            if (!isEnumMember(e)) {
+                ReadContext& c = context();
+                if (c.enums == EnumValues::Strict)
+                    throw RowReadError(format("{0} is not a value of {1}", v, EnumTraits<E>::name));
+                if (c.notes)
+                    c.notes->push_back(
+                        format("{0} is not a value of {1}; kept as it is", v, EnumTraits<E>::name));
+            }
         }
         out = e;
         return;
@@ -163,14 +181,18 @@ public:
     std::unique_ptr<T> readRow(const Json& object) const {
         if (!object.is_object()) throw RowReadError("expected a row object, got " + rowio::kindOf(object));
         auto row = std::make_unique<T>();
+        std::vector<std::string>* notes = rowio::context().notes;
         for (auto it = object.begin(); it != object.end(); ++it) {
             const Field* f = find(it.key());
             if (!f) throw RowReadError("unknown member \"" + it.key() + "\"");
+            const size_t noted = notes ? notes->size() : 0;
             try {
                 f->read(it.value(), *row);
             } catch (const RowReadError& e) {
                 throw RowReadError("member \"" + it.key() + "\": " + e.what());
             }
+            for (size_t n = noted; notes && n < notes->size(); ++n)
+                (*notes)[n] = "member \"" + it.key() + "\": " + (*notes)[n];
         }
         return row;
     }
@@ -194,6 +216,8 @@ private:
 template <class T> struct RowList {
     std::vector<std::unique_ptr<T>> rows;
     std::string error; // empty when the text was read
+    // Values kept under EnumValues::KeepUnnamed, each naming its row and member.
+    std::vector<std::string> notes;
 
     bool ok() const { return error.empty(); }
 };
@@ -206,22 +230,32 @@ std::string rowLabel(size_t index, const Json& element);
 } // namespace rowio
 
 // Deserializes a table text as a list of T. Any failure gives no rows and the reason.
-template <class T> RowList<T> readRows(std::string_view text) {
+template <class T> RowList<T> readRows(std::string_view text, EnumValues enums = EnumValues::Strict) {
     RowList<T> out;
+    // The read's settings for the member readers; put back however the read ends.
+    struct Scope {
+        rowio::ReadContext saved = rowio::context();
+        Scope(EnumValues e, std::vector<std::string>* notes) { rowio::context() = {e, notes}; }
+        ~Scope() { rowio::context() = saved; }
+    } scope(enums, &out.notes);
     try {
         const Json doc = rowio::parseDocument(text);
         if (!doc.is_array()) throw RowReadError("expected a JSON array of rows, got " + rowio::kindOf(doc));
         const RowSchema<T>& schema = RowSchema<T>::get();
         out.rows.reserve(doc.size());
         for (size_t i = 0; i < doc.size(); ++i) {
+            const size_t noted = out.notes.size();
             try {
                 out.rows.push_back(schema.readRow(doc[i]));
+                for (size_t n = noted; n < out.notes.size(); ++n)
+                    out.notes[n] = rowio::rowLabel(i, doc[i]) + ": " + out.notes[n];
             } catch (const RowReadError& e) {
                 throw RowReadError(rowio::rowLabel(i, doc[i]) + ": " + e.what());
             }
         }
     } catch (const std::exception& e) {
         out.rows.clear();
+        out.notes.clear();
         out.error = e.what();
         if (out.error.empty()) out.error = "unreadable table text";
     }

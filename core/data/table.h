@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/console.h"
 #include "core/data/row_reader.h"
 #include "core/data/table_load_request.h"
 #include "core/data/table_row.h"
@@ -195,7 +196,10 @@ public:
 protected:
     std::vector<std::unique_ptr<TableRow>> readRowsFrom(std::string_view text,
                                                         std::string& error) const override {
-        RowList<T> list = readRows<T>(text);
+        // Strict about everything but enumeration values this version does not name.
+        RowList<T> list = readRows<T>(text, EnumValues::KeepUnnamed);
+        for (const std::string& note : list.notes)
+            Console::warning("Table row {0}", note);
         error = std::move(list.error);
         std::vector<std::unique_ptr<TableRow>> out;
         out.reserve(list.rows.size());

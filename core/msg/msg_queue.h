@@ -3,6 +3,7 @@
 #include <functional>
 #include <list>
 #include <memory>
+#include <vector>
 
 #include "core/msg/msg.h"
 #include "engine/object.h"
@@ -40,9 +41,15 @@ public:
 
 protected:
     engine::Routine coProcess();
+    // Stops the routines this queue started on its component (and no others).
+    void stopOwnRoutines();
 
     engine::Ref<engine::Behaviour> m_behaviour;
     std::list<std::unique_ptr<Msg>> m_msgs;
+
+private:
+    engine::RoutineHandle m_process;
+    std::vector<engine::RoutineHandle> m_actions; // of messages that are waiting or acting
 };
 
 } // namespace varnik

@@ -48,7 +48,7 @@ void GameReport::reserveRuns(size_t runs) {
 }
 
 void GameReport::addRun(float distance, int gem, int score, int extraScore, bool revived,
-                        std::string_view cause) {
+                        std::string_view cause, double seconds, int poisonHits) {
     if (m_runCount == m_runs.size()) {
         m_runs.emplace_back();
         m_runs.back().cause.reserve(kCauseRoom);
@@ -60,6 +60,8 @@ void GameReport::addRun(float distance, int gem, int score, int extraScore, bool
     slot.extraScore = extraScore;
     slot.revived = revived;
     slot.cause.assign(cause); // within the room made ahead: no allocation
+    slot.seconds = seconds;
+    slot.poisonHits = poisonHits;
 }
 
 void GameReport::addRunState(std::string_view name) {
@@ -71,15 +73,20 @@ nlohmann::json GameReport::toJson() const {
     if (m_listsRuns || m_runCount > 0) {
         nlohmann::json& runs = out["runs"];
         if (!runs.is_array()) runs = nlohmann::json::array();
+        int poisonHits = 0;
         for (size_t i = 0; i < m_runCount; ++i) {
             const Run& r = m_runs[i];
+            poisonHits += r.poisonHits;
             runs.push_back({{"distance", r.distance},
                             {"gem", r.gem},
                             {"score", r.score},
                             {"extraScore", r.extraScore},
                             {"revived", r.revived},
-                            {"cause", r.cause}});
+                            {"cause", r.cause},
+                            {"seconds", r.seconds},
+                            {"poisonHits", r.poisonHits}});
         }
+        out["poisonHits"] = poisonHits;
     }
     if (!m_runStates.empty()) {
         nlohmann::json& states = out["runState"];

@@ -24,6 +24,8 @@ public:
         int extraScore = 0;
         bool revived = false;
         std::string cause;
+        double seconds = 0; // game time the run lasted
+        int poisonHits = 0;
     };
 
     static GameReport& get();
@@ -35,7 +37,8 @@ public:
     // Makes room for `runs` finished runs and their run states; the report lists "runs" even when
     // no run finishes.
     void reserveRuns(size_t runs);
-    void addRun(float distance, int gem, int score, int extraScore, bool revived, std::string_view cause);
+    void addRun(float distance, int gem, int score, int extraScore, bool revived, std::string_view cause,
+                double seconds = 0, int poisonHits = 0);
     size_t runCount() const { return m_runCount; }
     const Run& run(size_t index) const { return m_runs.at(index); }
     // `name` must outlive the report (a state's name is a literal).

@@ -98,6 +98,15 @@ void InitScene::initialize() {
 
 engine::Routine InitScene::coInitialize() {
     co_await engine::waitUntil([] { return GameTableManager::instance().isLoaded(); });
+    // Said once, here: the start goes on, but no run can begin without these.
+    if (const auto empty = GameTableManager::instance().emptyCoreTables(); !empty.empty()) {
+        std::string names;
+        for (const std::string& name : empty)
+            names += (names.empty() ? "" : ", ") + name;
+        varnik::Console::error("The game data is incomplete: {0} loaded no rows (is the resources folder "
+                               "complete?); no run can start",
+                               names);
+    }
     initializeManagers();
     initializeUserData();
     checkAndroidVersion();
@@ -111,10 +120,12 @@ void InitScene::initializeUserData() {
     GameSoundManager::instance()->initialize();
     // A first install writes the defaults (Setting first); a later start reads what was stored.
     m_isFirstInstall = users->isDatasEmpty();
-    if (m_isFirstInstall)
+    if (m_isFirstInstall) {
         users->saveAllDB();
-    else
+    } else {
         users->loadAllDB();
+        users->saveMissingDB();
+    }
 }
 
 void InitScene::initializeManagers() {

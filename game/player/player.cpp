@@ -68,6 +68,10 @@ void Player::initialize(int playerId) {
     m_playerId = playerId;
     if (auto* skeleton = m_skeleton.get()) m_head = skeleton->findBone(kPlayerHeadBone);
     if (!m_head) varnik::Console::warning("Player: the skeleton has no \"{0}\" bone", kPlayerHeadBone);
+    // Only the steering turns the fish. Contacts push the body but never spin it: a spin from a
+    // rock's edge turned the nose past its limits, and lying flat in the corner of a rock and the
+    // floor the contacts held the nose still, so a released fish could neither climb nor move on.
+    if (engine::Rigidbody* rb = m_rb.get()) rb->setFreezeRotation(true);
     resetMove();
     initializeState();
     initializeAbility();

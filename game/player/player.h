@@ -40,6 +40,8 @@ public:
     };
     // Kind of obstacle the abilities look at.
     static constexpr int kObstacleSeaUrchin = 4;
+    // Shields picked up in fields are carried up to this many at a time.
+    static constexpr int kMaxFieldShields = 3;
 
     Player();
     using DisposableBehaviour::Dispose;

@@ -80,6 +80,11 @@ void Player::applyStatusEffect(eStatusEffectCategory category, eStatusEffect eff
 }
 
 void Player::hit(const ItemRow& itemRow, const StatusEffectRow* statusEffectRow) {
+    // A shield found in a field is carried like one taken into the run: the next hit that gets
+    // as far as the shield test spends it. Its status effect is only the pick-up's look.
+    if (itemRow.id() == static_cast<int>(eItem::Shield) &&
+        std::count(m_items.begin(), m_items.end(), itemRow.id()) < kMaxFieldShields)
+        addItem(itemRow.id());
     if (!statusEffectRow) return;
     applyStatusEffect(eStatusEffectCategory::None, statusEffectRow->effectType(),
                       itemRow.statusEffectDuration());

@@ -20,4 +20,19 @@ void DatabaseFiles::removeStaleTemporaries(const std::filesystem::path& path) {
         std::filesystem::remove(file, ec);
 }
 
+std::filesystem::path DatabaseFiles::keptPath(const std::filesystem::path& path) {
+    std::filesystem::path kept = path;
+    kept += ".bad";
+    return kept;
+}
+
+bool DatabaseFiles::keepUnreadable(const std::filesystem::path& path, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return true; // gone already: nothing to keep
+    // A rename replaces an older kept file in one step, so the newest unreadable file is kept.
+    std::filesystem::rename(path, keptPath(path), ec);
+    if (ec) error = ec.message();
+    return !ec;
+}
+
 } // namespace tidalo

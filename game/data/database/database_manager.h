@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -23,6 +24,10 @@ struct DatabaseFiles {
     static std::filesystem::path makePath(const std::string& dbName);
     // Removes temporary files that an interrupted save of `path` left beside it.
     static void removeStaleTemporaries(const std::filesystem::path& path);
+    // "<path>.bad": where a file that failed to load is kept before it is first overwritten.
+    static std::filesystem::path keptPath(const std::filesystem::path& path);
+    // Moves `path` to keptPath(path), replacing an older kept file; false (with `error`) on failure.
+    static bool keepUnreadable(const std::filesystem::path& path, std::string& error);
 };
 
 // Creates the databases, fills their defaults, and keeps each in its own encrypted file (or one
@@ -111,6 +116,7 @@ public:
             if (m_mode == eMode::File && path) engine::SaveFailures::noteFailed(*path);
             return;
         }
+        if (isUnreadable(dbName) && !keepUnreadable(dbName)) return;
         if (m_mode == eMode::PrefStore) {
             // The store notes its own file's outcome.
             auto& store = engine::Preferences::instance();
@@ -136,6 +142,15 @@ public:
         for (const std::string& name : names())
             loadDB(name);
     }
+    // Writes the defaults of every database that has no stored file, as a first start would (a
+    // first start that was cut short leaves some of them unwritten).
+    void saveMissingDB() {
+        for (const std::string& name : names()) {
+            if (hasFile(name)) continue;
+            varnik::Console::info("DB " + name + " : no stored file; writing its defaults");
+            save(name);
+        }
+    }
 
     // Replaces the database with its stored content; on any failure it stays as it was.
     void loadDB(const std::string& dbName) {
@@ -149,6 +164,7 @@ public:
             text = engine::readFile(*path);
         if (!text) {
             varnik::Console::error("DB load failed : " + dbName + " : cannot read the file");
+            markUnreadable(dbName, true);
             return;
         }
         std::string error;
@@ -156,9 +172,15 @@ public:
             DatabaseCodec::decode(*text, *entry->database, m_cryptIV, m_cryptKey, error);
         if (!loaded) {
             varnik::Console::error("DB load failed : " + dbName + " : " + error);
+            markUnreadable(dbName, true);
             return;
         }
+        markUnreadable(dbName, false);
         setDB(dbName, std::move(loaded));
+    }
+    // The stored file of `dbName` failed to load and has not been set aside yet.
+    bool isUnreadable(const std::string& dbName) const {
+        return std::find(m_unreadable.begin(), m_unreadable.end(), dbName) != m_unreadable.end();
     }
 
 protected:
@@ -182,6 +204,34 @@ private:
             out.push_back(e.name);
         return out;
     }
+    void markUnreadable(const std::string& dbName, bool unreadable) {
+        std::erase(m_unreadable, dbName);
+        if (unreadable) m_unreadable.push_back(dbName);
+    }
+    // Sets the stored text that failed to load aside, so that what it holds can still be
+    // recovered by hand; false when that failed, and then nothing may overwrite it.
+    bool keepUnreadable(const std::string& dbName) {
+        if (m_mode == eMode::PrefStore) {
+            auto& store = engine::Preferences::instance();
+            store.setString(dbName + ".bad", store.getString(dbName));
+            varnik::Console::warning("DB " + dbName + " : the unreadable entry was kept as \"" + dbName +
+                                     ".bad\"");
+            markUnreadable(dbName, false);
+            return true;
+        }
+        const auto path = getPath(dbName);
+        std::string error;
+        if (!path || !DatabaseFiles::keepUnreadable(*path, error)) {
+            varnik::Console::error("DB save failed : " + dbName +
+                                   " : the unreadable file could not be kept (" +
+                                   (path ? error : "no file path") + "); it is left as it is");
+            return false;
+        }
+        varnik::Console::warning("DB " + dbName + " : the unreadable file was kept as " +
+                                 DatabaseFiles::keptPath(*path).string());
+        markUnreadable(dbName, false);
+        return true;
+    }
     Database::SaveHandler saveCallbackFor() {
         // Databases live inside the manager, so the callback never outlives it.
         return [this](const std::string& name) { saveCallback(name); };
@@ -189,6 +239,7 @@ private:
 
     std::vector<Entry> m_databases;
     std::vector<std::pair<std::string, std::filesystem::path>> m_filePaths;
+    std::vector<std::string> m_unreadable;
 };
 
 } // namespace tidalo

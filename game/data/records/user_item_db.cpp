@@ -58,7 +58,10 @@ void UserItemDB::acquire(int32_t itemId, int32_t count) {
         item = m_items.find(itemId);
     }
     const int64_t n = item->count;
-    const int64_t max = std::max<int64_t>(0, getMaxCount(itemId));
+    // Without a table row the maximum is unknown: only the int32 range bounds the count, so an
+    // item table that failed to load cannot wipe a balance.
+    const auto row = RecordTables::current().item(itemId);
+    const int64_t max = row ? std::max<int64_t>(0, row->maxCount) : kMaxInt;
     if (n + count <= kMaxInt) {
         change(*item, std::clamp<int64_t>(n + count, 0, max));
     } else if (n < max) {
@@ -105,7 +108,8 @@ bool UserItemDB::isFull(int32_t itemId, int64_t count) const {
     const int64_t n = item->count;
     // Written as a difference so that no count, however large, overflows.
     if (count > kMaxInt - n) return true;
-    const int64_t max = getMaxCount(itemId);
+    const auto row = RecordTables::current().item(itemId);
+    const int64_t max = row ? row->maxCount : kMaxInt;
     return count < 1 ? n == max : n + count > max;
 }
 
@@ -156,6 +160,19 @@ void UserItemDB::readJson(const RecordJson& json) {
         UserItem item{id, 0};
         recordjson::read(value, "itemId", item.itemId);
         recordjson::read(value, "count", item.count);
+        if (item.itemId != id) {
+            varnik::Console::warning("UserItemDB: the entry \"{0}\" names item {1}; read as item {0}", id,
+                                     item.itemId);
+            item.itemId = id;
+        }
+        const auto row = RecordTables::current().item(id);
+        const int32_t max = row ? std::max<int32_t>(0, row->maxCount) : std::numeric_limits<int32_t>::max();
+        if (item.count < 0 || item.count > max) {
+            const int32_t clamped = std::clamp(item.count, 0, max);
+            varnik::Console::warning("UserItemDB: item {0} had the count {1}, outside 0 to {2}; read as {3}",
+                                     id, item.count, max, clamped);
+            item.count = clamped;
+        }
         m_items.assign(id, item);
     }
 }

@@ -43,6 +43,13 @@ void UserPlayerDB::constructorArray() {
             player.achieveTracks.tryEmplace(trackId, newTrack(tables, trackId));
         m_players.tryEmplace(row.id, std::move(player));
     }
+    // A fish the table no longer has (or never had) would leave the game without a fish.
+    if (!tables.player(m_curPlayerId) && m_curPlayerId != defaultId) {
+        varnik::Console::warning("UserPlayerDB: the current fish {0} is not in the fish table; using "
+                                 "the default fish {1}",
+                                 m_curPlayerId, defaultId);
+        m_curPlayerId = defaultId;
+    }
 }
 
 void UserPlayerDB::equip(int32_t playerId) {

@@ -118,4 +118,17 @@ const PlayerAbilityRow* GameTableManager::getNextAbilityRow(int abilityId) const
     return getAbilityRow(row->nextId());
 }
 
+std::vector<std::string> GameTableManager::emptyCoreTables() const {
+    static constexpr eTable kCore[] = {eTable::Config,       eTable::Player,   eTable::PlayerAbility,
+                                       eTable::Item,         eTable::Obstacle, eTable::StatusEffect,
+                                       eTable::PlayableField};
+    std::vector<std::string> out;
+    for (eTable key : kCore) {
+        const GameTableInfo* info = findGameTable(key);
+        const varnik::TableBase* table = find<varnik::TableBase>(key);
+        if (info && (!table || table->rowCount() == 0)) out.emplace_back(info->className);
+    }
+    return out;
+}
+
 } // namespace tidalo

@@ -31,6 +31,9 @@ public:
     bool isLoaded() const { return m_isLoaded; }
     // Number of tables whose load has completed.
     int loadedCount() const { return m_completed; }
+    // The tables a run cannot do without (config, fish, abilities, items, obstacles, status
+    // effects, fields) that hold no rows, by class name; empty when they all loaded.
+    std::vector<std::string> emptyCoreTables() const;
 
     // Loads every table now, synchronously (tools, tests, benchmarks); sets isLoaded.
     void loadAllSync();

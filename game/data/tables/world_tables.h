@@ -22,7 +22,8 @@ public:
     const std::string& value() const { return m_value; }
     // Derived: `value` as an integer (0 when it doesn't parse as one).
     int32_t intValue() const { return m_intValue; }
-    // Derived: `value` as a floating-point number (0 when it doesn't parse); the Part's spelling.
+    // Derived: `value` as a floating-point number (0 when it doesn't parse). floatVlaue is the
+    // older, misspelt name, kept for its callers.
     float floatVlaue() const { return m_floatVlaue; }
     float floatValue() const { return m_floatVlaue; }
 
@@ -113,7 +114,7 @@ private:
     std::string m_coinFieldDataName;
 };
 
-// One selectable fish (Parts 4.4, 6.6).
+// One selectable fish (owned and equipped in the player record, shown in the fish select).
 class PlayerRow : public varnik::TableRow {
 public:
     int32_t nameId() const { return m_nameId; }
@@ -181,7 +182,7 @@ private:
     int32_t m_upgradeCost = 0;
 };
 
-// An item id (the user's stock of item 1 is the coin balance; Parts 3.2, 4.4).
+// An item id (the user's stock of item 1 is the coin balance; field items and the item record use them).
 class ItemRow : public varnik::TableRow {
 public:
     int32_t nameId() const { return m_nameId; }

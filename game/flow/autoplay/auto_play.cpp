@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "core/console.h"
+#include "core/text_format.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
 #include "game/flow/game_report.h"
@@ -25,6 +27,10 @@ constexpr float kLookAhead = 7;
 constexpr int kLookEveryFrames = 3;
 constexpr float kLookRadius = 0.9f;
 constexpr float kSeaFloorMargin = -9.5f;
+// Less forward way than this in one check means something solid is in the way.
+constexpr double kBlockCheckSeconds = 0.5;
+constexpr float kBlockedAdvance = 1.0f;
+constexpr double kClimbSeconds = 1.0;
 
 double gameTime() {
     return engine::Engine::current().time().time();
@@ -41,10 +47,11 @@ AutoPlay::AutoPlay(Settings settings) : m_settings(settings), m_random(settings.
 }
 
 void AutoPlay::update() {
+    if (m_failed) return;
     GameSceneManager* scenes = GameSceneManager::instance();
     PlayScene* scene = scenes ? scenes->getCurrentScene<PlayScene>() : nullptr;
     RunGame* run = scene ? scene->runGame() : nullptr;
-    if (!run) return;
+    if (checkProgress(run) || !run) return;
 
     const eState state = run->getCurState();
     if (static_cast<int>(state) != m_lastState) {
@@ -56,7 +63,17 @@ void AutoPlay::update() {
             m_revived = false;
             m_judgedHazard.reset();
             m_hazardSeen = false;
+            m_poisonHits = 0;
+            m_wasPoisoned = false;
+            m_blockCheckAt = gameTime() + kBlockCheckSeconds;
+            m_blockCheckX = run->player() ? run->player()->transform().position().x : 0;
+            m_climbUntil = 0;
         }
+    }
+    if (const Player* fish = run->player()) {
+        const bool poisoned = fish->containStatusEffect(eStatusEffect::Poison);
+        if (poisoned && !m_wasPoisoned) ++m_poisonHits;
+        m_wasPoisoned = poisoned;
     }
     const double inState = gameTime() - m_stateEnteredAt;
 
@@ -93,6 +110,48 @@ void AutoPlay::update() {
     }
 }
 
+bool AutoPlay::checkProgress(const RunGame* run) {
+    const double now = engine::Engine::current().time().unscaledTime();
+    const int state = run ? static_cast<int>(run->getCurState()) : -1;
+    const Player* fish = run ? run->player() : nullptr;
+    const bool inRun = state == static_cast<int>(eState::Play) || state == static_cast<int>(eState::Revive);
+    const float distance = fish && inRun ? fish->runDistance() : 0;
+    if (state != m_lastState || distance > m_progressDistance + 0.5f || distance < m_progressDistance) {
+        m_progressAt = now;
+        m_progressDistance = distance;
+        return false;
+    }
+    // Scene loads and the lobby's pauses take seconds; a run moves on every frame.
+    const double limit = inRun ? m_settings.stallSeconds : 4.0 * m_settings.stallSeconds;
+    if (now - m_progressAt <= limit) return false;
+    std::string reason;
+    if (!run)
+        reason = "the play scene never started";
+    else if (inRun && !fish)
+        reason = "the run has no fish to steer";
+    else if (inRun)
+        reason = varnik::format("run {0} made no progress for {1} s (distance {2}; fish at {3}, {4}, "
+                                "nose {5}°, input {6})",
+                                m_finishedRuns + 1, static_cast<int>(limit), distance,
+                                fish->transform().position().x, fish->transform().position().y,
+                                Player::convertAngle(fish->transform().eulerAngles().z),
+                                m_held ? "held" : "released");
+    else
+        reason = varnik::format("the run stayed in state {0} for {1} s", state, static_cast<int>(limit));
+    giveUp(reason);
+    return true;
+}
+
+void AutoPlay::giveUp(const std::string& reason) {
+    m_failed = true;
+    setHeld(false);
+    varnik::Console::error("AutoPlay: gave up after {0} of {1} runs: {2}", m_finishedRuns, m_settings.runs,
+                           reason);
+    GameReport::get().data()["autoplayFailure"] = reason;
+    if (!m_quitRequested) engine::Engine::current().requestQuit();
+    m_quitRequested = true;
+}
+
 void AutoPlay::steer(Player& fish) {
     const double now = gameTime();
     const engine::Vec3 pos = fish.transform().position();
@@ -105,21 +164,32 @@ void AutoPlay::steer(Player& fish) {
     if (pos.y > m_targetDepth + 0.5f) held = true;
     if (pos.y < m_targetDepth - 0.5f) held = false;
 
-    // Like a person, it looks ahead a few times a second, not every frame.
+    // Like a person, it looks ahead a few times a second, not every frame, and never quite as far
+    // twice; a hazard it has just noticed is acted on only after its reaction delay.
     const bool tired = now - m_runStartedAt > m_settings.maxRunSeconds;
     if (engine::Engine::current().time().frameCount() % kLookEveryFrames == 0) {
-        const engine::RaycastHit* hit = tired ? nullptr : hazardAhead(fish, kLookAhead);
+        const float jitter = m_settings.lookAheadJitter;
+        const float lookAhead = kLookAhead * uniform(1 - jitter, 1 + jitter);
+        const engine::RaycastHit* hit = tired ? nullptr : hazardAhead(fish, lookAhead);
         m_hazardSeen = hit != nullptr;
         if (hit) {
             if (m_judgedHazard.get() != hit->collider) {
                 m_judgedHazard = hit->collider;
                 m_dodging = uniform(0, 1) < m_settings.reaction;
+                m_reactAt = now + uniform(m_settings.reactionDelayMin, m_settings.reactionDelayMax);
             }
             m_hazardY = hit->point.y;
         }
     }
     // Under a hazard at or above the nose, over one below it; never into the floor.
-    if (m_hazardSeen && m_dodging) held = m_hazardY >= pos.y && pos.y > kSeaFloorMargin;
+    if (m_hazardSeen && m_dodging && now >= m_reactAt) held = m_hazardY >= pos.y && pos.y > kSeaFloorMargin;
+    // Held up against a wall, a person stops fiddling and lets go to climb over it.
+    if (now >= m_blockCheckAt) {
+        if (pos.x - m_blockCheckX < kBlockedAdvance) m_climbUntil = now + kClimbSeconds;
+        m_blockCheckX = pos.x;
+        m_blockCheckAt = now + kBlockCheckSeconds;
+    }
+    if (now < m_climbUntil) held = false;
     setHeld(held);
 }
 
@@ -145,7 +215,8 @@ void AutoPlay::finishRun(RunGame& run) {
     const RunGame::Result result = run.getScore();
     const Player* fish = run.player();
     GameReport::get().addRun(result.distance, result.gem, result.score, result.extraScore, m_revived,
-                             fish ? std::string_view(fish->deathCause()) : std::string_view());
+                             fish ? std::string_view(fish->deathCause()) : std::string_view(),
+                             gameTime() - m_runStartedAt, m_poisonHits);
     ++m_finishedRuns;
     post(eState::Lobby);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/object.h"
@@ -27,6 +28,14 @@ public:
         float reaction = 0.8f;
         // After this many seconds of one run the bot stops dodging, so every run ends.
         float maxRunSeconds = 600;
+        // Seconds without progress (a state change, or distance in a run) after which the bot
+        // gives the game up: the program then quits and failed() is true.
+        float stallSeconds = 30;
+        // A person's imperfection, drawn from the bot's own generator: the delay between seeing a
+        // hazard and acting on it, and the spread of how far ahead it looks.
+        float reactionDelayMin = 0.06f;
+        float reactionDelayMax = 0.3f;
+        float lookAheadJitter = 0.3f; // share of the look-ahead distance, either way
     };
 
     explicit AutoPlay(Settings settings);
@@ -34,12 +43,18 @@ public:
     void update() override;
 
     int finishedRuns() const { return m_finishedRuns; }
+    // The bot gave up: the game stopped making progress (no fish, a stuck run, a scene that never
+    // comes). The reason is in the log and in the report's "autoplayFailure".
+    bool failed() const { return m_failed; }
 
 private:
     using eState = RunGameStateMachine::eState;
 
     void steer(Player& fish);
     void finishRun(RunGame& run);
+    // Gives up when nothing moved on for too long; true once it has.
+    bool checkProgress(const RunGame* run);
+    void giveUp(const std::string& reason);
     void setHeld(bool held);
     // The nearest hazard ahead of the fish within `distance`, or none.
     const engine::RaycastHit* hazardAhead(const Player& fish, float distance);
@@ -54,6 +69,20 @@ private:
     bool m_revived = false;
     bool m_held = false;
     bool m_quitRequested = false;
+    bool m_failed = false;
+    // The last progress: when it was seen, and the run distance then.
+    double m_progressAt = 0;
+    float m_progressDistance = 0;
+    // Poison hits of the current run (the fish becoming poisoned).
+    int m_poisonHits = 0;
+    bool m_wasPoisoned = false;
+    // When the bot acts on the hazard it last saw (its reaction delay).
+    double m_reactAt = 0;
+    // Checks of forward way: when the next is due, where the fish was at the last, and until
+    // when the bot lets go to climb over what blocks it.
+    double m_blockCheckAt = 0;
+    float m_blockCheckX = 0;
+    double m_climbUntil = 0;
     // Steering: the depth it heads for, until when, and the hazard it last decided about.
     float m_targetDepth = -5;
     double m_retargetAt = 0;

@@ -39,6 +39,11 @@ void Scheduler::tick(double frameTime) {
             work->tick(frameTime);
     }
     m_isWalking = false;
+    if (m_disposeAfterWalk) {
+        endScheduleWorkKey.clear();
+        Dispose();
+        return;
+    }
     for (int key : endScheduleWorkKey)
         RemoveScheduleWork(key);
     endScheduleWorkKey.clear();
@@ -74,6 +79,14 @@ void Scheduler::SyncScheduleTime(int key, DateTime syncTime) {
 }
 
 void Scheduler::Dispose() {
+    if (m_isWalking) {
+        // The walk is inside one of these works: they all stop now and go once it is over.
+        for (auto& [key, work] : m_scheduleWorks)
+            work->setIsEnd(true);
+        m_disposeAfterWalk = true;
+        return;
+    }
+    m_disposeAfterWalk = false;
     for (auto& [key, work] : m_scheduleWorks)
         work->Dispose();
     m_scheduleWorks.clear();

@@ -38,12 +38,15 @@ public:
     void SyncScheduleTime(int key, DateTime syncTime);
 
     const Works& GetScheduleEnumerator() const { return m_scheduleWorks; }
+    // Removes every work; from a work's callback the works end at once and go when the walk is over.
     void Dispose();
+    bool isWalking() const { return m_isWalking; }
 
 private:
     Works m_scheduleWorks;
     std::vector<int> endScheduleWorkKey; // scratch space of tick, kept to avoid allocation
     bool m_isWalking = false;
+    bool m_disposeAfterWalk = false;
 };
 
 } // namespace tidalo

@@ -11,9 +11,9 @@
 
 namespace tidalo {
 
-// Keeps one Scheduler per type and ticks them all once per frame. Creations asked for during a
-// pass (from a work's callback) wait until the pass is over, so the maps are never changed while
-// they are walked.
+// Keeps one Scheduler per type and ticks them all once per frame. Creations and removals asked for
+// during a pass (from a work's callback) wait until the pass is over, in the order they were asked,
+// so the maps are never changed while they are walked.
 template <class T> class SchedulerManager : public varnik::MonoSingleton<T> {
 public:
     using Schedulers = std::map<eScheduler, std::unique_ptr<Scheduler>>;
@@ -60,7 +60,12 @@ public:
     void RemoveScheduler(eScheduler type) {
         auto it = m_scheduler.find(type);
         if (it == m_scheduler.end()) return;
+        // Its works stop at once (a scheduler being walked defers their removal itself).
         it->second->Dispose();
+        if (m_isUpdating) {
+            m_createCallback.push_back([this, type] { erase(type); });
+            return;
+        }
         m_scheduler.erase(it);
     }
     void RemoveScheduleWork(eScheduler type, int workKey) {
@@ -129,8 +134,13 @@ public:
         if (!disposing) return;
         for (auto& [type, s] : m_scheduler)
             s->Dispose();
-        m_scheduler.clear();
         m_createCallback.clear();
+        if (m_isUpdating) {
+            // From a work's callback: the map empties once the pass is over.
+            m_createCallback.push_back([this] { m_scheduler.clear(); });
+            return;
+        }
+        m_scheduler.clear();
     }
 
 protected:
@@ -139,6 +149,11 @@ protected:
         auto& slot = m_scheduler[type];
         if (!slot) slot = std::make_unique<Scheduler>();
         slot->CreateScheduleWork(workKey, start, interval, std::move(onReachTime), loop);
+    }
+
+    void erase(eScheduler type) {
+        auto it = m_scheduler.find(type);
+        if (it != m_scheduler.end()) m_scheduler.erase(it);
     }
 
     void updatePass() {

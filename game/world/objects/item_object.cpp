@@ -2,6 +2,8 @@
 
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
+#include "game/data/database/user_database_manager.h"
+#include "game/data/records/user_item_db.h"
 #include "game/data/tables/game_table_manager.h"
 #include "game/flow/msg/game_msg_manager.h"
 #include "game/flow/msg/game_msgs.h"
@@ -13,6 +15,7 @@ namespace tidalo {
 
 namespace {
 constexpr int kGem = static_cast<int>(eItem::Gem);
+constexpr int kCoin = static_cast<int>(eItem::Coin);
 constexpr float kShrinkSeconds = 0.25f;
 } // namespace
 
@@ -60,6 +63,11 @@ void ItemObject::pickUp(Player& player) {
     WorldSound::play(WorldSound::SE_Coin, 0, 0, false, 1, 3);
     if (m_itemRow && m_itemRow->hitGetItemId() == kGem)
         GameMsgManager::instance()->addMsg(MsgAddRunGameGem(m_itemRow->hitGetItemCount()));
+    // Coins found in a field go straight to the user's balance.
+    if (m_itemRow && m_itemRow->hitGetItemId() == kCoin && m_itemRow->hitGetItemCount() > 0) {
+        if (auto* items = DBHelper::getDB<UserItemDB>(eDB::Item))
+            items->acquire(kCoin, m_itemRow->hitGetItemCount());
+    }
     if (m_itemRow) player.hit(*m_itemRow, m_statusEffectRow);
     if (!gameObject().activeInHierarchy()) return;
     engine::GameObject* self = &gameObject();

@@ -62,7 +62,24 @@ void ObstacleMine::onTriggerEnter(engine::Collider& other) {
 
 // --- ObstacleProjectile ---
 
+void ObstacleProjectile::initialize(int _fieldId, Player* _target) {
+    ObstacleObject::initialize(_fieldId, _target);
+    m_launcher.reset();
+}
+
+bool ObstacleProjectile::isOwnVolley(const engine::Collider& other) const {
+    const ObstacleObject* launcher = m_launcher.get();
+    if (!launcher) return false;
+    const auto* owner = other.gameObject().getComponentInParent<ObstacleObject>();
+    if (!owner) return false;
+    if (owner == launcher) return true;
+    const auto* sibling = dynamic_cast<const ObstacleProjectile*>(owner);
+    return sibling && sibling->launcher() == launcher;
+}
+
 void ObstacleProjectile::onTriggerEnter(engine::Collider& other) {
+    // It starts inside its launcher and its siblings; every other trigger ends its flight.
+    if (isOwnVolley(other)) return;
     contact(&other.gameObject());
     gameObject().setActive(false);
 }
@@ -184,6 +201,7 @@ void ObstacleBlowFish::launch() {
         engine::Transform& t = projectile->cachedTransform();
         t.setPosition(origin);
         t.setRotation(engine::Quat::identity());
+        projectile->setLauncher(this);
         projectile->shoot(45.0f + 90.0f * static_cast<float>(k));
     }
 }

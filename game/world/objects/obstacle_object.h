@@ -70,11 +70,16 @@ public:
 };
 
 // A poison spine of the blowfish: flies straight along its own right axis for its life time and
-// vanishes in the first trigger it enters.
+// vanishes in the first trigger it enters, apart from those of its launcher and of the other spines
+// of its volley, which it starts inside.
 class ObstacleProjectile : public ObstacleObject {
 public:
+    void initialize(int _fieldId, Player* _target) override;
     void onTriggerEnter(engine::Collider& other) override;
     void shoot(float rotation);
+    // The obstacle that released it; none for a spine placed on its own.
+    void setLauncher(ObstacleObject* launcher) { m_launcher = launcher; }
+    ObstacleObject* launcher() const { return m_launcher.get(); }
 
     float lifeTime() const { return m_lifeTime; }
     float speed() const { return m_speed; }
@@ -85,10 +90,13 @@ public:
 
 private:
     engine::Routine coFly();
+    // Whether `other` is the launcher or a spine of the same volley.
+    bool isOwnVolley(const engine::Collider& other) const;
 
     float m_lifeTime = 1.5f;
     float m_speed = 6.0f;
     engine::RoutineHandle m_flight;
+    engine::Ref<ObstacleObject> m_launcher;
 };
 
 // Waits until the camera's view, widened by half, reaches it, then drifts left towards the oncoming

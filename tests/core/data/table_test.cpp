@@ -212,6 +212,29 @@ TEST(RowReader, TextThatIsNotAnArrayOfObjectsReadsNoRows) {
     EXPECT_TRUE(varnik::readRows<SampleRow>("[]").ok());
 }
 
+// The game keeps a row whose enumeration value this version does not name (it then matches no
+// member); the strict read of the table tools refuses it. A name that matches nothing stays an error.
+TEST(RowReader, UnnamedEnumValuesAreKeptOnlyWhenAskedAndNoted) {
+    const char* text = R"([{"id":1,"color":4},{"id":2,"color":"Green"}])";
+    const auto strict = varnik::readRows<SampleRow>(text);
+    EXPECT_FALSE(strict.ok());
+    EXPECT_NE(strict.error.find("4 is not a value of eColor"), std::string::npos) << strict.error;
+
+    const auto kept = varnik::readRows<SampleRow>(text, varnik::EnumValues::KeepUnnamed);
+    ASSERT_TRUE(kept.ok()) << kept.error;
+    ASSERT_EQ(kept.rows.size(), 2u);
+    EXPECT_EQ(static_cast<int>(kept.rows[0]->color()), 4);
+    EXPECT_EQ(kept.rows[1]->color(), eColor::Green);
+    ASSERT_EQ(kept.notes.size(), 1u);
+    EXPECT_NE(kept.notes[0].find("row 1 (id 1): member \"color\": 4 is not a value of eColor"),
+              std::string::npos)
+        << kept.notes[0];
+
+    EXPECT_FALSE(
+        varnik::readRows<SampleRow>(R"([{"id":1,"color":"Purple"}])", varnik::EnumValues::KeepUnnamed).ok());
+    EXPECT_FALSE(varnik::readRows<SampleRow>(text).ok()) << "the next strict read is strict again";
+}
+
 TEST(RowReader, WriteRowsRoundTrips) {
     auto list = varnik::readRows<SampleRow>(kFull);
     ASSERT_TRUE(list.ok());

@@ -193,3 +193,30 @@ TEST(MsgQueueTest, PredicateSkipsActionsAndImmediateMessagesIgnoreIt) {
     driver.frames(3); // the queue is gone: its routines stopped with it
     EXPECT_EQ(log.size(), 2u);
 }
+
+// A queue that goes away stops its own routines only: the component's others run on.
+TEST(MsgQueueTest, DestroyingAQueueLeavesTheOwnersOtherRoutinesRunning) {
+    engine::Engine engine;
+    engine::FrameDriver driver{engine};
+    auto& owner = engine::GameObject::create("owner").addComponent<LateProbe>();
+    int ticks = 0;
+    owner.startRoutine([](int& n) -> engine::Routine {
+        while (true) {
+            ++n;
+            co_await engine::nextFrame();
+        }
+    }(ticks));
+    std::vector<int64_t> log;
+    {
+        MsgQueue queue;
+        queue.initialize(owner);
+        queue.addMsg(FrameMsg(&log, 0, eMsgUpdateType::EndOfFrame));
+        driver.frames(2);
+        EXPECT_EQ(log.size(), 1u);
+        queue.addMsg(FrameMsg(&log, 0, eMsgUpdateType::EndOfFrame));
+    }
+    const int before = ticks;
+    driver.frames(3);
+    EXPECT_EQ(ticks, before + 3) << "the owner's own routine was not stopped";
+    EXPECT_EQ(log.size(), 1u) << "the queue's waiting message went with it";
+}

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+
+#include "core/data/aes.h"
+#include "engine/platform.h"
+#include "engine/resources.h"
+#include "game/flow/settings.h"
 
 namespace {
 
@@ -58,4 +65,72 @@ TEST(AutoPlayTest, TakingTheReviveShowsInTheRunAndTheStates) {
     ASSERT_NE(revive, states.end());
     EXPECT_EQ(std::count(revive, states.end(), "Die"), 1) << "one death after the revive ends the run";
     fs::remove_all(scratch("r"));
+}
+
+namespace {
+// The game's own program and resources in a folder of their own, for a test to take data away.
+fs::path copiedGame(const fs::path& dir) {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const fs::path binary = dir / "tidalo";
+    fs::copy_file(TIDALO_GAME_BINARY, binary);
+    fs::copy(TIDALO_RESOURCES_DIR, dir / "resources", fs::copy_options::recursive);
+    return binary;
+}
+} // namespace
+
+// Without the fish table no run can start: the game says so once, the built-in player gives up
+// within its bound instead of spinning, and the program exits with a failure.
+TEST(AutoPlayTest, AGameThatCannotStartARunEndsWithAFailureAndAReason) {
+    const fs::path dir = scratch("missing");
+    const fs::path binary = copiedGame(dir);
+    fs::remove(dir / "resources" / "Table" / "PlayerTable.txt");
+    const fs::path report = dir / "report.json", log = dir / "log.txt";
+    const std::string command = binary.string() + " --headless --seconds 900 --autoplay 2 --data-dir '" +
+                                (dir / "data").string() + "' --report '" + report.string() + "' > '" +
+                                log.string() + "' 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 4);
+    std::ifstream in(report);
+    const nlohmann::json r = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["autoplayFailure"], "the run has no fish to steer");
+    EXPECT_LT(r["simulatedSeconds"].get<double>(), 120) << "bounded, far below the time limit";
+    std::ifstream logIn(log);
+    const std::string text((std::istreambuf_iterator<char>(logIn)), std::istreambuf_iterator<char>());
+    size_t said = 0;
+    for (size_t at = text.find("The game data is incomplete: PlayerTable"); at != std::string::npos;
+         at = text.find("The game data is incomplete", at + 1))
+        ++said;
+    EXPECT_EQ(said, 1u) << text;
+    EXPECT_NE(text.find("AutoPlay: gave up"), std::string::npos) << text;
+    fs::remove_all(dir);
+}
+
+// A save whose current fish is not in the fish table plays with the default fish.
+TEST(AutoPlayTest, ASaveNamingAnUnknownFishPlaysWithTheDefaultFish) {
+    const fs::path dir = scratch("fish999");
+    ASSERT_EQ(autoplay("--autoplay 1 --seed 3", dir)["runs"].size(), 1u);
+    const fs::path save = dir / "data" / "PlayerDB.sav";
+    tidalo::AESSettings::reload();
+    engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
+    const auto& crypto = tidalo::AESSettings::get().db();
+    nlohmann::json player = nlohmann::json::parse(
+        varnik::AES::decode(engine::readFile(save).value_or(""), crypto.iv, crypto.key));
+    ASSERT_TRUE(player.is_object());
+    player["curPlayerId"] = 999;
+    ASSERT_TRUE(engine::writeFileAtomically(save, varnik::AES::encode(player.dump(), crypto.iv, crypto.key)));
+
+    const fs::path report = dir / "report.json";
+    const std::string command = std::string(TIDALO_GAME_BINARY) + " --headless --seconds 900 --autoplay 2 " +
+                                "--seed 3 --data-dir '" + (dir / "data").string() + "' --report '" +
+                                report.string() + "' > '" + (dir / "log2.txt").string() + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    std::ifstream in(report);
+    const nlohmann::json r = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(r.is_object());
+    EXPECT_EQ(r["runs"].size(), 2u);
+    EXPECT_FALSE(r.contains("autoplayFailure"));
+    fs::remove_all(dir);
 }

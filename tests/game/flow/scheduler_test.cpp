@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "engine/backends/headless/headless_backend.h"
@@ -132,4 +133,37 @@ TEST_F(SchedulerTest, FutureStartIsRebasedOnNowAndCreationsDuringAPassWait) {
     scheduler->CreateScheduler(eScheduler::Chest, 9, now, 0.1, nullptr);
     run(2, 0.2);
     EXPECT_EQ(scheduler->GetScheduleWorkCount(eScheduler::Chest), 0) << "the pass goes on after Dispose";
+}
+
+// Removing a scheduler, or disposing of them all, from a work's callback waits until the pass is
+// over: the walk never loses the map under it, and the other works stop at once.
+TEST_F(SchedulerTest, RemovalsFromAWorksCallbackWaitForTheEndOfThePass) {
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"RemoveScheduler", [this] { scheduler->RemoveScheduler(eScheduler::Chest); }},
+        {"Dispose", [this] { scheduler->Dispose(); }},
+        {"the scheduler's own Dispose", [this] { scheduler->GetScheduler(eScheduler::Chest)->Dispose(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int fired = 0, countDuring = -1;
+        // Three works due in the same pass; the first to fire removes them all.
+        for (int key = 1; key <= 3; ++key)
+            scheduler->CreateScheduler(eScheduler::Chest, key, now, 0.1, [&](int) {
+                ++fired;
+                if (fired > 1) return;
+                c.act();
+                countDuring = scheduler->GetSchedulerCount();
+            });
+        run(1, 0.2);
+        EXPECT_EQ(fired, 1) << "the works stop as soon as they are removed";
+        EXPECT_EQ(countDuring, 1) << "the map stays while it is walked";
+        run(1, 0.2);
+        EXPECT_EQ(scheduler->GetScheduleWorkCount(eScheduler::Chest), 0);
+        EXPECT_EQ(fired, 1);
+        scheduler->Dispose();
+    }
 }

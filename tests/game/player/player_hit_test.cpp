@@ -108,17 +108,18 @@ TEST_F(HitTest, ShieldActiveTurnsHitsIntoZeroLengthShieldsThatStillShake) {
         // Even at 1.0 the top draw of 100 is not below 100 x 1.0.
         const bool expectShield = SystemRandom::rangeInclusive(0, 100) < 100;
         SystemRandom::setSeed(seed);
+        fish->shakes = 0;
         hitObstacle(1 + static_cast<int>(seed) % 7, kMine);
         EXPECT_EQ(fish->containStatusEffect(eStatusEffect::Shield), expectShield) << seed;
         if (!expectShield) continue;
         ++converted;
+        EXPECT_EQ(fish->shakes, 1) << seed << ": a converted hit still shakes";
         EXPECT_EQ(fish->getState(), ePlayerState::Move) << seed;
         EXPECT_FLOAT_EQ(fish->statusEffectController().find(eStatusEffect::Shield)->duration(), 0);
         driver.frame(); // the zero-length shield ends at the next update
         EXPECT_FALSE(fish->containStatusEffect(eStatusEffect::Shield));
     }
     EXPECT_GT(converted, 15);
-    EXPECT_EQ(fish->shakes, 20) << "a converted hit still shakes";
 }
 
 TEST_F(HitTest, ChanceAbilitiesSucceedBelowHundredTimesTheValue) {
@@ -211,4 +212,27 @@ TEST_F(HitTest, RocketUsesItsRowAndBuffTimeUpLengthensIt) {
     fish->reset();
     EXPECT_TRUE(fish->items().empty());
     EXPECT_EQ(fish->statusEffectController().count(), 0);
+}
+
+// A shield picked up in a field is carried: it spends itself on the next hit as one taken into
+// the run does, a few at most; the rocket picked up in a field gives its gallop.
+TEST_F(HitTest, FieldShieldsAreCarriedAndSpentByTheNextHits) {
+    hitItem(static_cast<int>(eItem::Shield));
+    EXPECT_TRUE(fish->containItem(static_cast<int>(eItem::Shield)));
+    hitObstacle(5, kSeaUrchin);
+    EXPECT_EQ(fish->getState(), ePlayerState::Move) << "the field shield took the hit";
+    EXPECT_FALSE(fish->containItem(static_cast<int>(eItem::Shield)));
+    EXPECT_EQ(fish->shakes, 0);
+
+    for (int i = 0; i < 5; ++i)
+        hitItem(static_cast<int>(eItem::Shield));
+    EXPECT_EQ(fish->items().size(), static_cast<size_t>(Player::kMaxFieldShields));
+    hitItem(static_cast<int>(eItem::Rocket));
+    EXPECT_TRUE(fish->containStatusEffect(eStatusEffect::InvincibilityGallop));
+    EXPECT_EQ(fish->items().size(), static_cast<size_t>(Player::kMaxFieldShields)) << "a rocket is not kept";
+
+    fish->resetStatusEffect();
+    fish->resetItem();
+    hitObstacle(5, kSeaUrchin);
+    EXPECT_EQ(fish->getState(), ePlayerState::Die) << "without a shield the hit gets through";
 }

@@ -108,13 +108,14 @@ TEST_F(StatusEffectTest, ZeroDurationRunsBeginAtOnceAndEndsAtNextUpdate) {
     apply(eStatusEffect::Shield, 0);
     ASSERT_TRUE(fish->containStatusEffect(eStatusEffect::Shield));
     auto* shield = static_cast<const PlayerStatusEffect*>(effect(eStatusEffect::Shield));
-    GameBasePool* aura = shield->attachedCount() > 0 ? shield->attached(0) : nullptr;
+    ASSERT_EQ(shield->attachedCount(), 2) << "a zero-length shield still shows its visuals";
+    GameBasePool* aura = shield->attached(0);
+    ASSERT_NE(aura, nullptr);
     frames(1);
     EXPECT_FALSE(fish->containStatusEffect(eStatusEffect::Shield));
-    // A zero-length effect leaves its visuals to end by themselves.
-    if (aura) {
-        EXPECT_TRUE(aura->gameObject().activeSelf());
-    }
+    // A zero-length effect leaves its visuals to end by themselves: not given back with the effect.
+    EXPECT_TRUE(aura->gameObject().activeSelf());
+    EXPECT_EQ(aura->transform().parent(), &fish->cachedTransform());
 }
 
 TEST_F(StatusEffectTest, DeathOutlivesTheResetItCausesAndEffectsEndingOthersKeepThePass) {

@@ -74,3 +74,20 @@ TEST_F(StartUserData, FirstStartWritesDefaultsAndTheNextStartLoadsThem) {
     ASSERT_TRUE(boot.reach(eScene::Play));
     EXPECT_EQ(DBHelper::getDB<UserItemDB>(eDB::Item)->getCount(1), 330);
 }
+
+// A first start cut short after two files: the next start writes the other two with defaults.
+TEST_F(StartUserData, AStartWritesTheRecordFilesAnInterruptedFirstStartLeftOut) {
+    {
+        Boot boot(dir);
+        ASSERT_TRUE(boot.reach(eScene::Play));
+        DBHelper::getDB<UserItemDB>(eDB::Item)->acquire(1, 25);
+    }
+    std::filesystem::remove(dir / "PlayerDB.sav");
+    std::filesystem::remove(dir / "SettingDB.sav");
+    Boot boot(dir);
+    ASSERT_TRUE(boot.reach(eScene::Play));
+    EXPECT_FALSE(boot.isFirstInstall());
+    for (const char* name : {"SettingDB.sav", "InfoDB.sav", "PlayerDB.sav", "ItemDB.sav"})
+        EXPECT_TRUE(std::filesystem::exists(dir / name)) << name;
+    EXPECT_EQ(DBHelper::getDB<UserItemDB>(eDB::Item)->getCount(1), 325) << "the stored records stay";
+}

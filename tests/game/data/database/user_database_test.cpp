@@ -253,8 +253,9 @@ TEST_F(UserDbTest, KillDuringSavesNeverLeavesAnUnreadableFile) {
             engine::Log::setSink([](engine::LogKind, std::string_view) {});
             auto* items = DBHelper::getDB<UserItemDB>(eDB::Item);
             auto* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
+            // An item without a table row: no maximum, so every count reads back as written.
             for (int32_t i = 1;; ++i) {
-                items->setCount(1, 1'000'000 + i);
+                items->setCount(55, 1'000'000 + i);
                 players->increaseAchieveValue(1, 2, 1);
             }
         }
@@ -270,7 +271,7 @@ TEST_F(UserDbTest, KillDuringSavesNeverLeavesAnUnreadableFile) {
         logs.clear();
         restart().loadAllDB();
         EXPECT_FALSE(logged("DB load failed")) << joined();
-        EXPECT_GT(coins(), 1'000'000) << "round " << round;
+        EXPECT_GT(DBHelper::getDB<UserItemDB>(eDB::Item)->getCount(55), 1'000'000) << "round " << round;
         // Progress only grows: no round falls back to an older or default file.
         const float gems = DBHelper::getDB<UserPlayerDB>(eDB::Player)->getAchieveTrack(1, 2)->curAchieveValue;
         EXPECT_GE(gems, lastGems);
@@ -309,4 +310,106 @@ TEST_F(UserDbTest, PreferenceStoreModeKeepsOneEntryPerDatabase) {
     m.loadDB("Info");
     EXPECT_TRUE(m.getDB<UserInfoDB>("Info")->isAskReview());
     EXPECT_EQ(m.getDB<UserItemDB>("Info"), nullptr) << "another class gives none";
+
+    // An entry that does not load is kept under "<name>.bad" before it is first overwritten.
+    engine::Preferences::instance().setString("Info", "damaged entry");
+    m.loadDB("Info");
+    EXPECT_EQ(engine::Preferences::instance().getString("Info"), "damaged entry");
+    m.getDB<UserInfoDB>("Info")->setAskReview(false);
+    EXPECT_EQ(engine::Preferences::instance().getString("Info.bad"), "damaged entry");
+    EXPECT_NE(engine::Preferences::instance().getString("Info"), "damaged entry");
+    EXPECT_TRUE(logged("kept as \"Info.bad\"")) << joined();
+    m.getDB<UserInfoDB>("Info")->setAskReview(true);
+    EXPECT_EQ(engine::Preferences::instance().getString("Info.bad"), "damaged entry");
+}
+
+// Counts outside the item's range and entries that name another item are read into range, each
+// with a warning naming the item.
+TEST_F(UserDbTest, StoredCountsAreReadIntoTheItemRangeAndLogged) {
+    firstStart();
+    struct Case {
+        const char* name;
+        const char* entry; // the stored "items" member
+        int32_t itemId;
+        int32_t expected;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"negative coins", R"({"1":{"itemId":1,"count":-5}})", 1, 0, "item 1 had the count -5"},
+        {"above the maximum", R"({"102":{"itemId":102,"count":500}})", 102, 99, "item 102 had the count 500"},
+        {"itemId differs from its key", R"({"101":{"itemId":102,"count":3}})", 101, 3,
+         "the entry \"101\" names item 102"},
+        {"an item without a row keeps a large count", R"({"55":{"itemId":55,"count":123456}})", 55, 123456,
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        logs.clear();
+        writeText(file(eDB::Item), encrypt(std::string(R"({"items":)") + c.entry + "}"));
+        restart().loadAllDB();
+        const UserItemDB& items = *DBHelper::getDB<UserItemDB>(eDB::Item);
+        ASSERT_TRUE(items.items().contains(c.itemId));
+        EXPECT_EQ(items.items().find(c.itemId)->itemId, c.itemId);
+        EXPECT_EQ(items.getCount(c.itemId), c.expected);
+        if (c.log)
+            EXPECT_TRUE(logged(c.log)) << joined();
+        else
+            EXPECT_FALSE(logged("UserItemDB")) << joined();
+    }
+}
+
+// With no item row the maximum is unknown: acquiring must not clamp the stored balance to 0.
+TEST_F(UserDbTest, AnItemTableThatLoadsEmptyKeepsTheCoins) {
+    firstStart();
+    DBHelper::getDB<UserItemDB>(eDB::Item)->setCount(1, 777);
+    tables->itemRows.clear();
+    restart().loadAllDB();
+    UserItemDB& items = *DBHelper::getDB<UserItemDB>(eDB::Item);
+    EXPECT_FALSE(items.isFull(1, 5));
+    items.acquire(1, 5);
+    EXPECT_EQ(items.getCount(1), 782);
+    restart().loadAllDB();
+    EXPECT_EQ(DBHelper::getDB<UserItemDB>(eDB::Item)->getCount(1), 782) << "what was saved";
+}
+
+// A save naming a fish the table does not have falls back to the default fish, and says so.
+TEST_F(UserDbTest, UnknownCurrentFishFallsBackToTheDefaultFish) {
+    firstStart();
+    DBHelper::getDB<UserPlayerDB>(eDB::Player)->equip(2);
+    for (const int32_t stored : {999, -3, 2}) {
+        SCOPED_TRACE(stored);
+        logs.clear();
+        nlohmann::json json = nlohmann::json::parse(decrypt(readText(file(eDB::Player))));
+        json["curPlayerId"] = stored;
+        writeText(file(eDB::Player), encrypt(json.dump()));
+        restart().loadAllDB();
+        const int32_t expected = stored == 2 ? 2 : 1;
+        EXPECT_EQ(DBHelper::getDB<UserPlayerDB>(eDB::Player)->curPlayerId(), expected);
+        EXPECT_EQ(logged("the current fish 999 is not in the fish table"), stored == 999) << joined();
+    }
+}
+
+// A file that fails to load is set aside at the first overwrite, so it can still be recovered by
+// hand; a later unreadable file replaces the one kept before.
+TEST_F(UserDbTest, AnUnreadableFileIsKeptBesideBeforeItIsOverwritten) {
+    firstStart();
+    DBHelper::getDB<UserItemDB>(eDB::Item)->setCount(1, 777);
+    const std::filesystem::path kept = file(eDB::Item).string() + ".bad";
+    for (const std::string bad : {"first damaged file", "second damaged file"}) {
+        SCOPED_TRACE(bad);
+        writeText(file(eDB::Item), bad);
+        logs.clear();
+        restart().loadAllDB();
+        EXPECT_TRUE(logged("DB load failed : Item")) << joined();
+        EXPECT_EQ(readText(file(eDB::Item)), bad) << "loading alone changes nothing";
+        DBHelper::getDB<UserItemDB>(eDB::Item)->acquire(1, 5);
+        EXPECT_EQ(readText(kept), bad);
+        EXPECT_TRUE(logged("kept as " + kept.string())) << joined();
+        // The new file holds the record; a second change does not touch the kept file.
+        DBHelper::getDB<UserItemDB>(eDB::Item)->acquire(1, 5);
+        EXPECT_EQ(readText(kept), bad);
+        restart().loadAllDB();
+        EXPECT_EQ(coins(), 310) << "the defaults plus what was acquired";
+    }
+    EXPECT_FALSE(std::filesystem::exists(file(eDB::Info).string() + ".bad")) << "only unreadable files";
 }

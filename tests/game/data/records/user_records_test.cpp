@@ -80,7 +80,8 @@ TEST_F(RecordsTest, AcquireCreatesAnUnknownItemAndUseIgnoresIt) {
     EXPECT_EQ(items().getCount(102), 4);
     items().acquire(55, 3);
     EXPECT_TRUE(items().items().contains(55));
-    EXPECT_EQ(items().getCount(55), 0) << "an item without a row has a maximum of 0";
+    EXPECT_EQ(items().getCount(55), 3) << "an item without a row has no known maximum to clamp to";
+    EXPECT_EQ(items().getMaxCount(55), 0);
     items().setCount(56, 5000);
     EXPECT_EQ(stored<UserItemDB>(eDB::Item).getCount(56), 5000) << "setCount has no cap";
 }

@@ -304,3 +304,29 @@ TEST_F(GameTablesTest, LoadTableForEditorOnlySetsItsFlag) {
 
 } // namespace
 } // namespace tidalo
+
+namespace tidalo {
+namespace {
+// rewardType 4 is a value no reward uses: the table tools refuse it, while the game keeps the
+// whole table and the row, whose type then matches no reward kind.
+TEST_F(GameTablesTest, AnUnnamedEnumValueKeepsItsRowInTheGameButNotInThePacker) {
+    const char* rewards = R"([{"id":1,"rewardType":2,"maxCount":100,"itemLinkId":1},
+                              {"id":2,"rewardType":4,"maxCount":5,"itemLinkId":1}])";
+    const GameTableInfo* info = findGameTable("RewardTable");
+    ASSERT_NE(info, nullptr);
+    EXPECT_NE(info->validate(rewards).find("4 is not a value of eRewardType"), std::string::npos);
+
+    writeFixtures();
+    writeTable("RewardTable", rewards);
+    testsupport::LogCapture log;
+    GameTableManager& m = manager();
+    m.loadAllSync();
+    const RewardTable* table = m.rewardTable();
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(table->rowCount(), 2);
+    EXPECT_EQ(table->getRow(1)->rewardType(), eRewardType::Coin);
+    EXPECT_EQ(static_cast<int>(table->getRow(2)->rewardType()), 4);
+    EXPECT_TRUE(log.contains("row 2 (id 2): member \"rewardType\": 4 is not a value of eRewardType"));
+}
+} // namespace
+} // namespace tidalo
