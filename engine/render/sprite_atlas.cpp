@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "engine/platform.h"
 #include "engine/resources.h"
 
 namespace engine {
@@ -107,13 +108,19 @@ bool SpriteAtlas::rasterise(const std::string& path, int width, int height, Atla
         return false;
     }
     const std::string file = (Resources::root() / (path + ".svg")).string();
-    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-    if (!rw) {
+    const std::optional<std::string> text = readFile(file);
+    if (!text) {
         Log::error("Sprite '" + path + "': cannot open " + file + "; drawn as a placeholder");
         return false;
     }
-    SDL_Surface* raw = IMG_LoadSizedSVG_RW(rw, width, height);
-    SDL_RWclose(rw);
+    // What is plainly no SVG never reaches the rasteriser.
+    if (text->find("<svg") == std::string::npos) {
+        Log::error("Sprite '" + path + "': " + file + " is not an SVG; drawn as a placeholder");
+        return false;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(text->data(), static_cast<int>(text->size()));
+    SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+    if (rw) SDL_RWclose(rw);
     SDL_Surface* surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
     if (raw) SDL_FreeSurface(raw);
     if (!surface || surface->w <= 0 || surface->h <= 0) {

@@ -86,6 +86,10 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::stri
         error = "cannot open a window: no display";
         return nullptr;
     }
+    // One extra hold on the GL library for the whole process: destroying the last window would
+    // otherwise unload the driver, which loses track of a little memory every time.
+    static bool glLibraryHeld = false;
+    if (!glLibraryHeld && SDL_GL_LoadLibrary(nullptr) == 0) glLibraryHeld = true;
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     b->m_options = options;
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -131,7 +135,8 @@ SdlBackend::~SdlBackend() {
     m_server.reset();
     if (m_context) SDL_GL_DeleteContext(m_context);
     if (m_window) SDL_DestroyWindow(m_window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    // The video system stays up for the next backend and the end of the process, and with it the
+    // GL driver (see create).
 }
 
 RenderServer& SdlBackend::server() {

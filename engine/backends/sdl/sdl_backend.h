@@ -42,11 +42,14 @@ public:
     double nextFrameTime(Engine& engine) override;
 
     RenderServer& server();
+    SDL_Window* window() const { return m_window; }
     GlRenderServer& glServer() { return *m_server; }
     const DrawList& drawList() const { return m_list; }
     int drawableWidth() const { return m_drawableWidth; }
     int drawableHeight() const { return m_drawableHeight; }
 
+    // Draws the engine's scenes as they stand now, without a frame step (not shown).
+    void redraw(Engine& engine) { drawFrame(engine); }
     // Draws the engine's scenes as they stand now, without a frame step, and writes the picture as
     // a PNG; what the screenshot at exit uses.
     bool captureNow(Engine& engine, const std::filesystem::path& file, std::string& error);
