@@ -1,4 +1,6 @@
 // Small known scenes drawn offscreen with the GL ES renderer, checked pixel by pixel.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,6 +8,7 @@
 
 #include "engine/render/render_settings.h"
 #include "engine/render/screen_blur.h"
+#include "engine/render/screen_capture.h"
 #include "engine/render/screen_mesh.h"
 #include "tests/engine/render/render_fixture.h"
 #include "tests/support/log_capture.h"
@@ -245,6 +248,34 @@ TEST_F(GlRender, LayerCamerasDrawInOrderAndSeeOnlyTheirLayers) {
     m_camera->clearsColor = true;
     frame();
     expectPixel(at(20, 50), 0, 0, 0, 2, "a clearing camera wipes what came before");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GlRender, TheScreenshotKeyWritesTheInGameFileFromTheNextFrame) {
+    sprite({0, 0, 0}, {4, 4}, {1, 1, 0, 1});
+    const auto file = m_root / "data" / "Screenshot_Tidalo.png";
+    m_engine.service<engine::ScreenCapture>().inGameFile = file;
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F12;
+    m_backend->handleEvent(m_engine, key);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "written when a frame is drawn";
+    frame();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    SDL_Surface* png = IMG_Load(file.string().c_str());
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, kSize);
+    EXPECT_EQ(png->h, kSize);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+    const auto* centre = static_cast<const uint8_t*>(rgba->pixels) + 50 * rgba->pitch + 50 * 4;
+    EXPECT_EQ(centre[0], 255);
+    EXPECT_EQ(centre[1], 255);
+    EXPECT_EQ(centre[2], 0);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(png);
 }
 
 } // namespace
