@@ -247,7 +247,9 @@ void SdlBackend::handleEvent(Engine& engine, const SDL_Event& e) {
         Key key;
         if (!keyOf(code, key)) break;
         engine.input().injectKey(key, down);
+        // Both are the back key, and the phone's back button answers to Escape as well.
         if (key == Key::Escape) engine.input().injectKey(Key::Back, down);
+        if (key == Key::Back) engine.input().injectKey(Key::Escape, down);
         // Space and the Down arrow hold the dive like a finger on the screen.
         if (key == Key::Space) setHeld(engine, kHeldBySpace, down);
         if (key == Key::Down) setHeld(engine, kHeldByDown, down);

@@ -279,3 +279,29 @@ TEST_F(GlRender, TheScreenshotKeyWritesTheInGameFileFromTheNextFrame) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GlRender, ScreenSpritesStandUprightWithUvFromTheBottomLeft) {
+    writeResource("Art/Test/Half.svg",
+                  R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" viewBox="0 0 10 10">)"
+                  R"(<rect x="0" y="0" width="10" height="5" fill="#00ff00"/>)"
+                  R"(<rect x="0" y="5" width="10" height="5" fill="#0000ff"/></svg>)");
+    const std::string path = "Art/Test/Half";
+    m_engine.service<engine::ScreenLayer>().builders.push_back([&](engine::ScreenMesh& m) {
+        m.vertices = {{20, 20, 0, 0, 0xffffffffu},
+                      {80, 20, 1, 0, 0xffffffffu},
+                      {80, 80, 1, 1, 0xffffffffu},
+                      {20, 80, 0, 1, 0xffffffffu}};
+        m.indices = {0, 1, 2, 0, 2, 3};
+        engine::ScreenBatch b;
+        b.sprite = &path;
+        b.indexCount = 6;
+        m.batches.push_back(b);
+    });
+    frame();
+    expectPixel(at(50, 35), 0, 255, 0, 3, "the sprite's top half at the top of the screen");
+    expectPixel(at(50, 65), 0, 0, 255, 3, "its bottom half below");
+}
+
+} // namespace

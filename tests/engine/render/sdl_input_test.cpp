@@ -98,6 +98,7 @@ TEST_F(SdlInput, EscapeAndThePhoneBackButtonAreTheBackKey) {
         key(code, false);
         step();
         EXPECT_TRUE(m_engine.input().getKeyUp(Key::Back)) << SDL_GetKeyName(code);
+        EXPECT_TRUE(m_engine.input().getKeyUp(Key::Escape)) << "what the game's windows read";
     }
     key(SDLK_ESCAPE, true);
     step();
