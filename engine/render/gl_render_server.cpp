@@ -233,17 +233,24 @@ void GlRenderServer::draw(const DrawList& list) {
     s.width = std::max(1, list.width);
     s.height = std::max(1, list.height);
 
-    // Atlas pages whose pixels changed.
+    // Atlas pages whose pixels changed: only the changed rectangle goes up.
     const auto& pages = m_atlas.pages();
     for (size_t i = 0; i < pages.size(); ++i) {
+        const auto page = static_cast<uint32_t>(i);
         if (i >= s.pages.size()) {
             s.pages.push_back(makeTexture(pages[i].width, pages[i].height, pages[i].rgba.data()));
             s.pageVersions.push_back(pages[i].version);
+            m_atlas.takeDirty(page);
             ++uploads;
         } else if (s.pageVersions[i] != pages[i].version) {
-            glBindTexture(GL_TEXTURE_2D, s.pages[i]);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pages[i].width, pages[i].height, GL_RGBA,
-                            GL_UNSIGNED_BYTE, pages[i].rgba.data());
+            const SpriteAtlas::Dirty d = m_atlas.takeDirty(page);
+            if (d.width > 0 && d.height > 0) {
+                glBindTexture(GL_TEXTURE_2D, s.pages[i]);
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, pages[i].width);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, d.x, d.y, d.width, d.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                                pages[i].rgba.data() + (static_cast<size_t>(d.y) * pages[i].width + d.x) * 4);
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            }
             s.pageVersions[i] = pages[i].version;
             ++uploads;
         }

@@ -263,10 +263,15 @@ void SdlBackend::handleEvent(Engine& engine, const SDL_Event& e) {
 void SdlBackend::pollEvents(Engine& engine) {
     m_frameStart = SDL_GetPerformanceCounter();
     SDL_Event e;
-    // A minimised window waits for events instead of spinning.
-    if (m_minimised && !m_options.offscreen && SDL_WaitEventTimeout(&e, 100)) handleEvent(engine, e);
     while (SDL_PollEvent(&e))
         handleEvent(engine, e);
+    if (m_options.offscreen || !engine.applicationPaused()) return;
+    // In the background the game stands still, as it does on a phone: no frames until the window
+    // has the focus again or is closed, and the time away does not become a frame.
+    while (engine.applicationPaused() && !engine.quitRequested())
+        if (SDL_WaitEventTimeout(&e, 250)) handleEvent(engine, e);
+    m_lastCounter = SDL_GetPerformanceCounter();
+    m_frameStart = m_lastCounter;
 }
 
 double SdlBackend::nextFrameTime(Engine& engine) {

@@ -153,6 +153,14 @@ TEST_F(GlRender, SvgSpritesAreRasterisedAndBrokenOnesShowThePlaceholder) {
     EXPECT_EQ(mentions("Art/Test/Broken"), 1);
     EXPECT_EQ(mentions("Art/Test/Square"), 0);
     EXPECT_EQ(m_backend->server().stats().uploads, 0) << "a steady scene uploads nothing";
+    // A sprite that turns up later goes into the page already on the GPU, as one upload of its part.
+    writeResource("Art/Test/Red.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4">)"
+                                      R"(<rect width="4" height="4" fill="#ff0000"/></svg>)");
+    sprite({2.5f, 0, 0}, {2, 2}, {1, 1, 1, 1}, "Art/Test/Red");
+    frame();
+    EXPECT_EQ(m_backend->server().stats().uploads, 1);
+    expectPixel(at(75, 50), 255, 0, 0, 2, "the later sprite");
+    expectPixel(at(25, 40), 0, 255, 0, 3, "the first sprite is still there");
 }
 
 TEST_F(GlRender, TheScreenLayerDrawsOverTheWorldWithImagesAndClipRectangles) {
