@@ -58,6 +58,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::stri
     if (options.offscreen) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     } else {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 #if defined(__linux__) && !defined(__ANDROID__)
         // Without a display server to talk to there is no window to open.
         const char* x11 = SDL_getenv("DISPLAY");
@@ -74,7 +75,18 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::stri
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // The video system is started once per process; a backend of the other kind restarts it.
+    static bool glLibraryHeld = false;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        const char* running = SDL_GetCurrentVideoDriver();
+        const bool runningOffscreen = running && std::string(running) == "offscreen";
+        if (runningOffscreen != options.offscreen) {
+            if (glLibraryHeld) SDL_GL_UnloadLibrary();
+            glLibraryHeld = false;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        }
+    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return nullptr;
     }
@@ -88,7 +100,6 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::stri
     }
     // One extra hold on the GL library for the whole process: destroying the last window would
     // otherwise unload the driver, which loses track of a little memory every time.
-    static bool glLibraryHeld = false;
     if (!glLibraryHeld && SDL_GL_LoadLibrary(nullptr) == 0) glLibraryHeld = true;
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     b->m_options = options;
@@ -300,6 +311,14 @@ void SdlBackend::drawFrame(Engine& engine) {
 }
 
 void SdlBackend::render(Engine& engine) {
+    // The game asks for the screen to stay on (or not) while it runs.
+    if (engine.screenNeverSleeps != m_screenKeptOn && !m_options.offscreen) {
+        m_screenKeptOn = engine.screenNeverSleeps;
+        if (m_screenKeptOn)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    }
     if (m_minimised) return;
     drawFrame(engine);
     if (auto* capture = engine.findService<ScreenCapture>(); capture && !capture->pending.empty()) {
