@@ -146,6 +146,7 @@ struct GlRenderServer::State {
     struct ImageTexture {
         GLuint texture = 0;
         uint64_t version = 0;
+        const uint8_t* pixels = nullptr;
         int width = 0, height = 0;
         long lastUsed = 0;
     };
@@ -263,7 +264,9 @@ void GlRenderServer::draw(const DrawList& list) {
         auto [it, fresh] = s.images.try_emplace(image);
         State::ImageTexture& t = it->second;
         t.lastUsed = frame;
-        if (!fresh && t.version == image->version && t.width == image->width && t.height == image->height)
+        // The pixel buffer's address too: a new image may take the place of a released one.
+        if (!fresh && t.version == image->version && t.width == image->width && t.height == image->height &&
+            t.pixels == image->rgba.data())
             continue;
         const size_t bytes = static_cast<size_t>(image->width) * image->height * 4;
         s.scratch.resize(bytes);
@@ -283,6 +286,7 @@ void GlRenderServer::draw(const DrawList& list) {
             t.texture = makeTexture(image->width, image->height, s.scratch.data());
         }
         t.version = image->version;
+        t.pixels = image->rgba.data();
         t.width = image->width;
         t.height = image->height;
         ++uploads;
