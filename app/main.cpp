@@ -7,10 +7,10 @@
 
 #include "app/audio_output.h"
 #include "app/options.h"
+#include "app/render_setup.h"
 #include "app/session.h"
 #include "content/scenes.h"
 #include "core/console.h"
-#include "engine/backends/headless/headless_backend.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/preferences.h"
@@ -35,6 +35,7 @@ bool writeReport(const std::string& file, engine::Engine& engine) {
     auto data = tidalo::GameReport::get().toJson();
     data["frames"] = engine.time().frameCount();
     data["simulatedSeconds"] = engine.time().unscaledTime();
+    data["render"] = tidalo::app::renderReport(engine);
     std::string error;
     if (!engine::writeFileAtomically(file, data.dump(2) + "\n", &error)) {
         std::fprintf(stderr, "tidalo: cannot write the report: %s\n", error.c_str());
@@ -62,7 +63,12 @@ int main(int argc, char** argv) {
     }
     // For this session only; the settings keep their own level.
     if (options->logLevel) varnik::Console::overrideLevel(*options->logLevel);
-    if (!options->headless) varnik::Console::info("No window backend in this build; running headless");
+    // Before anything else: a run that cannot draw stops here and leaves the saves alone.
+    auto backend = tidalo::app::makeBackend(*options, error);
+    if (!backend) {
+        std::fprintf(stderr, "tidalo: %s\n", error.c_str());
+        return 1;
+    }
     // Headless runs are for tests, bots and benchmarks: they never reach the network.
     engine::Platform::setInternetReachable(false);
 
@@ -80,12 +86,13 @@ int main(int argc, char** argv) {
 
     tidalo::GameReport::get().data()["scenes"] = nlohmann::json::array();
     tidalo::app::SessionEnd end;
-    // This build has no window backend: every session is headless.
-    end.headless = true;
+    // Scripts run headless or offscreen; a person plays in the window.
+    end.headless = options->headless || options->offscreen;
     engine::Ref<tidalo::AutoPlay> autoPlay;
     {
         engine::Engine engine;
-        engine.setBackend(std::make_unique<engine::HeadlessBackend>(options->frameTime));
+        engine.setBackend(std::move(backend));
+        tidalo::app::Screenshots screenshots(*options, engine);
         tidalo::content::registerAll(engine);
         if (!tidalo::app::setUpAudioOutput(engine, options->recordAudio, engine.backend()->realTime()))
             return 1;
@@ -110,7 +117,9 @@ int main(int argc, char** argv) {
             const double dt = engine.backend()->nextFrameTime(engine);
             engine.step(dt);
             elapsed += dt;
+            screenshots.afterFrame(engine);
         }
+        if (!screenshots.atExit(engine)) end.reportFailed = true;
         engine.quit();
         engine::Preferences::instance().save();
         end.reportFailed = !options->reportFile.empty() && !writeReport(options->reportFile, engine);

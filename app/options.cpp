@@ -17,6 +17,16 @@ bool parseUnsigned(const std::string& text, uint32_t& out) {
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && ptr == text.data() + text.size();
 }
+bool parseSize(const std::string& text, int& width, int& height) {
+    const size_t x = text.find('x');
+    if (x == std::string::npos) return false;
+    uint32_t w = 0, h = 0;
+    if (!parseUnsigned(text.substr(0, x), w) || !parseUnsigned(text.substr(x + 1), h)) return false;
+    if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
 
 using eLevel = varnik::Console::eLevel;
 struct LevelName {
@@ -33,6 +43,38 @@ const std::vector<OptionSpec> kOptions = {
     {"--headless", nullptr, "run without a window, in virtual time",
      [](Options& o, const std::string&, std::string&) {
          o.headless = true;
+         return true;
+     }},
+    {"--offscreen", nullptr, "draw every frame with no display, in virtual time (for screenshots)",
+     [](Options& o, const std::string&, std::string&) {
+         o.offscreen = true;
+         return true;
+     }},
+    {"--size", "WxH", "window or offscreen size in pixels (default 540x960)",
+     [](Options& o, const std::string& v, std::string& error) {
+         if (!parseSize(v, o.width, o.height)) {
+             error = "--size takes WIDTHxHEIGHT in pixels from 16 to 8192, not '" + v + "'";
+             return false;
+         }
+         return true;
+     }},
+    {"--screenshot", "FILE", "write a PNG of the last frame at exit",
+     [](Options& o, const std::string& v, std::string& error) {
+         if (v.empty()) {
+             error = "--screenshot needs a file";
+             return false;
+         }
+         o.screenshotFile = v;
+         return true;
+     }},
+    {"--screenshot-at", "S", "with --screenshot: take it after S seconds of unscaled time instead",
+     [](Options& o, const std::string& v, std::string& error) {
+         double s = 0;
+         if (!parseNumber(v, s) || s < 0) {
+             error = "--screenshot-at takes a number of seconds, not '" + v + "'";
+             return false;
+         }
+         o.screenshotAt = s;
          return true;
      }},
     {"--seconds", "S", "stop after S seconds of unscaled time",
@@ -209,6 +251,18 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.autoplayRevive && o.autoplayRuns == 0) {
         error = "--revive goes with --autoplay";
+        return std::nullopt;
+    }
+    if (o.headless && o.offscreen) {
+        error = "--headless and --offscreen exclude each other";
+        return std::nullopt;
+    }
+    if (o.headless && !o.screenshotFile.empty()) {
+        error = "--screenshot needs drawing: use --offscreen or a window, not --headless";
+        return std::nullopt;
+    }
+    if (o.screenshotAt && o.screenshotFile.empty()) {
+        error = "--screenshot-at goes with --screenshot";
         return std::nullopt;
     }
     return o;

@@ -26,6 +26,12 @@ struct Options {
     std::optional<double> adFill; // fill rate of the stand-in ad network, 0..1
     bool help = false;
     bool version = false;
+    // Drawing: with no display, the window size, and the screenshots.
+    bool offscreen = false;
+    int width = 540;
+    int height = 960;
+    std::string screenshotFile;
+    std::optional<double> screenshotAt;
 };
 
 // One command-line option: its name, the name of its value (none for a switch), its line of help
