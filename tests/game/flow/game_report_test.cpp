@@ -16,7 +16,7 @@ TEST(GameReportTest, RecordsComeOutInOrderPastTheRoomMadeAhead) {
     for (int i = 0; i < 300; ++i) {
         report.addRunState("Play");
         report.addRun(1.5f * static_cast<float>(i), i, 2 * i, 3, i % 2 == 0,
-                      i == 299 ? longCause : "Obstacle_Mine");
+                      i == 299 ? longCause : "Obstacle_Mine", 0.5 * i, i % 3);
     }
     report.data()["frames"] = 7;
     const nlohmann::json out = report.toJson();
@@ -26,7 +26,9 @@ TEST(GameReportTest, RecordsComeOutInOrderPastTheRoomMadeAhead) {
                                                {"score", 20},
                                                {"extraScore", 3},
                                                {"revived", true},
-                                               {"cause", "Obstacle_Mine"}}));
+                                               {"cause", "Obstacle_Mine"},
+                                               {"seconds", 5.0},
+                                               {"poisonHits", 1}}));
     EXPECT_EQ(out["runs"][299]["cause"], longCause);
     EXPECT_EQ(out["runState"].size(), 300u);
     EXPECT_EQ(out["frames"], 7);
