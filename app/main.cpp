@@ -19,6 +19,7 @@
 #include "game/flow/autoplay/auto_play.h"
 #include "game/flow/game_report.h"
 #include "game/flow/scene_names.h"
+#include "game/world/day/day_controller.h"
 
 namespace {
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     if (!options->dataDir.empty()) engine::Platform::setPersistentDataPath(options->dataDir);
     engine::Resources::setRoot(executableDir() / "resources");
     if (options->seed) tidalo::seedGameRandom(*options->seed);
+    tidalo::DayController::setStartOverride(options->day);
     std::signal(SIGINT, [](int) { g_interrupted = true; });
     std::signal(SIGTERM, [](int) { g_interrupted = true; });
 

@@ -18,7 +18,7 @@ bool parseUnsigned(const std::string& text, uint32_t& out) {
 
 const char* usage() {
     return "usage: tidalo [--headless] [--seconds S] [--frame-time DT] [--data-dir DIR] [--seed N]\n"
-           "              [--report FILE] [--autoplay N [--revive]]\n"
+           "              [--report FILE] [--autoplay N [--revive]] [--day T]\n"
            "  --headless        run without a window, in virtual time\n"
            "  --seconds S       stop after S seconds of unscaled time\n"
            "  --frame-time DT   length of a headless frame in seconds (default 1/60)\n"
@@ -26,7 +26,8 @@ const char* usage() {
            "  --seed N          seed of the game's random source\n"
            "  --report FILE     write a JSON report at exit\n"
            "  --autoplay N      a built-in player plays N runs from the lobby, then the game quits\n"
-           "  --revive          the built-in player takes the revive offer (default: declines)\n";
+           "  --revive          the built-in player takes the revive offer (default: declines)\n"
+           "  --day T           day position from 0 to 1 at the intro and in the lobby (0.5: noon)\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -84,6 +85,14 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.autoplayRuns = static_cast<int>(runs);
         } else if (a == "--revive") {
             o.autoplayRevive = true;
+        } else if (a == "--day") {
+            double t = 0;
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, t) || t < 0 || t > 1) {
+                error = "--day takes a day position from 0 to 1, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.day = static_cast<float>(t);
         } else if (a == "--report") {
             if (!value(o.reportFile)) return std::nullopt;
         } else {

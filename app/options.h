@@ -17,6 +17,7 @@ struct Options {
     int autoplayRuns = 0;
     bool autoplayRevive = false;
     bool help = false;
+    std::optional<float> day; // day position at the intro and in the lobby, in [0, 1]
 };
 
 // Parses the command line; on a malformed or unknown option returns none and sets `error`.

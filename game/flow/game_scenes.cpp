@@ -15,6 +15,7 @@
 #include "game/flow/scene_names.h"
 #include "game/flow/schedule/game_scheduler_manager.h"
 #include "game/flow/settings.h"
+#include "game/world/day/day_controller.h"
 #include "game/world/pool/game_pool_manager.h"
 
 namespace tidalo {
@@ -146,6 +147,14 @@ RunGame* PlayScene::runGame() const {
 
 void PlayScene::setRunGame(RunGame* runGame) {
     m_runGame = runGame;
+}
+
+DayController* PlayScene::dayController() const {
+    return m_dayController.get();
+}
+
+void PlayScene::setDayController(DayController* dayController) {
+    m_dayController = dayController;
 }
 
 PlayScene::eState PlayScene::getCurState() const {
