@@ -24,6 +24,7 @@
 #include "game/world/day/bird_map_object.h"
 #include "game/world/day/cloud_map_object.h"
 #include "game/world/day/day.h"
+#include "game/world/day/day_color.h"
 #include "game/world/day/day_controller.h"
 #include "game/world/day/day_zones.h"
 #include "game/world/day/e_shader_property_name.h"
@@ -96,9 +97,21 @@ BackdropAnchor& layer(Transform& root, const char* name, float depth, engine::Ca
 // ------------------------------------------------------------------ sky layer
 
 void buildSky(Transform& sky, const DayMaterials& m) {
+    // The gradient spans the sky a camera at the surface sees; above it the top colour goes on, for
+    // a camera high in the sky (the intro) sees the far layer well above its horizon.
+    GameObject& highQuad = child(sky, "SkyHigh", {0, 41.5f, 4});
+    auto& high = highQuad.addComponent<engine::GradientRenderer>();
+    high.size = {110, 150};
+    high.pivot = {0.5f, 0};
+    high.lit = false;
+    high.fogged = false;
+    auto& highBinding = bind(highQuad, m.sky);
+    highBinding.topSlot = eShaderPropertyName::Color2;
+    highBinding.bottomSlot = eShaderPropertyName::Color2;
+
     GameObject& skyQuad = child(sky, "Sky", {0, -1, 4});
     auto& gradient = skyQuad.addComponent<engine::GradientRenderer>();
-    gradient.size = {110, 70};
+    gradient.size = {110, 43};
     gradient.pivot = {0.5f, 0};
     gradient.lit = false;
     gradient.fogged = false;
@@ -128,7 +141,7 @@ struct GlowMaterials {
 // A sky body: its glow and flare behind the disc, all kept upright while the holder turns.
 void buildBody(Transform& holder, const char* name, Vec2 at, const char* disc, float discSize,
                const char* glowSprite, float glowSize, const char* flareSprite, float flareSize,
-               const GlowMaterials& m) {
+               const GlowMaterials& m, float dayTrace) {
     GameObject& body = child(holder, name, {at.x, at.y, 0});
     body.addComponent<LockRotate>();
     GameObject& flare = child(body.transform(), std::string(name) + "Flare", {0, 0, 0.2f});
@@ -141,6 +154,13 @@ void buildBody(Transform& holder, const char* name, Vec2 at, const char* disc, f
     glowBinding.powerSlot = eShaderPropertyName::Power;
     GameObject& face = child(body.transform(), std::string(name) + "Disc", {0, 0, 0});
     sprite(face, disc, {discSize, discSize}, false, false);
+    if (dayTrace < 1) {
+        // A body that belongs to the other half of the day fades with its glow to a pale trace.
+        auto& fade = bind(face, m.glow);
+        fade.powerSlot = eShaderPropertyName::Power;
+        fade.powerBias = dayTrace;
+        fade.powerScale = 1.5f;
+    }
 }
 
 void buildPlanet(Transform& sky) {
@@ -160,9 +180,10 @@ void buildPlanet(Transform& sky) {
         Curve{{0, 0.7f}, {0.18f, 0.55f}, {0.25f, 0}, {0.89f, 0}, {0.96f, 0.6f}, {1, 0.7f}};
 
     buildBody(holder.transform(), "Sun", kSunOnHolder, "Art/Sky/Sun", 4.6f, "Art/Sky/SunGlow", 20,
-              "Art/Sky/SunFlare", 30, {planet.m_matSunGlow, planet.m_matSunFlare});
-    buildBody(holder.transform(), "Moon", {-kSunOnHolder.x, -kSunOnHolder.y}, "Art/Sky/Moon", 3.4f,
-              "Art/Sky/MoonGlow", 14, "Art/Sky/MoonFlare", 9, {planet.m_matMoonGlow, planet.m_matMoonFlare});
+              "Art/Sky/SunFlare", 30, {planet.m_matSunGlow, planet.m_matSunFlare}, 1);
+    buildBody(holder.transform(), "Moon", {-kSunOnHolder.x, -kSunOnHolder.y}, "Art/Sky/Moon", 4,
+              "Art/Sky/MoonGlow", 15, "Art/Sky/MoonFlare", 10.5f,
+              {planet.m_matMoonGlow, planet.m_matMoonFlare}, 0.22f);
 }
 
 void buildStars(Transform& sky) {
@@ -181,11 +202,11 @@ void buildStars(Transform& sky) {
     // Scattered over a disc around the turning point wide enough to fill the sky at every turn.
     std::minstd_rand random(20261224u);
     std::uniform_real_distribution<float> unit(0, 1);
-    for (int i = 0; i < 120; ++i) {
+    for (int i = 0; i < 190; ++i) {
         const float r = std::sqrt(0.01f + 0.99f * unit(random)) * 48;
         const float a = unit(random) * 2 * engine::kPi;
         GameObject& s = child(field.transform(), "Star", {r * std::cos(a), r * std::sin(a), 0});
-        const float size = 0.35f + 0.55f * unit(random) * unit(random);
+        const float size = 0.45f + 0.95f * unit(random) * unit(random);
         auto& renderer = sprite(s, "Art/Sky/Star", {size, size}, false, true);
         renderer.color = unit(random) < 0.2f ? rgb(0xFFE9C4, 0) : rgb(0xE4EEFF, 0);
         renderer.visible = false;
@@ -225,17 +246,26 @@ void buildStars(Transform& sky) {
     }
 }
 
-void buildClouds(Transform& sky) {
+void buildClouds(Transform& sky, DayController& controller) {
     struct CloudSpec {
         const char* sprite;
         Vec2 size;
         float y, x, speed;
     };
-    const CloudSpec clouds[] = {
-        {"Art/Sky/Cloud1", {12, 6}, 23, -4, 0.45f},     {"Art/Sky/Cloud2", {10, 4.4f}, 15, 12, 0.6f},
-        {"Art/Sky/Cloud3", {7, 3.5f}, 8.5f, -15, 0.8f}, {"Art/Sky/Cloud2", {8, 3.5f}, 30, 20, 0.35f},
-        {"Art/Sky/Cloud1", {9, 4.5f}, 4.5f, 4, 0.95f},  {"Art/Sky/Cloud3", {6, 3}, 19, -24, 0.55f}};
+    const CloudSpec clouds[] = {{"Art/Sky/Cloud1", {12, 6}, 23, -4, 0.45f},
+                                {"Art/Sky/Cloud2", {10, 4.4f}, 15, 12, 0.6f},
+                                {"Art/Sky/Cloud3", {7, 3.5f}, 8.5f, -15, 0.8f},
+                                {"Art/Sky/Cloud2", {8, 3.5f}, 30, 20, 0.35f},
+                                {"Art/Sky/Cloud1", {9, 4.5f}, 4.5f, 4, 0.95f},
+                                {"Art/Sky/Cloud3", {6, 3}, 19, -24, 0.55f},
+                                // High clouds the intro's camera passes on its way down.
+                                {"Art/Sky/Cloud1", {16, 8}, 78, 6, 0.5f},
+                                {"Art/Sky/Cloud2", {14, 6}, 100, -10, 0.4f},
+                                {"Art/Sky/Cloud3", {12, 6}, 122, 9, 0.6f}};
     GameObject& holder = child(sky, "Clouds", {0, 0, 1});
+    auto& tint = holder.addComponent<DayColor>();
+    tint.controller = &controller;
+    tint.gradient = cloudGradient();
     int index = 0;
     for (const CloudSpec& c : clouds) {
         const std::string name = "Cloud" + std::to_string(++index);
@@ -243,8 +273,9 @@ void buildClouds(Transform& sky) {
         GameObject& start = child(holder.transform(), name + "Start", {34, c.y, 0});
         GameObject& end = child(holder.transform(), name + "End", {-34, c.y, 0});
         GameObject& cloud = child(holder.transform(), name, {c.x, c.y, static_cast<float>(index) * 0.05f});
-        auto& r = sprite(cloud, c.sprite, c.size, true, false);
-        r.color = Color{1, 1, 1, 0.94f};
+        // White at noon, warm at the ends of the day, slate blue by night.
+        auto& r = sprite(cloud, c.sprite, c.size, false, false);
+        tint.renderers.push_back(&r);
         auto& drift = cloud.addComponent<CloudMapObject>();
         drift.moveSpeed = c.speed;
         drift.m_transformCloud = &cloud.transform();
@@ -307,7 +338,7 @@ void buildBirds(Transform& root, engine::CameraRig2D* rig) {
             const Vec3 at{static_cast<float>(i) * 1.3f - 1.5f,
                           (i % 2) * 0.55f - static_cast<float>(i) * 0.15f, 0};
             GameObject& gull = child(group.transform(), "Gull", at);
-            const float span = 1.05f - 0.12f * static_cast<float>(i % 3);
+            const float span = 1.5f - 0.18f * static_cast<float>(i % 3);
             sprite(gull, "Art/Sky/Bird", {span, span * 0.5f}, true, false);
             // Wing beats: the wings fold and open, the bird bobs a little with each beat.
             engine::KeyframeClip flap;
@@ -351,7 +382,8 @@ void buildFlock(Transform& root, engine::CameraRig2D* rig, const char* name, flo
     std::minstd_rand random(seed);
     std::uniform_real_distribution<float> unit(0, 1);
     for (int i = 0; i < count; ++i) {
-        const Vec3 offset{(unit(random) - 0.5f) * 4.5f, (unit(random) - 0.5f) * 1.8f, unit(random) * 0.2f};
+        const Vec3 offset{(unit(random) - 0.5f) * 3.2f * fishSize, (unit(random) - 0.5f) * 1.3f * fishSize,
+                          unit(random) * 0.2f};
         GameObject& fish = child(school.transform(), "BackFish", offset);
         const float s = fishSize * (0.8f + 0.35f * unit(random));
         auto& r = sprite(fish, "Art/Sky/BackFish", {s, s * 0.5f}, true, false);
@@ -449,12 +481,12 @@ void buildDay(Transform& root, PlayScene& scene, RunGame& run) {
     buildSky(sky.transform(), materials);
     buildPlanet(sky.transform());
     buildStars(sky.transform());
-    buildClouds(sky.transform());
+    buildClouds(sky.transform(), controller);
     buildRidges(root, rig, materials);
     buildBirds(root, rig);
     registerFlockSkeleton();
-    buildFlock(root, rig, "FlockFar", DayLayout::kFlockFarDepth, -30, 6, 9, 1.6f, 11u);
-    buildFlock(root, rig, "FlockNear", DayLayout::kFlockNearDepth, -14, 9, 7, 1.3f, 23u);
+    buildFlock(root, rig, "FlockFar", DayLayout::kFlockFarDepth, -30, 6, 10, 2.3f, 11u);
+    buildFlock(root, rig, "FlockNear", DayLayout::kFlockNearDepth, -14, 9, 7, 1.9f, 23u);
     buildLightRays(root, rig, materials);
     // The day colours everything once before the first frame is drawn.
     controller.applyDay();

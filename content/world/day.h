@@ -9,6 +9,7 @@ class Material;
 } // namespace engine
 
 namespace tidalo {
+class ColorGradient;
 class PlayScene;
 class RunGame;
 class Day;
@@ -35,6 +36,9 @@ struct DayMaterials {
 
 // The zones of the field cycle, each with its own water; their Days share one sky.
 enum class DayZone { Shallows, Reef, Kelp, Trench };
+
+// The colour of the clouds over the day.
+ColorGradient cloudGradient();
 
 // Fills `day` with the gradients and curves of `zone` and hands it the materials.
 void fillDay(Day& day, DayZone zone, const DayMaterials& materials);

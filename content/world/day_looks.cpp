@@ -49,15 +49,15 @@ struct ZoneWater {
 ZoneWater zoneWater(DayZone zone) {
     switch (zone) {
     case DayZone::Shallows:
-        return {rgb(0x7FE3F0), rgb(0x2BA7C9), 0.74f};
+        return {rgb(0x7FE3F0), rgb(0x2BA7C9), 0.8f};
     case DayZone::Reef:
-        return {rgb(0x5ED0E6), rgb(0x1C84B8), 0.76f};
+        return {rgb(0x5ED0E6), rgb(0x1C84B8), 0.8f};
     case DayZone::Kelp:
-        return {rgb(0x3FB8B0), rgb(0x146C7A), 0.78f};
+        return {rgb(0x3FB8B0), rgb(0x146C7A), 0.8f};
     case DayZone::Trench:
-        return {rgb(0x2A6FA8), rgb(0x0B2545), 0.8f};
+        return {rgb(0x2A6FA8), rgb(0x0B2545), 0.82f};
     }
-    return {rgb(0x7FE3F0), rgb(0x2BA7C9), 0.74f};
+    return {rgb(0x7FE3F0), rgb(0x2BA7C9), 0.8f};
 }
 
 // Sky from the top of the view down to the horizon.
@@ -72,18 +72,19 @@ const Phases kAmbient{rgb(0x4A5A8E), rgb(0x8A7A9E), rgb(0xC8A8A8), rgb(0xD8D4CC)
                       rgb(0xD6E6F0), rgb(0xE0C49C), rgb(0xB88C94), rgb(0x6A6294)};
 // Light rays: bright at noon, warm and low at the ends of the day, a faint moon glow at night.
 const Phases kLightRay{withAlpha(rgb(0x8FB0FF), 0.06f), withAlpha(rgb(0xC8A0C8), 0.06f),
-                       withAlpha(rgb(0xFFC8A0), 0.16f), withAlpha(rgb(0xFFF0D0), 0.24f),
-                       withAlpha(rgb(0xFFFFF0), 0.3f),  withAlpha(rgb(0xFFD890), 0.22f),
-                       withAlpha(rgb(0xFFA070), 0.14f), withAlpha(rgb(0xA090D0), 0.07f)};
-// What tints the water at each time, and how strongly (alpha).
-const Phases kWaterTint{withAlpha(rgb(0x0A1E44), 1),     withAlpha(rgb(0x3A3A78), 0.5f),
-                        withAlpha(rgb(0xF0A08C), 0.3f),  withAlpha(rgb(0xFFE0B5), 0.1f),
-                        withAlpha(rgb(0xFFFFFF), 0),     withAlpha(rgb(0xF5AE5A), 0.3f),
-                        withAlpha(rgb(0xC8607A), 0.38f), withAlpha(rgb(0x2A2460), 0.62f)};
-const Phases kDeepTint{withAlpha(rgb(0x020A1E), 1),     withAlpha(rgb(0x10143C), 0.55f),
-                       withAlpha(rgb(0x24306A), 0.28f), withAlpha(rgb(0x102848), 0.08f),
-                       withAlpha(rgb(0x000000), 0),     withAlpha(rgb(0x3A2A55), 0.22f),
-                       withAlpha(rgb(0x2A1648), 0.4f),  withAlpha(rgb(0x080A2C), 0.66f)};
+                       withAlpha(rgb(0xFFC0A0), 0.15f), withAlpha(rgb(0xFFF0D0), 0.2f),
+                       withAlpha(rgb(0xFFFFF0), 0.24f), withAlpha(rgb(0xFFD080), 0.2f),
+                       withAlpha(rgb(0xFF9050), 0.13f), withAlpha(rgb(0xA090D0), 0.07f)};
+// What tints the water at each time, and how strongly (alpha): pastel at sunrise, warm in the
+// golden hour, a dusky blue at sunset, deep navy by night.
+const Phases kWaterTint{withAlpha(rgb(0x0A1E44), 1),     withAlpha(rgb(0x1E2A5A), 0.55f),
+                        withAlpha(rgb(0xE8A090), 0.2f),  withAlpha(rgb(0xFFE0B5), 0.06f),
+                        withAlpha(rgb(0xFFFFFF), 0),     withAlpha(rgb(0xD89050), 0.2f),
+                        withAlpha(rgb(0x1C3A6E), 0.45f), withAlpha(rgb(0x141E4A), 0.66f)};
+const Phases kDeepTint{withAlpha(rgb(0x020A1E), 1),    withAlpha(rgb(0x0C1240), 0.55f),
+                       withAlpha(rgb(0x24306A), 0.3f), withAlpha(rgb(0x102848), 0.06f),
+                       withAlpha(rgb(0x000000), 0),    withAlpha(rgb(0x2A2A60), 0.25f),
+                       withAlpha(rgb(0x101848), 0.5f), withAlpha(rgb(0x060A2A), 0.7f)};
 
 Color tinted(Color base, Color tint, float nightDepth, bool night) {
     const float amount = night ? nightDepth : tint.a;
@@ -110,6 +111,11 @@ Phases mixPhases(const Phases& a, const Phases& b, float t) {
 }
 
 } // namespace
+
+ColorGradient cloudGradient() {
+    return gradient({rgb(0x3B4A7A, 0.85f), rgb(0x8A7FA8, 0.9f), rgb(0xFFE0D0, 0.95f), rgb(0xFFF8F0, 0.95f),
+                     rgb(0xFFFFFF, 0.95f), rgb(0xFFE2B0, 0.95f), rgb(0xFFB89A, 0.95f), rgb(0x6A5E92, 0.88f)});
+}
 
 void fillDay(Day& day, DayZone zone, const DayMaterials& materials) {
     const ZoneWater w = zoneWater(zone);

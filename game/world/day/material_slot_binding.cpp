@@ -26,7 +26,7 @@ void MaterialSlotBinding::carry() {
         if (bottomSlot && m->hasColor(bottomSlot)) gradient->bottom = times(m->getColor(bottomSlot), tint);
     }
     if (powerSlot && m->hasFloat(powerSlot))
-        renderer->color.a = engine::clamp01(m->getFloat(powerSlot) * powerScale) * tint.a;
+        renderer->color.a = engine::clamp01(powerBias + m->getFloat(powerSlot) * powerScale) * tint.a;
 }
 
 } // namespace tidalo

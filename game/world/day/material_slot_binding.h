@@ -19,8 +19,9 @@ public:
     const char* colorSlot = nullptr;  // -> Renderer::color (rgb and alpha)
     const char* topSlot = nullptr;    // -> GradientRenderer::top
     const char* bottomSlot = nullptr; // -> GradientRenderer::bottom
-    const char* powerSlot = nullptr;  // -> Renderer::color alpha, as value × powerScale in [0, 1]
+    const char* powerSlot = nullptr;  // -> Renderer::color alpha, as bias + value × scale in [0, 1]
     float powerScale = 1;
+    float powerBias = 0;
     engine::Color tint = engine::Color::white(); // multiplies whatever is carried over
 
     void awake() override;
