@@ -17,7 +17,9 @@
 #include "game/flow/game_scenes.h"
 #include "game/flow/scene_names.h"
 #include "game/world/day/cloud_map_object.h"
+#include "game/world/day/day_color.h"
 #include "game/world/day/day_controller.h"
+#include "game/world/day/day_zones.h"
 #include "game/world/day/flock_swim.h"
 #include "game/world/day/material_slot_binding.h"
 #include "game/world/day/planet.h"
@@ -83,6 +85,8 @@ static void BM_DayStepWithScenery(benchmark::State& state) {
     auto flocks = all<tidalo::FlockSwim>(engine);
     auto clips = all<engine::KeyframeAnimation>(engine);
     auto bindings = all<tidalo::MaterialSlotBinding>(engine);
+    auto zones = all<tidalo::DayZones>(engine);
+    auto tints = all<tidalo::DayColor>(engine);
     if (days.empty() || planets.empty() || stars.empty()) {
         state.SkipWithError("the play scene has no day scenery");
         return;
