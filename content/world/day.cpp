@@ -186,8 +186,10 @@ void buildPlanet(Transform& sky) {
               {planet.m_matMoonGlow, planet.m_matMoonFlare}, 0.22f);
 }
 
-void buildStars(Transform& sky) {
-    GameObject& field = child(sky, "Stars", {kPlanetPivot.x, kPlanetPivot.y, 3});
+// A star field turning about `pivot`: `count` stars over a disc of `radius` around it.
+StarTwinkle& buildStarField(Transform& sky, const char* name, Vec3 pivot, float radius, int count,
+                            unsigned seed) {
+    GameObject& field = child(sky, name, pivot);
     auto& emitter = field.addComponent<engine::ParticleEmitter>();
     emitter.playOnEnable = false; // the rate is read by the stars below, nothing is emitted
     emitter.loop = true;
@@ -200,10 +202,10 @@ void buildStars(Transform& sky) {
     twinkle.fullRate = 60;
 
     // Scattered over a disc around the turning point wide enough to fill the sky at every turn.
-    std::minstd_rand random(20261224u);
+    std::minstd_rand random(seed);
     std::uniform_real_distribution<float> unit(0, 1);
-    for (int i = 0; i < 190; ++i) {
-        const float r = std::sqrt(0.01f + 0.99f * unit(random)) * 48;
+    for (int i = 0; i < count; ++i) {
+        const float r = std::sqrt(0.01f + 0.99f * unit(random)) * radius;
         const float a = unit(random) * 2 * engine::kPi;
         GameObject& s = child(field.transform(), "Star", {r * std::cos(a), r * std::sin(a), 0});
         const float size = 0.45f + 0.95f * unit(random) * unit(random);
@@ -213,6 +215,15 @@ void buildStars(Transform& sky) {
         twinkle.stars.push_back(
             {&renderer, 0.55f + 0.45f * unit(random), unit(random) * 6.3f, 0.8f + 2.2f * unit(random)});
     }
+    return twinkle;
+}
+
+void buildStars(Transform& sky) {
+    StarTwinkle& twinkle =
+        buildStarField(sky, "Stars", {kPlanetPivot.x, kPlanetPivot.y, 3}, 48, 190, 20261224u);
+    // The high sky the intro's camera starts in.
+    buildStarField(sky, "HighStars", {0, 100, 3.1f}, 52, 110, 77u);
+    GameObject& field = twinkle.gameObject();
 
     // Shooting stars: a quick streak now and then, each on its own long cycle.
     struct Streak {
