@@ -258,12 +258,12 @@ void buildStars(Transform& sky) {
 }
 
 void buildClouds(Transform& sky, DayController& controller) {
-    struct CloudSpec {
+    struct CloudLook {
         const char* sprite;
         Vec2 size;
         float y, x, speed;
     };
-    const CloudSpec clouds[] = {{"Art/Sky/Cloud1", {12, 6}, 23, -4, 0.45f},
+    const CloudLook clouds[] = {{"Art/Sky/Cloud1", {12, 6}, 23, -4, 0.45f},
                                 {"Art/Sky/Cloud2", {10, 4.4f}, 15, 12, 0.6f},
                                 {"Art/Sky/Cloud3", {7, 3.5f}, 8.5f, -15, 0.8f},
                                 {"Art/Sky/Cloud2", {8, 3.5f}, 30, 20, 0.35f},
@@ -278,7 +278,7 @@ void buildClouds(Transform& sky, DayController& controller) {
     tint.controller = &controller;
     tint.gradient = cloudGradient();
     int index = 0;
-    for (const CloudSpec& c : clouds) {
+    for (const CloudLook& c : clouds) {
         const std::string name = "Cloud" + std::to_string(++index);
         // They drift left over the view and come back in from the right.
         GameObject& start = child(holder.transform(), name + "Start", {34, c.y, 0});
