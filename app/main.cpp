@@ -22,6 +22,7 @@
 #include "game/flow/autoplay/auto_play.h"
 #include "game/flow/game_report.h"
 #include "game/flow/scene_names.h"
+#include "game/world/day/day_controller.h"
 
 namespace {
 
@@ -75,6 +76,7 @@ int main(int argc, char** argv) {
     if (!options->dataDir.empty()) engine::Platform::setPersistentDataPath(options->dataDir);
     engine::Resources::setRoot(executableDir() / "resources");
     if (options->seed) tidalo::seedGameRandom(*options->seed);
+    tidalo::DayController::setStartOverride(options->day);
     {
         engine::MobileAdsConfig ads = engine::MobileAds::defaultConfig();
         if (options->adFill) ads.fillRate = *options->adFill;

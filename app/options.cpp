@@ -162,6 +162,16 @@ const std::vector<OptionSpec> kOptions = {
          o.adFill = fill;
          return true;
      }},
+    {"--day", "T", "day position from 0 to 1 at the intro and in the lobby (overrides the config)",
+     [](Options& o, const std::string& v, std::string& error) {
+         double t = 0;
+         if (!parseNumber(v, t) || t < 0 || t > 1) {
+             error = "--day takes a day position from 0 to 1, not '" + v + "'";
+             return false;
+         }
+         o.day = static_cast<float>(t);
+         return true;
+     }},
     {"--log-level", "LEVEL",
      "console level for this session only: off, fatal, error, warn, info, debug, trace, max or a number",
      [](Options& o, const std::string& v, std::string& error) {

@@ -32,6 +32,7 @@ struct Options {
     int height = 960;
     std::string screenshotFile;
     std::optional<double> screenshotAt;
+    std::optional<float> day; // day position at the intro and in the lobby, in [0, 1]
 };
 
 // One command-line option: its name, the name of its value (none for a switch), its line of help

@@ -3,6 +3,7 @@
 #include "content/camera.h"
 #include "content/player/player_templates.h"
 #include "content/pools.h"
+#include "content/world/day.h"
 #include "content/world/world.h"
 #include "engine/engine.h"
 #include "engine/ui/image.h"
@@ -46,6 +47,7 @@ void registerAll(engine::Engine& engine) {
         runGame.setPlayerStartPoint(&start.transform());
         buildPlayCamera(scene.transform(), runGame);
         buildMap(scene.transform(), runGame);
+        buildDay(scene.transform(), scene, runGame);
     });
     scenes.add(eScene::LoadData, [] { buildScene<LoadDataScene, UIGameScene>(eScene::LoadData); });
     scenes.add(eScene::AppTracker,

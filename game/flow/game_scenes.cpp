@@ -1,7 +1,5 @@
 #include "game/flow/game_scenes.h"
 
-#include "game/data/tables/game_table_manager.h"
-
 #include "core/services/ads/ump.h"
 #include "engine/engine.h"
 #include "engine/services/tracking_permission.h"
@@ -12,6 +10,7 @@
 #include "game/data/localization/local_manager.h"
 #include "game/data/records/user_info_db.h"
 #include "game/data/social/game_social_manager.h"
+#include "game/data/tables/game_table_manager.h"
 #include "game/data/version/android_version_checker.h"
 #include "game/flow/msg/game_msg_manager.h"
 #include "game/flow/msg/game_msgs.h"
@@ -21,6 +20,7 @@
 #include "game/flow/schedule/game_scheduler_manager.h"
 #include "game/flow/settings.h"
 #include "game/sound/game_sound_manager.h"
+#include "game/world/day/day_controller.h"
 #include "game/world/pool/game_pool_manager.h"
 
 namespace tidalo {
@@ -208,6 +208,14 @@ RunGame* PlayScene::runGame() const {
 
 void PlayScene::setRunGame(RunGame* runGame) {
     m_runGame = runGame;
+}
+
+DayController* PlayScene::dayController() const {
+    return m_dayController.get();
+}
+
+void PlayScene::setDayController(DayController* dayController) {
+    m_dayController = dayController;
 }
 
 PlayScene::eState PlayScene::getCurState() const {

@@ -68,6 +68,7 @@ private:
 
 class PlayStateMachine;
 class RunGame;
+class DayController;
 
 // The game itself: lobby and runs.
 class PlayScene : public GameScene {
@@ -81,9 +82,12 @@ public:
 
     RunGame* runGame() const;
     void setRunGame(RunGame* runGame);
+    DayController* dayController() const;
+    void setDayController(DayController* dayController);
 
 private:
     engine::Ref<RunGame> m_runGame;
+    engine::Ref<DayController> m_dayController;
 };
 
 // Transit scene that reloads or replaces user data, then loads Play again.

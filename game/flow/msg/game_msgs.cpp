@@ -4,6 +4,7 @@
 #include "game/flow/game_scene_manager.h"
 #include "game/flow/game_scenes.h"
 #include "game/player/player.h"
+#include "game/world/day/day_controller.h"
 #include "game/world/map/map.h"
 #include "game/world/map/playable_field_controller.h"
 
@@ -72,6 +73,13 @@ MsgSetBlur::MsgSetBlur(bool active) {
 
 MsgCameraShake::MsgCameraShake(std::string_view presetName) {
     if (CameraController* camera = currentCameraController()) camera->shake(presetName);
+}
+
+MsgSetDayEvaluate::MsgSetDayEvaluate(float evaluate) {
+    if (!GameSceneManager::isInstantiated()) return;
+    GameSceneManager* manager = GameSceneManager::instance();
+    PlayScene* play = manager ? manager->getCurrentScene<PlayScene>() : nullptr;
+    if (DayController* day = play ? play->dayController() : nullptr) day->setDayEvaluate(evaluate);
 }
 
 } // namespace tidalo

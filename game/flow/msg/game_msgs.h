@@ -61,4 +61,10 @@ public:
     explicit MsgCameraShake(std::string_view presetName);
 };
 
+// Moves the current play scene's day clock to `evaluate` (clamped to [0, 1]).
+class MsgSetDayEvaluate : public varnik::Msg {
+public:
+    explicit MsgSetDayEvaluate(float evaluate);
+};
+
 } // namespace tidalo

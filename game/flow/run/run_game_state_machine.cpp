@@ -4,11 +4,22 @@
 #include "game/data/records/user_player_db.h"
 #include "game/data/tables/game_table_manager.h"
 #include "game/flow/game_report.h"
+#include "game/flow/msg/game_msg_manager.h"
+#include "game/flow/msg/game_msgs.h"
 #include "game/flow/run/run_game.h"
 #include "game/player/player.h"
 #include "game/sound/game_sound_manager.h"
+#include "game/world/day/day_controller.h"
 
 namespace tidalo {
+
+namespace {
+// The intro and the lobby show the day at its configured starting point.
+void resetDay() {
+    if (GameMsgManager* bus = GameMsgManager::instance())
+        bus->addMsg(MsgSetDayEvaluate(DayController::defaultDayEvaluate()));
+}
+} // namespace
 
 const char* RunGameStateMachine::stateName(eState state) {
     switch (state) {
@@ -74,6 +85,7 @@ void RunGameStateMachineIntro::begin(const varnik::Args&) {
     if (!run) return;
     run->resetMap();
     run->setCameraState(CameraController::eState::Intro);
+    resetDay();
     // Showing the cut scene starts its timeline; its end signal posts the lobby.
     run->setActiveIntroCutScene(true);
 }
@@ -91,6 +103,7 @@ void RunGameStateMachineLobby::begin(const varnik::Args&) {
         run->resetMap();
         run->resetPlayer();
         run->resetGame();
+        resetDay();
     }
     GameSoundManager::playSE(eResource::SE_SeaWave, 1, 0, true, 0.35f);
     GameSoundManager::playSE(eResource::SE_Birds, 1, 0, true, 0.2f);
