@@ -62,6 +62,7 @@ engine::GameObject& buildWorldEffect(const EffectLook& look, engine::Transform* 
         emitter.shapeScale = engine::Vec3::one() * look.size;
         emitter.duration = look.duration > 0 ? look.duration : 1.0f;
         emitter.loop = look.duration < 0;
+        emitter.startColor = look.color;
     }
     visual.transform().setLocalScale(engine::Vec3::one() * look.size);
     art::buildEffectLook(look.name, visual, look.duration);

@@ -1,5 +1,6 @@
 // Rasterises the game's SVG art exactly as the game loads it (SDL_image's built-in rasteriser) and
 // lays the results on one PNG, so that hand-written art can be reviewed without running the game.
+// PNG files (screenshots) may be laid on the same sheet, scaled down to the cell.
 //
 //   tidalo_svg_sheet OUT.png CELL [--bg RRGGBB] [--cols N] FILE.svg...
 //       a contact sheet: every file fitted into a CELL×CELL square, in the order given
@@ -20,10 +21,16 @@
 
 namespace {
 
+bool isPng(const std::string& path) {
+    return path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
+}
+
+// SVGs are rasterised at the asked size; PNGs (screenshots) are read as they are and scaled when
+// they are blitted.
 SDL_Surface* loadSvg(const std::string& path, int width, int height) {
     SDL_RWops* src = SDL_RWFromFile(path.c_str(), "rb");
     if (!src) return nullptr;
-    SDL_Surface* image = IMG_LoadSizedSVG_RW(src, width, height);
+    SDL_Surface* image = isPng(path) ? IMG_LoadPNG_RW(src) : IMG_LoadSizedSVG_RW(src, width, height);
     SDL_RWclose(src);
     if (!image) return nullptr;
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(image, SDL_PIXELFORMAT_RGBA32, 0);
@@ -91,14 +98,14 @@ int main(int argc, char** argv) {
     if (cols <= 0) cols = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
     const int rows = (n + cols - 1) / cols;
     const int pad = 8;
-    SDL_Surface* sheet =
-        SDL_CreateRGBSurfaceWithFormat(0, cols * (cell + pad) + pad, rows * (cell + pad) + pad, 32,
-                                       SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(
+        0, cols * (cell + pad) + pad, rows * (cell + pad) + pad, 32, SDL_PIXELFORMAT_RGBA32);
     if (!sheet) {
         std::fprintf(stderr, "cannot make the sheet: %s\n", SDL_GetError());
         return 1;
     }
-    SDL_FillRect(sheet, nullptr, SDL_MapRGBA(sheet->format, (bg >> 16) & 255, (bg >> 8) & 255, bg & 255, 255));
+    SDL_FillRect(sheet, nullptr,
+                 SDL_MapRGBA(sheet->format, (bg >> 16) & 255, (bg >> 8) & 255, bg & 255, 255));
     int failures = 0;
     for (int i = 0; i < n; ++i) {
         const SDL_Rect slot{pad + (i % cols) * (cell + pad), pad + (i / cols) * (cell + pad), cell, cell};
@@ -121,8 +128,11 @@ int main(int argc, char** argv) {
             continue;
         }
         SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_BLEND);
-        SDL_Rect dst{slot.x + (cell - s->w) / 2, slot.y + (cell - s->h) / 2, s->w, s->h};
-        SDL_BlitSurface(s, nullptr, sheet, &dst);
+        const float fit =
+            std::min(1.0f, std::min(static_cast<float>(cell) / s->w, static_cast<float>(cell) / s->h));
+        const int dw = static_cast<int>(s->w * fit), dh = static_cast<int>(s->h * fit);
+        SDL_Rect dst{slot.x + (cell - dw) / 2, slot.y + (cell - dh) / 2, dw, dh};
+        SDL_BlitScaled(s, nullptr, sheet, &dst);
         SDL_FreeSurface(s);
     }
     const int rc = IMG_SavePNG(sheet, out.c_str()) == 0 ? 0 : 1;

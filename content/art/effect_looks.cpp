@@ -5,6 +5,7 @@
 #include "content/art/look_behaviours.h"
 #include "engine/animation/oscillator.h"
 #include "engine/object.h"
+#include "engine/particles/particle_emitter.h"
 #include "engine/render/renderers.h"
 #include "game/world/pool/e_pool.h"
 
@@ -47,15 +48,41 @@ SpriteBurst& burst(engine::GameObject& o, engine::SpriteRenderer& s, float durat
     return b;
 }
 
+// How the burst of an effect's particles looks: dot size, speed, life time, and whether it glows.
+struct Dots {
+    std::string_view effect;
+    float size, speed, lifetime;
+    bool additive;
+};
+
+constexpr Dots kDots[] = {
+    {ePool::WaterSplashEffect, 0.16f, 2.6f, 0.5f, false},
+    {ePool::GemGetEffect, 0.2f, 2.2f, 0.4f, true},
+    {ePool::PoisonEffect, 0.2f, 0.7f, 1.1f, false},
+    {ePool::PickupShieldEffect, 0.22f, 2.4f, 0.5f, true},
+    {ePool::ReviveEffect, 0.28f, 2.6f, 0.7f, true},
+    {ePool::DeathEffect, 0.3f, 3.0f, 0.7f, false},
+};
+
 } // namespace
 
 void buildEffectLook(std::string_view effect, engine::GameObject& visual, float duration) {
     // Sizes below are in world units: the visual keeps unit scale.
     visual.transform().setLocalScale(Vec3::one());
     const float life = duration > 0 ? duration : 1.0f;
+    if (auto* emitter = visual.getComponent<engine::ParticleEmitter>())
+        for (const Dots& d : kDots)
+            if (d.effect == effect) {
+                emitter->startSize = d.size;
+                emitter->startSpeed = d.speed;
+                emitter->lifetime = d.lifetime;
+                emitter->additive = d.additive;
+                emitter->sortingOrder = Order::kEffect + 1;
+            }
     if (effect == ePool::WaterSplashEffect) {
         engine::GameObject& crown = part(visual, "Crown");
         auto& s = addSprite(crown, "Effects/Splash", {1.3f, 0.8f}, Order::kEffect, false, {0.5f, 0.1f});
+        s.lit = false;
         burst(crown, s, life * 0.9f, 0.4f, 1.1f);
     } else if (effect == ePool::GemGetEffect) {
         engine::GameObject& star = part(visual, "Sparkle");
@@ -105,6 +132,7 @@ void buildEffectLook(std::string_view effect, engine::GameObject& visual, float 
     } else if (effect == ePool::DeathEffect) {
         engine::GameObject& poof = part(visual, "Poof");
         auto& s = addSprite(poof, "Effects/Poof", {2.2f, 2.2f}, Order::kEffect, false);
+        s.lit = false;
         burst(poof, s, life * 0.8f, 0.4f, 1.4f);
     }
 }

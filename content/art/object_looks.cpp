@@ -138,8 +138,8 @@ void buildMineLook(engine::GameObject& model) {
 
 void buildGuardLook(engine::GameObject& model) {
     // It stands on the sea floor: the bottom of the art is the top of the floor.
-    engine::GameObject& look = child(model, "Look", {0, -0.68f, 0});
-    addSprite(look, "Hazards/Guard", {2.2f, 2.4f}, Order::kObject + 3, {0.5f, 0});
+    engine::GameObject& look = child(model, "Look", {0, -1.65f, 0});
+    addSprite(look, "Hazards/Guard", {2.6f, 2.84f}, Order::kObject + 3, {0.5f, 0});
     sway(look, 2.4f, 0, {}, {0, 0.025f, 0});
 }
 

@@ -296,7 +296,7 @@ void buildWaterLook(std::string_view field, engine::GameObject& water, float wid
     const Color top = paletteOf(zoneOf(field)).waterTop;
     engine::GameObject& band = engine::GameObject::create("Waves", &water.transform());
     auto& waves = band.addComponent<WaveBand>();
-    waves.build(width, 0.9f, 80, mix(top, Color::white(), 0.75f), {top.r, top.g, top.b, 0.55f},
+    waves.build(width, 0.6f, 80, mix(top, Color::white(), 0.8f), {top.r, top.g, top.b, 0.45f},
                 {top.r, top.g, top.b, 0});
     auto& r = band.addComponent<engine::MeshRenderer>();
     r.mesh = waves.mesh();
