@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/art/art.h"
+#include "content/art/look_behaviours.h"
 #include "content/art/palette.h"
 #include "engine/animation/oscillator.h"
 #include "engine/object.h"
@@ -54,12 +55,15 @@ void buildParallaxLook(std::string_view strip, int index, engine::GameObject& bl
     engine::GameObject& look = engine::GameObject::create("Look", &block.transform());
     // Far ridges are pale and hazy; the near strip is a little darker and carries silhouettes of
     // plants. Neither is darker than the water it stands in.
-    const Color top = far ? hex(0x4F9DBE) : hex(0x3C8797);
-    const Color foot = far ? hex(0x2C6F96) : hex(0x215E72);
+    const Color top = far ? hex(0x6CB8D2) : hex(0x55A5B8);
+    const Color foot = far ? hex(0x3F8FB4) : hex(0x347F94);
     auto& r = look.addComponent<engine::MeshRenderer>();
-    r.mesh =
-        ridgeMesh(index, width + 0.2f, -height * 0.5f, height * (far ? 1.3f : 1.0f), -height - 14, top, foot);
+    // Every block starts and ends at the same height, whatever its own height, so that the blocks
+    // of a strip join without a step.
+    r.mesh = ridgeMesh(index, width + 0.2f, -2.0f, height * (far ? 1.1f : 0.75f), -height - 14, top, foot);
     r.sortingOrder = -100;
+    auto& fade = look.addComponent<BackdropFade>();
+    fade.add(&r);
     if (far) return;
 
     // Silhouettes along the near ridge: kelp, coral fans and arches, tinted into the haze.
@@ -73,13 +77,14 @@ void buildParallaxLook(std::string_view strip, int index, engine::GameObject& bl
         const int shape = (index + i * 2) % 3;
         engine::GameObject& o = engine::GameObject::create(kShapes[shape], &look.transform());
         o.transform().setLocalPosition(
-            {-width / 2 + width * u, ridge(u, index, -height * 0.5f, height) - 0.3f, 0.5f});
+            {-width / 2 + width * u, ridge(u, index, -2.0f, height * 0.75f) - 0.3f, 0.5f});
         auto& s = o.addComponent<engine::SpriteRenderer>();
         s.sprite = std::string(kArt) + kShapes[shape];
         s.size = kSizes[shape];
         s.pivot = {0.5f, 0};
-        s.color = hex(0x2E7688);
+        s.color = hex(0x4894A8);
         s.sortingOrder = -101;
+        fade.add(&s);
         if (shape == 0) {
             auto& sway = o.addComponent<engine::Oscillator>();
             sway.period = 4.5f + static_cast<float>(i);

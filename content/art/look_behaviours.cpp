@@ -190,6 +190,27 @@ void SpriteBurst::update() {
     advance(frameTime());
 }
 
+// ---------------------------------------------------------------- backdrops
+
+void BackdropFade::add(engine::Renderer* part) {
+    if (part) m_parts.push_back({part, part->color.a});
+}
+
+float BackdropFade::opacityAt(float cameraY) {
+    return 1 - engine::clamp01((cameraY - kFullBelow) / (kGoneAbove - kFullBelow));
+}
+
+void BackdropFade::update() {
+    if (!m_camera) m_camera = engine::Camera::main();
+    const engine::Camera* camera = m_camera.get();
+    const float k = camera ? opacityAt(camera->transform().position().y) : 1.0f;
+    for (Part& p : m_parts)
+        if (engine::Renderer* r = p.renderer.get()) {
+            r->color.a = p.alpha * k;
+            r->visible = k > 0.001f;
+        }
+}
+
 // ---------------------------------------------------------------- poison
 
 void PoisonTint::onEnable() {

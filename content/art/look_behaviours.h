@@ -5,6 +5,7 @@
 
 #include "engine/animation/bone_follower.h"
 #include "engine/animation/skeleton_animation.h"
+#include "engine/camera/camera.h"
 #include "engine/handle.h"
 #include "engine/math.h"
 #include "engine/object.h"
@@ -123,6 +124,28 @@ private:
     engine::Color m_baseColor;
     bool m_hasBase = false;
     float m_time = 0;
+};
+
+// Fades a backdrop out while the camera rises above the water: seen from up there, the sea's far
+// ridges would stand above the near surface line.
+class BackdropFade : public engine::Behaviour {
+public:
+    static constexpr float kFullBelow = 0.8f; // camera height with the backdrop fully shown
+    static constexpr float kGoneAbove = 2.2f; // camera height with it gone
+    BackdropFade() { m_parts.reserve(8); }
+    void add(engine::Renderer* part);
+    // The backdrop's opacity for a camera at `cameraY`.
+    static float opacityAt(float cameraY);
+
+    void update() override;
+
+private:
+    struct Part {
+        engine::Ref<engine::Renderer> renderer;
+        float alpha;
+    };
+    std::vector<Part> m_parts;
+    engine::Ref<engine::Camera> m_camera;
 };
 
 // Tints the drawn parts of the fish it is attached to (the poison's sickly green) while it is active

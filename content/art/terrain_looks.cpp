@@ -46,7 +46,7 @@ Color mix(Color a, Color b, float t) {
 // field width, so that every zone's floor meets its neighbour's at the shared edge.
 float floorProfile(float x) {
     const float k = 2 * engine::kPi / 80.0f;
-    return 0.18f * std::sin(k * 4 * x) + 0.1f * std::sin(k * 9 * x + 1.3f) +
+    return 0.2f + 0.18f * std::sin(k * 4 * x) + 0.1f * std::sin(k * 9 * x + 1.3f) +
            0.05f * std::sin(k * 23 * x + 0.4f);
 }
 
@@ -190,8 +190,8 @@ void buildFieldDecor(std::string_view field, engine::GameObject& root, const Gro
                                  {"Terrain/CoralFan", {1.5f, 1.5f}, 4, false, true},
                                  {"Terrain/Anemone", {0.9f, 0.9f}, 8, false, true},
                                  {"Terrain/SeaGrass", {1.0f, 1.2f}, 7, false, false}};
-    static const Plant kelp[] = {{"Terrain/Kelp", {1.2f, 5.2f}, 5, false, false},
-                                 {"Terrain/KelpShort", {1.0f, 2.6f}, 6, false, true},
+    static const Plant kelp[] = {{"Terrain/Kelp", {1.7f, 5.2f}, 5, false, false},
+                                 {"Terrain/KelpShort", {1.3f, 2.6f}, 6, false, true},
                                  {"Terrain/SeaGrass", {1.0f, 1.2f}, 7, false, true}};
     static const Plant trench[] = {{"Terrain/TubeWorms", {1.0f, 1.3f}, 3, false, true},
                                    {"Terrain/Lantern", {0.7f, 1.8f}, 5, false, true},
