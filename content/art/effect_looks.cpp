@@ -90,7 +90,8 @@ void buildEffectLook(std::string_view effect, engine::GameObject& visual, float 
         burst(star, s, life, 0.3f, 1.3f);
     } else if (effect == ePool::ShieldEffect) {
         engine::GameObject& bubble = part(visual, "Bubble");
-        addSprite(bubble, "Effects/ShieldBubble", {2.3f, 2.3f}, Order::kAura, false);
+        bubble.addComponent<AuraFit>().setTarget(
+            &addSprite(bubble, "Effects/ShieldBubble", {2.2f, 2.2f}, Order::kAura, false), 1.45f);
         auto& wobble = bubble.addComponent<engine::Oscillator>();
         wobble.period = 0.9f;
         wobble.scale = {0.05f, -0.04f, 0};
@@ -100,7 +101,8 @@ void buildEffectLook(std::string_view effect, engine::GameObject& visual, float 
         burst(ring, s, life, 0.5f, 1.5f);
     } else if (effect == ePool::InvincibilityEffect) {
         engine::GameObject& glow = part(visual, "Glow");
-        addSprite(glow, "Effects/GoldGlow", {2.8f, 2.8f}, Order::kFish - 2, true);
+        glow.addComponent<AuraFit>().setTarget(
+            &addSprite(glow, "Effects/GoldGlow", {2.8f, 2.8f}, Order::kFish - 2, true), 1.9f);
         auto& pulse = glow.addComponent<engine::Oscillator>();
         pulse.period = 0.6f;
         pulse.scale = {0.08f, 0.08f, 0};

@@ -5,6 +5,7 @@
 
 #include "content/art/art.h"
 #include "engine/engine.h"
+#include "engine/physics/collider.h"
 #include "game/player/player.h"
 #include "game/world/objects/obstacle_object.h"
 
@@ -209,6 +210,27 @@ void BackdropFade::update() {
             r->color.a = p.alpha * k;
             r->visible = k > 0.001f;
         }
+}
+
+// ---------------------------------------------------------------- auras
+
+void AuraFit::setTarget(engine::SpriteRenderer* sprite, float margin) {
+    m_sprite = sprite;
+    m_margin = margin;
+    if (sprite) m_baseSize = sprite->size;
+    m_fittedFor = nullptr;
+    fit();
+}
+
+void AuraFit::fit() {
+    engine::SpriteRenderer* sprite = m_sprite.get();
+    tidalo::Player* player = gameObject().getComponentInParent<tidalo::Player>();
+    if (!sprite || player == m_fittedFor.get()) return;
+    m_fittedFor = player;
+    const auto* capsule = player ? player->gameObject().getComponent<engine::CapsuleCollider>() : nullptr;
+    const float length = capsule ? capsule->size().x : 0;
+    const float k = std::max(1.0f, length * m_margin / std::max(m_baseSize.x, 1e-3f));
+    sprite->size = m_baseSize * k;
 }
 
 // ---------------------------------------------------------------- poison

@@ -148,6 +148,22 @@ private:
     engine::Ref<engine::Camera> m_camera;
 };
 
+// Sizes an aura to the fish it surrounds: whenever it finds itself on another fish, the sprite
+// grows from its own size to cover the fish's collider with `margin` to spare (a long sailfish gets
+// a bigger bubble).
+class AuraFit : public engine::Behaviour {
+public:
+    void setTarget(engine::SpriteRenderer* sprite, float margin);
+    void fit();
+    void update() override { fit(); }
+
+private:
+    engine::Ref<engine::SpriteRenderer> m_sprite;
+    engine::Ref<tidalo::Player> m_fittedFor;
+    engine::Vec2 m_baseSize;
+    float m_margin = 1.3f;
+};
+
 // Tints the drawn parts of the fish it is attached to (the poison's sickly green) while it is active
 // and gives them back their colours when it ends.
 class PoisonTint : public engine::Behaviour {
