@@ -4,9 +4,11 @@
 #include <cmath>
 
 #include "content/art/art.h"
+#include "content/art/palette.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
 #include "game/player/player.h"
+#include "game/world/map/playable_field_controller.h"
 #include "game/world/objects/obstacle_object.h"
 
 namespace tidalo::content::art {
@@ -194,20 +196,47 @@ void SpriteBurst::update() {
 // ---------------------------------------------------------------- backdrops
 
 void BackdropFade::add(engine::Renderer* part) {
-    if (part) m_parts.push_back({part, part->color.a});
+    if (part) m_parts.push_back({part, part->color});
 }
 
 float BackdropFade::opacityAt(float cameraY) {
     return 1 - engine::clamp01((cameraY - kFullBelow) / (kGoneAbove - kFullBelow));
 }
 
+engine::Color BackdropFade::tintOf(std::string_view field) {
+    switch (zoneOf(field)) {
+    case Zone::Shallows:
+        return {1, 1, 1, 1};
+    case Zone::Reef:
+        return {1.0f, 0.9f, 0.95f, 1};
+    case Zone::Kelp:
+        return {0.72f, 0.95f, 0.82f, 1};
+    case Zone::Trench:
+        return {0.42f, 0.52f, 0.78f, 1};
+    }
+    return engine::Color::white();
+}
+
 void BackdropFade::update() {
     if (!m_camera) m_camera = engine::Camera::main();
+    if (!m_fields) m_fields = engine::Engine::current().findObjectOfType<tidalo::PlayableFieldController>();
     const engine::Camera* camera = m_camera.get();
-    const float k = camera ? opacityAt(camera->transform().position().y) : 1.0f;
+    const engine::Vec3 eye = camera ? camera->transform().position() : engine::Vec3{};
+    const float k = camera ? opacityAt(eye.y) : 1.0f;
+    // The zone of the live field the camera stands over.
+    if (const tidalo::PlayableFieldController* fields = m_fields.get())
+        for (const engine::Ref<tidalo::Field>& f : fields->activeFields())
+            if (const tidalo::Field* field = f.get(); field && field->isIn(eye)) {
+                const engine::Color target = tintOf(field->gameObject().name());
+                const float step = m_tinted ? engine::clamp01(frameTime() * kTintRate) : 1.0f;
+                m_tint = {m_tint.r + (target.r - m_tint.r) * step, m_tint.g + (target.g - m_tint.g) * step,
+                          m_tint.b + (target.b - m_tint.b) * step, 1};
+                m_tinted = true;
+                break;
+            }
     for (Part& p : m_parts)
         if (engine::Renderer* r = p.renderer.get()) {
-            r->color.a = p.alpha * k;
+            r->color = {p.color.r * m_tint.r, p.color.g * m_tint.g, p.color.b * m_tint.b, p.color.a * k};
             r->visible = k > 0.001f;
         }
 }

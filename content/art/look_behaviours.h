@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "engine/animation/bone_follower.h"
@@ -14,6 +15,7 @@
 namespace tidalo {
 class Player;
 class ObstacleDrifter;
+class PlayableFieldController;
 } // namespace tidalo
 
 // Small per-frame behaviours of the looks. Each writes a few transforms, colours or vertices and
@@ -126,26 +128,35 @@ private:
     float m_time = 0;
 };
 
-// Fades a backdrop out while the camera rises above the water: seen from up there, the sea's far
-// ridges would stand above the near surface line.
+// Keeps a backdrop in the mood of the zone the camera is in (paler over the shallows, greener in
+// the kelp, deep blue over the trench, easing from one to the next) and fades it out while the
+// camera rises above the water: seen from up there, the sea's far ridges would stand above the near
+// surface line.
 class BackdropFade : public engine::Behaviour {
 public:
     static constexpr float kFullBelow = 0.8f; // camera height with the backdrop fully shown
     static constexpr float kGoneAbove = 2.2f; // camera height with it gone
+    static constexpr float kTintRate = 0.6f;  // share of the way to a new zone's tint per second
     BackdropFade() { m_parts.reserve(8); }
     void add(engine::Renderer* part);
     // The backdrop's opacity for a camera at `cameraY`.
     static float opacityAt(float cameraY);
+    // The tint a zone gives its backdrops.
+    static engine::Color tintOf(std::string_view field);
+    engine::Color tint() const { return m_tint; }
 
     void update() override;
 
 private:
     struct Part {
         engine::Ref<engine::Renderer> renderer;
-        float alpha;
+        engine::Color color;
     };
     std::vector<Part> m_parts;
     engine::Ref<engine::Camera> m_camera;
+    engine::Ref<tidalo::PlayableFieldController> m_fields;
+    engine::Color m_tint = engine::Color::white();
+    bool m_tinted = false;
 };
 
 // Sizes an aura to the fish it surrounds: whenever it finds itself on another fish, the sprite

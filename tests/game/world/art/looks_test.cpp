@@ -286,3 +286,26 @@ TEST_F(LooksTest, PoisonTintsTheFishAndGivesItsColoursBack) {
 }
 
 } // namespace tidalo::test
+
+namespace tidalo::test {
+
+TEST(BackdropLookTest, BackdropsFadeAboveTheWaterAndTakeTheirZonesMood) {
+    using content::art::BackdropFade;
+    EXPECT_EQ(BackdropFade::opacityAt(-6), 1);
+    EXPECT_EQ(BackdropFade::opacityAt(BackdropFade::kFullBelow), 1);
+    const float mid = BackdropFade::opacityAt((BackdropFade::kFullBelow + BackdropFade::kGoneAbove) / 2);
+    EXPECT_NEAR(mid, 0.5f, 1e-5f);
+    EXPECT_EQ(BackdropFade::opacityAt(BackdropFade::kGoneAbove + 1), 0);
+
+    // Deeper zones are darker and bluer; none turns the backdrop black.
+    const engine::Color shallows = BackdropFade::tintOf("Field_Shallows_A");
+    const engine::Color kelp = BackdropFade::tintOf("Field_Kelp_B");
+    const engine::Color trench = BackdropFade::tintOf("Field_Trench_A");
+    EXPECT_EQ(shallows, engine::Color::white());
+    EXPECT_GT(kelp.g, kelp.r);
+    EXPECT_GT(trench.b, trench.r);
+    EXPECT_LT(trench.r + trench.g + trench.b, kelp.r + kelp.g + kelp.b);
+    EXPECT_GT(trench.b, 0.5f);
+}
+
+} // namespace tidalo::test
