@@ -219,7 +219,7 @@ void buildFieldDecor(std::string_view field, engine::GameObject& root, const Gro
     }
 
     int made = 0;
-    auto plant = [&](const Plant& p, float x, float y, bool back) {
+    auto plant = [&](const Plant& p, float x, float y, bool back) -> engine::GameObject& {
         engine::GameObject& o = engine::GameObject::create(p.sprite, &decor.transform());
         const float scale = dice.range(0.75f, 1.2f);
         o.transform().setLocalPosition({x, y - 0.12f, 0});
@@ -239,6 +239,7 @@ void buildFieldDecor(std::string_view field, engine::GameObject& root, const Gro
             sway.overtone = 0.3f;
         }
         ++made;
+        return o;
     };
 
     // Along the floor, leaving the odd gap.
@@ -262,6 +263,23 @@ void buildFieldDecor(std::string_view field, engine::GameObject& root, const Gro
             const float x =
                 r.x + r.width * (static_cast<float>(k) + dice.range(0.25f, 0.75f)) / count - r.width / 2;
             plant(*p, x, r.y + r.height / 2, false);
+        }
+    }
+
+    // Cave roofs: fronds hang from their undersides (upside down, swaying the same).
+    for (int i = 0; i < rockCount; ++i) {
+        const GroundBox& r = rocks[i];
+        if (r.y - r.height / 2 <= floorTop + 1) continue;
+        const int count = std::max(2, static_cast<int>(r.width / 3.0f));
+        for (int k = 0; k < count; ++k) {
+            const Plant& p = zone == Zone::Kelp     ? kelp[1]
+                             : zone == Zone::Trench ? trench[1]
+                             : zone == Zone::Reef   ? reef[2]
+                                                    : shallows[0];
+            const float x = r.x + r.width * 0.8f * (static_cast<float>(k) + dice.range(0.3f, 0.7f)) / count -
+                            r.width * 0.4f;
+            engine::GameObject& o = plant(p, x, r.y - r.height / 2 + 0.35f, false);
+            o.transform().setLocalEulerAngles({0, 0, 180});
         }
     }
 
