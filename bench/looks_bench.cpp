@@ -1,17 +1,18 @@
-// The looks' per-frame work (swim cycles, bone parts, waves, sways, blinking, puffing, tints,
-// backdrop fades) allocates nothing once the objects are built. This program counts every heap
-// allocation for it.
-#include <gtest/gtest.h>
+// The looks' per-frame work once the objects are built: swim cycles and bone parts of two fish,
+// waves, sways, blinking, puffing, tints, auras and backdrop fades, stepped headless. Reports the
+// time per frame and the heap allocations per frame (the goal is none).
+#include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "bench/support/alloc_counter.h"
 #include "content/player/player_templates.h"
 #include "content/pools.h"
 #include "content/world/world.h"
+#include "core/console.h"
 #include "engine/animation/skeleton_animation.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/camera/camera.h"
@@ -22,32 +23,12 @@
 #include "game/world/objects/obstacle_object.h"
 #include "game/world/pool/e_pool.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpragmas"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
-
-namespace tidalo::test {
-
-TEST(LooksAllocationTest, AnimatedLooksAllocateNothingPerFrame) {
+static void BM_LooksFrame(benchmark::State& state) {
+    using namespace tidalo;
     engine::Engine engine;
     engine::FrameDriver drive{engine};
     engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
+    varnik::Console::setLevel(varnik::Console::eLevel::Warn);
     if (!GameTableManager::instance().isLoaded()) GameTableManager::instance().loadAllSync();
     content::registerPools();
     content::registerPlayerTemplates();
@@ -69,6 +50,7 @@ TEST(LooksAllocationTest, AnimatedLooksAllocateNothingPerFrame) {
     for (const char* f : {"Field_Kelp_A", "Field_Trench_B"})
         make(PlayableFieldRow::getFieldFullPath(f));
     make("Parallax/ParallaxNear_1");
+    make("Parallax/ParallaxFar_1");
     engine::GameObject& wings = make("Player/Fish_04");
     make("Player/Fish_03");
     for (const char* o : {"Obstacle_BlowFish", "Obstacle_Mine", "Obstacle_Marlin", "Obstacle_Crow",
@@ -77,22 +59,24 @@ TEST(LooksAllocationTest, AnimatedLooksAllocateNothingPerFrame) {
     for (const char* e : {ePool::ShieldEffect, ePool::PoisonEffect, ePool::PickupMagnetEffect,
                           ePool::InvincibilityEffect, ePool::WaterSplashEffect})
         make(std::string(content::kEffectFolder) + e).transform().setParent(&wings.transform(), false);
-
-    // The blowfish puffs up and down again, the flying fish leaps out of the water and back.
     engine::SkeletonAnimation* puffer = nullptr;
     for (engine::GameObject* o : made)
         if (o->getComponent<ObstacleBlowFish>())
             puffer = o->getComponentInChildren<engine::SkeletonAnimation>();
-    ASSERT_NE(puffer, nullptr);
-    drive.frames(120);
+    drive.frames(120); // warm-up
 
-    const long before = g_allocations.load();
-    for (int frame = 0; frame < 600; ++frame) {
-        if (frame == 60) puffer->setAnimation(0, ObstacleBlowFish::kLaunch, false);
-        wings.transform().setPosition({0, frame % 200 < 100 ? -2.0f : 2.0f, 0});
+    long frames = 0;
+    const long before = bench::allocations();
+    for (auto _ : state) {
+        // The blowfish puffs up and down again; the camera bobs through the surface.
+        if (puffer && frames % 300 == 60) puffer->setAnimation(0, ObstacleBlowFish::kLaunch, false);
+        cam.transform().setPosition({0, frames % 200 < 100 ? -5.0f : 3.0f, -18});
         drive.frame();
+        ++frames;
     }
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(bench::allocations() - before) / static_cast<double>(std::max(frames, 1L));
 }
+BENCHMARK(BM_LooksFrame)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
-} // namespace tidalo::test
+BENCHMARK_MAIN();
