@@ -32,14 +32,14 @@ const char* usage() {
            "              [--screenshot FILE [--screenshot-at S]]\n"
            "  --headless        run without a window, in virtual time\n"
            "  --seconds S       stop after S seconds of unscaled time\n"
-           "  --frame-time DT   length of a headless frame in seconds (default 1/60)\n"
+           "  --frame-time DT   length of a headless or offscreen frame in seconds (default 1/60)\n"
            "  --data-dir DIR    folder for saves and preferences\n"
            "  --seed N          seed of the game's random source\n"
            "  --report FILE     write a JSON report at exit\n"
            "  --autoplay N      a built-in player plays N runs from the lobby, then the game quits\n"
            "  --revive          the built-in player takes the revive offer (default: declines)\n"
            "  --offscreen       draw every frame with no display, in virtual time\n"
-           "  --size WxH        window or offscreen size in pixels (default 540x960)\n"
+           "  --size WxH        size of the window, or of the offscreen picture in pixels (default 540x960)\n"
            "  --screenshot FILE write a PNG of the last frame at exit\n"
            "  --screenshot-at S take the screenshot after S seconds of unscaled time instead\n";
 }

@@ -52,7 +52,14 @@ void Screenshots::afterFrame(engine::Engine& engine) {
 }
 
 bool Screenshots::atExit(engine::Engine& engine) {
-    if (!m_file.empty() && !m_taken) take(engine);
+    if (!m_file.empty() && !m_taken) {
+        if (m_at >= 0)
+            std::fprintf(stderr,
+                         "tidalo: the game ended after %.1f s, before --screenshot-at %.1f; the screenshot "
+                         "shows the last frame\n",
+                         engine.time().unscaledTime(), m_at);
+        take(engine);
+    }
     return !m_failed;
 }
 

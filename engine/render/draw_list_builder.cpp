@@ -490,7 +490,8 @@ void DrawListBuilder::emitScreen(Engine& engine, SpriteAtlas& atlas, DrawList& l
             const AtlasRegion& r =
                 (sb.sprite && !sb.sprite->empty()) ? atlas.region(*sb.sprite, w, h) : atlas.white();
             texture.page = r.page;
-            u0 = r.u0, v0 = r.v0, u1 = r.u1, v1 = r.v1;
+            // Sprite uv runs up from the bottom-left; the atlas stores rows from the top.
+            u0 = r.u0, v0 = r.v1, u1 = r.u1, v1 = r.v0;
             if (!sb.sprite || sb.sprite->empty()) {
                 u0 = u1 = (r.u0 + r.u1) * 0.5f;
                 v0 = v1 = (r.v0 + r.v1) * 0.5f;

@@ -146,6 +146,7 @@ struct GlRenderServer::State {
     struct ImageTexture {
         GLuint texture = 0;
         uint64_t version = 0;
+        const uint8_t* pixels = nullptr;
         int width = 0, height = 0;
         long lastUsed = 0;
     };
@@ -233,17 +234,24 @@ void GlRenderServer::draw(const DrawList& list) {
     s.width = std::max(1, list.width);
     s.height = std::max(1, list.height);
 
-    // Atlas pages whose pixels changed.
+    // Atlas pages whose pixels changed: only the changed rectangle goes up.
     const auto& pages = m_atlas.pages();
     for (size_t i = 0; i < pages.size(); ++i) {
+        const auto page = static_cast<uint32_t>(i);
         if (i >= s.pages.size()) {
             s.pages.push_back(makeTexture(pages[i].width, pages[i].height, pages[i].rgba.data()));
             s.pageVersions.push_back(pages[i].version);
+            m_atlas.takeDirty(page);
             ++uploads;
         } else if (s.pageVersions[i] != pages[i].version) {
-            glBindTexture(GL_TEXTURE_2D, s.pages[i]);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pages[i].width, pages[i].height, GL_RGBA,
-                            GL_UNSIGNED_BYTE, pages[i].rgba.data());
+            const SpriteAtlas::Dirty d = m_atlas.takeDirty(page);
+            if (d.width > 0 && d.height > 0) {
+                glBindTexture(GL_TEXTURE_2D, s.pages[i]);
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, pages[i].width);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, d.x, d.y, d.width, d.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                                pages[i].rgba.data() + (static_cast<size_t>(d.y) * pages[i].width + d.x) * 4);
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            }
             s.pageVersions[i] = pages[i].version;
             ++uploads;
         }
@@ -256,7 +264,9 @@ void GlRenderServer::draw(const DrawList& list) {
         auto [it, fresh] = s.images.try_emplace(image);
         State::ImageTexture& t = it->second;
         t.lastUsed = frame;
-        if (!fresh && t.version == image->version && t.width == image->width && t.height == image->height)
+        // The pixel buffer's address too: a new image may take the place of a released one.
+        if (!fresh && t.version == image->version && t.width == image->width && t.height == image->height &&
+            t.pixels == image->rgba.data())
             continue;
         const size_t bytes = static_cast<size_t>(image->width) * image->height * 4;
         s.scratch.resize(bytes);
@@ -276,6 +286,7 @@ void GlRenderServer::draw(const DrawList& list) {
             t.texture = makeTexture(image->width, image->height, s.scratch.data());
         }
         t.version = image->version;
+        t.pixels = image->rgba.data();
         t.width = image->width;
         t.height = image->height;
         ++uploads;

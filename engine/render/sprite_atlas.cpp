@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/log.h"
 #include "engine/platform.h"
@@ -192,6 +193,7 @@ bool SpriteAtlas::allocate(int width, int height, uint32_t& page, int& x, int& y
     img.version = 1;
     m_pages.push_back(std::move(img));
     m_packing.push_back({});
+    m_dirty.push_back({0, 0, kPageSize, kPageSize});
     return allocate(width, height, page, x, y);
 }
 
@@ -212,6 +214,20 @@ void SpriteAtlas::blit(uint32_t page, int x, int y, int width, int height, const
         }
     }
     ++img.version;
+    // Grows the page's changed rectangle over the picture and its border.
+    Dirty& d = m_dirty[page];
+    const int x0 = x - kBorder, y0 = y - kBorder, x1 = x + width + kBorder, y1 = y + height + kBorder;
+    if (d.width == 0) {
+        d = {x0, y0, x1 - x0, y1 - y0};
+    } else {
+        const int nx = std::min(d.x, x0), ny = std::min(d.y, y0);
+        d = {nx, ny, std::max(d.x + d.width, x1) - nx, std::max(d.y + d.height, y1) - ny};
+    }
+}
+
+SpriteAtlas::Dirty SpriteAtlas::takeDirty(uint32_t page) {
+    if (page >= m_dirty.size()) return {};
+    return std::exchange(m_dirty[page], Dirty{});
 }
 
 } // namespace engine

@@ -45,6 +45,13 @@ public:
 
     // Pages as premultiplied RGBA; `version` grows whenever a page's pixels change.
     const std::vector<CpuImage>& pages() const { return m_pages; }
+    // The part of page `page` changed since the last call (x, y, width, height; width 0 when none),
+    // so that only that part is sent to the GPU.
+    struct Dirty {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    Dirty takeDirty(uint32_t page);
+
     // Sprites rasterised so far (a re-rasterisation to a larger size counts again).
     long rasterisations() const { return m_rasterisations; }
     size_t spriteCount() const { return m_sprites.size(); }
@@ -70,6 +77,7 @@ private:
 
     std::vector<CpuImage> m_pages;
     std::vector<Page> m_packing;
+    std::vector<Dirty> m_dirty;
     std::map<std::string, Entry, std::less<>> m_sprites;
     AtlasRegion m_white, m_softDot, m_placeholder;
     long m_rasterisations = 0;

@@ -58,6 +58,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::stri
     if (options.offscreen) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
     } else {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
 #if defined(__linux__) && !defined(__ANDROID__)
         // Without a display server to talk to there is no window to open.
         const char* x11 = SDL_getenv("DISPLAY");
@@ -74,7 +75,18 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::stri
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    // The video system is started once per process; a backend of the other kind restarts it.
+    static bool glLibraryHeld = false;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        const char* running = SDL_GetCurrentVideoDriver();
+        const bool runningOffscreen = running && std::string(running) == "offscreen";
+        if (runningOffscreen != options.offscreen) {
+            if (glLibraryHeld) SDL_GL_UnloadLibrary();
+            glLibraryHeld = false;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        }
+    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return nullptr;
     }
@@ -88,7 +100,6 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::stri
     }
     // One extra hold on the GL library for the whole process: destroying the last window would
     // otherwise unload the driver, which loses track of a little memory every time.
-    static bool glLibraryHeld = false;
     if (!glLibraryHeld && SDL_GL_LoadLibrary(nullptr) == 0) glLibraryHeld = true;
     std::unique_ptr<SdlBackend> b(new SdlBackend());
     b->m_options = options;
@@ -247,7 +258,9 @@ void SdlBackend::handleEvent(Engine& engine, const SDL_Event& e) {
         Key key;
         if (!keyOf(code, key)) break;
         engine.input().injectKey(key, down);
+        // Both are the back key, and the phone's back button answers to Escape as well.
         if (key == Key::Escape) engine.input().injectKey(Key::Back, down);
+        if (key == Key::Back) engine.input().injectKey(Key::Escape, down);
         // Space and the Down arrow hold the dive like a finger on the screen.
         if (key == Key::Space) setHeld(engine, kHeldBySpace, down);
         if (key == Key::Down) setHeld(engine, kHeldByDown, down);
@@ -261,10 +274,15 @@ void SdlBackend::handleEvent(Engine& engine, const SDL_Event& e) {
 void SdlBackend::pollEvents(Engine& engine) {
     m_frameStart = SDL_GetPerformanceCounter();
     SDL_Event e;
-    // A minimised window waits for events instead of spinning.
-    if (m_minimised && !m_options.offscreen && SDL_WaitEventTimeout(&e, 100)) handleEvent(engine, e);
     while (SDL_PollEvent(&e))
         handleEvent(engine, e);
+    if (m_options.offscreen || !engine.applicationPaused()) return;
+    // In the background the game stands still, as it does on a phone: no frames until the window
+    // has the focus again or is closed, and the time away does not become a frame.
+    while (engine.applicationPaused() && !engine.quitRequested())
+        if (SDL_WaitEventTimeout(&e, 250)) handleEvent(engine, e);
+    m_lastCounter = SDL_GetPerformanceCounter();
+    m_frameStart = m_lastCounter;
 }
 
 double SdlBackend::nextFrameTime(Engine& engine) {
@@ -293,6 +311,14 @@ void SdlBackend::drawFrame(Engine& engine) {
 }
 
 void SdlBackend::render(Engine& engine) {
+    // The game asks for the screen to stay on (or not) while it runs.
+    if (engine.screenNeverSleeps != m_screenKeptOn && !m_options.offscreen) {
+        m_screenKeptOn = engine.screenNeverSleeps;
+        if (m_screenKeptOn)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    }
     if (m_minimised) return;
     drawFrame(engine);
     if (auto* capture = engine.findService<ScreenCapture>(); capture && !capture->pending.empty()) {

@@ -82,6 +82,7 @@ private:
     bool m_hasFinger = false;
     Vec2 m_pointer;
     bool m_minimised = false;
+    bool m_screenKeptOn = true; // SDL keeps the screen on while its video system runs
     uint64_t m_lastCounter = 0;
     uint64_t m_frameStart = 0;
     long m_framesDrawn = 0;

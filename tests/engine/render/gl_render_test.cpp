@@ -1,4 +1,6 @@
 // Small known scenes drawn offscreen with the GL ES renderer, checked pixel by pixel.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,6 +8,7 @@
 
 #include "engine/render/render_settings.h"
 #include "engine/render/screen_blur.h"
+#include "engine/render/screen_capture.h"
 #include "engine/render/screen_mesh.h"
 #include "tests/engine/render/render_fixture.h"
 #include "tests/support/log_capture.h"
@@ -150,6 +153,14 @@ TEST_F(GlRender, SvgSpritesAreRasterisedAndBrokenOnesShowThePlaceholder) {
     EXPECT_EQ(mentions("Art/Test/Broken"), 1);
     EXPECT_EQ(mentions("Art/Test/Square"), 0);
     EXPECT_EQ(m_backend->server().stats().uploads, 0) << "a steady scene uploads nothing";
+    // A sprite that turns up later goes into the page already on the GPU, as one upload of its part.
+    writeResource("Art/Test/Red.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4">)"
+                                      R"(<rect width="4" height="4" fill="#ff0000"/></svg>)");
+    sprite({2.5f, 0, 0}, {2, 2}, {1, 1, 1, 1}, "Art/Test/Red");
+    frame();
+    EXPECT_EQ(m_backend->server().stats().uploads, 1);
+    expectPixel(at(75, 50), 255, 0, 0, 2, "the later sprite");
+    expectPixel(at(25, 40), 0, 255, 0, 3, "the first sprite is still there");
 }
 
 TEST_F(GlRender, TheScreenLayerDrawsOverTheWorldWithImagesAndClipRectangles) {
@@ -245,6 +256,60 @@ TEST_F(GlRender, LayerCamerasDrawInOrderAndSeeOnlyTheirLayers) {
     m_camera->clearsColor = true;
     frame();
     expectPixel(at(20, 50), 0, 0, 0, 2, "a clearing camera wipes what came before");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GlRender, TheScreenshotKeyWritesTheInGameFileFromTheNextFrame) {
+    sprite({0, 0, 0}, {4, 4}, {1, 1, 0, 1});
+    const auto file = m_root / "data" / "Screenshot_Tidalo.png";
+    m_engine.service<engine::ScreenCapture>().inGameFile = file;
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_F12;
+    m_backend->handleEvent(m_engine, key);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "written when a frame is drawn";
+    frame();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    SDL_Surface* png = IMG_Load(file.string().c_str());
+    ASSERT_NE(png, nullptr);
+    EXPECT_EQ(png->w, kSize);
+    EXPECT_EQ(png->h, kSize);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(png, SDL_PIXELFORMAT_RGBA32, 0);
+    const auto* centre = static_cast<const uint8_t*>(rgba->pixels) + 50 * rgba->pitch + 50 * 4;
+    EXPECT_EQ(centre[0], 255);
+    EXPECT_EQ(centre[1], 255);
+    EXPECT_EQ(centre[2], 0);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(png);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GlRender, ScreenSpritesStandUprightWithUvFromTheBottomLeft) {
+    writeResource("Art/Test/Half.svg",
+                  R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10" viewBox="0 0 10 10">)"
+                  R"(<rect x="0" y="0" width="10" height="5" fill="#00ff00"/>)"
+                  R"(<rect x="0" y="5" width="10" height="5" fill="#0000ff"/></svg>)");
+    const std::string path = "Art/Test/Half";
+    m_engine.service<engine::ScreenLayer>().builders.push_back([&](engine::ScreenMesh& m) {
+        m.vertices = {{20, 20, 0, 0, 0xffffffffu},
+                      {80, 20, 1, 0, 0xffffffffu},
+                      {80, 80, 1, 1, 0xffffffffu},
+                      {20, 80, 0, 1, 0xffffffffu}};
+        m.indices = {0, 1, 2, 0, 2, 3};
+        engine::ScreenBatch b;
+        b.sprite = &path;
+        b.indexCount = 6;
+        m.batches.push_back(b);
+    });
+    frame();
+    expectPixel(at(50, 35), 0, 255, 0, 3, "the sprite's top half at the top of the screen");
+    expectPixel(at(50, 65), 0, 0, 255, 3, "its bottom half below");
 }
 
 } // namespace

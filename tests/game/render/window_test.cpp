@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "content/scenes.h"
 #include "core/console.h"
@@ -124,6 +126,24 @@ void playInTheWindow() {
     frames(engine, 60);
     EXPECT_FALSE(engine.input().getMouseButton(0));
     EXPECT_GT(body.position().y, held) << "and turns back up once it is let go";
+
+    // Losing the focus pauses the application and no frame runs until the focus is back.
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.windowID = SDL_GetWindowID(window);
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    ASSERT_EQ(SDL_PushEvent(&focus), 1);
+    std::thread later([focus]() mutable {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        SDL_PushEvent(&focus);
+    });
+    const auto before = std::chrono::steady_clock::now();
+    engine.backend()->pollEvents(engine);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    later.join();
+    EXPECT_GE(waited, 0.25) << "the loop waited in the background";
+    EXPECT_FALSE(engine.applicationPaused()) << "and resumed with the focus";
     engine::Camera::setScreenSize(1080, 1920);
     fs::remove_all(data);
 }
