@@ -84,22 +84,19 @@ const AtlasRegion& SpriteAtlas::region(std::string_view path, float pixelWidth, 
     if (it == m_sprites.end()) it = m_sprites.emplace(std::string(path), Entry{}).first;
     Entry& e = it->second;
     if (e.failed) return m_placeholder;
-    // Rasterised at the larger power of two the screen asks for, keeping the drawn proportions.
+    // Rasterised with its longer side at the power of two the screen asks for; the picture keeps
+    // its own proportions (a squashed or stretched quad does not change what is rasterised).
     const float longest = std::max(std::fabs(pixelWidth), std::fabs(pixelHeight));
     const int size = stepUp(longest);
-    if (e.region.width > 0 && std::max(e.region.width, e.region.height) >= size) return e.region;
-    const float aspect = longest > 0 ? std::fabs(pixelWidth) / std::max(std::fabs(pixelHeight), 1e-3f) : 1;
-    int w = size, h = size;
-    if (aspect >= 1)
-        h = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) / aspect)));
-    else
-        w = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * aspect)));
+    if (e.size >= size) return e.region;
+    const int w = size, h = size;
     AtlasRegion fresh;
     if (!rasterise(it->first, w, h, fresh)) {
         e.failed = true;
         return m_placeholder;
     }
     e.region = fresh;
+    e.size = size;
     return e.region;
 }
 

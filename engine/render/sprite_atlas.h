@@ -35,7 +35,8 @@ public:
     SpriteAtlas(const SpriteAtlas&) = delete;
     SpriteAtlas& operator=(const SpriteAtlas&) = delete;
 
-    // The region of `path` for a sprite drawn `pixelWidth` × `pixelHeight` on screen.
+    // The region of `path` for a sprite drawn `pixelWidth` × `pixelHeight` on screen: the picture
+    // in its own proportions with its longer side at least the longer of the two.
     const AtlasRegion& region(std::string_view path, float pixelWidth, float pixelHeight);
     // Built-in regions: plain white (untextured geometry), a soft round dot (particles) and the
     // magenta placeholder.
@@ -59,6 +60,7 @@ public:
 private:
     struct Entry {
         AtlasRegion region;
+        int size = 0; // the power of two it was asked for (the rasteriser may round its output)
         bool failed = false;
     };
     struct Shelf {

@@ -134,8 +134,12 @@ TEST_F(GlRender, SvgSpritesAreRasterisedAndBrokenOnesShowThePlaceholder) {
                   R"(<rect x="0" y="0" width="10" height="5" fill="#00ff00"/>)"
                   R"(<rect x="0" y="5" width="10" height="5" fill="#0000ff"/></svg>)");
     writeResource("Art/Test/Broken.svg", "this is not an svg");
+    // Drawn wider than its own proportions: the rasteriser keeps those and rounds the width.
+    writeResource("Art/Test/Wide.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="20" height="10">)"
+                                       R"(<rect width="20" height="10" fill="#ffffff"/></svg>)");
     testsupport::LogCapture log;
     sprite({-2.5f, 0, 0}, {4, 4}, {1, 1, 1, 1}, "Art/Test/Square");
+    sprite({0, -4, 0}, {4.8f, 1.9f}, {1, 1, 1, 1}, "Art/Test/Wide");
     sprite({2.5f, 2.5f, 0}, {2, 2}, {1, 1, 1, 1}, "Art/Test/Missing");
     sprite({2.5f, -2.5f, 0}, {2, 2}, {1, 1, 1, 1}, "Art/Test/Broken");
     frame();
@@ -143,8 +147,10 @@ TEST_F(GlRender, SvgSpritesAreRasterisedAndBrokenOnesShowThePlaceholder) {
     expectPixel(at(25, 60), 0, 0, 255, 3, "the SVG's bottom half");
     expectPixel(at(75, 25), 255, 0, 255, 2, "a missing file draws magenta");
     expectPixel(at(75, 75), 255, 0, 255, 2, "a malformed file draws magenta");
+    const long rasterised = m_backend->server().atlas().rasterisations();
     frame();
     frame();
+    EXPECT_EQ(m_backend->server().atlas().rasterisations(), rasterised) << "nothing is rasterised twice";
     const auto mentions = [&](const char* path) {
         return std::count_if(log.lines.begin(), log.lines.end(),
                              [&](const std::string& l) { return l.find(path) != std::string::npos; });
