@@ -194,6 +194,29 @@ TEST_F(LooksTest, FishPartsSitAroundTheColliderAndTheirTailsBeat) {
     }
 }
 
+TEST_F(LooksTest, TheFlyingFishSpreadsItsWingsInTheAirAndFoldsThemInTheWater) {
+    engine::GameObject& fish = make("Player/Fish_04");
+    auto* wings = all<art::FishWings>(fish).front();
+    engine::GameObject* wing = nullptr;
+    for (engine::SpriteRenderer* s : all<engine::SpriteRenderer>(fish))
+        if (s->sprite.find("Wing") != std::string::npos) wing = &s->gameObject();
+    ASSERT_NE(wing, nullptr);
+    EXPECT_EQ(wings->openness(), 0);
+    const float folded = wing->transform().localScale().y;
+    wings->advance(true, 0.1f);
+    EXPECT_GT(wings->openness(), 0.3f);
+    wings->advance(true, 1);
+    EXPECT_EQ(wings->openness(), 1);
+    EXPECT_FLOAT_EQ(wing->transform().localScale().y, 1);
+    EXPECT_LT(folded, 0.5f);
+    // Back in the water the fin folds again, a little slower than it opened.
+    wings->advance(false, 0.1f);
+    EXPECT_GT(wings->openness(), 0.5f);
+    wings->advance(false, 1);
+    EXPECT_EQ(wings->openness(), 0);
+    EXPECT_FLOAT_EQ(wing->transform().localScale().y, folded);
+}
+
 TEST_F(LooksTest, BlowFishPuffsUpWhileItLaunchesAndShrinksBackAfter) {
     engine::GameObject& blowfish = make(std::string(content::kFieldObjectFolder) + "Obstacle_BlowFish");
     auto* puff = all<art::BlowFishPuff>(blowfish).front();
