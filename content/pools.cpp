@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "content/art/art.h"
 #include "engine/particles/particle_emitter.h"
 #include "engine/resources.h"
 #include "engine/ui/canvas_group.h"
@@ -61,11 +62,10 @@ engine::GameObject& buildWorldEffect(const EffectLook& look, engine::Transform* 
         emitter.shapeScale = engine::Vec3::one() * look.size;
         emitter.duration = look.duration > 0 ? look.duration : 1.0f;
         emitter.loop = look.duration < 0;
+        emitter.startColor = look.color;
     }
-    auto& marker = visual.addComponent<engine::Image>();
-    marker.color = look.color;
-    marker.raycastTarget = false;
     visual.transform().setLocalScale(engine::Vec3::one() * look.size);
+    art::buildEffectLook(look.name, visual, look.duration);
     auto& effect = root.addComponent<CommonEffect>();
     effect.setEffect(&visual);
     effect.setDuration(look.duration);

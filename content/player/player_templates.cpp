@@ -2,12 +2,12 @@
 
 #include <string>
 
+#include "content/art/art.h"
 #include "engine/animation/skeleton_animation.h"
 #include "engine/animation/skeleton_data.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/resources.h"
-#include "engine/ui/image.h"
 #include "game/flow/scene_names.h"
 #include "game/player/player.h"
 #include "game/player/player_enums.h"
@@ -49,6 +49,7 @@ void registerSkeleton(const FishLook& look) {
     data.addAnimation(ePlayerAni::EatBegin, 0.25f).addEvent("mouthOpen", 0.1f);
     data.addAnimation(ePlayerAni::Eat, 0.35f).addEvent("bite", 0.15f);
     data.bounds = {-half, -look.height * 0.5f, look.length, look.height};
+    art::addFishBones(look.name, data);
     engine::SkeletonDataRegistry::add(std::move(data));
 }
 
@@ -64,12 +65,9 @@ engine::GameObject& buildFish(const FishLook& look, engine::Transform* parent) {
     root.addComponent<engine::CapsuleCollider>(engine::Vec2{look.length * 0.8f, look.height});
 
     engine::GameObject& model = engine::GameObject::create("Model", &root.transform());
-    auto& body = model.addComponent<engine::Image>();
-    body.color = look.color;
-    body.raycastTarget = false;
-    model.transform().setLocalScale({look.length, look.height, 1});
     auto& skeleton = model.addComponent<engine::SkeletonAnimation>(look.name);
     skeleton.animationName = ePlayerAni::Move;
+    art::buildFishLook(look.name, model, skeleton);
 
     auto& player = root.addComponent<Player>();
     player.setRigidbody(&rb);

@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "content/art/art.h"
 #include "content/pools.h"
 #include "content/world/world.h"
 #include "engine/animation/skeleton_animation.h"
@@ -9,7 +10,6 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/resources.h"
-#include "engine/ui/image.h"
 #include "game/data/tables/enums.h"
 #include "game/world/objects/item_object.h"
 #include "game/world/objects/obstacle_object.h"
@@ -26,53 +26,45 @@ struct ItemLook {
     const char* name;
     eItem item;
     float radius;
-    engine::Color color;
     int initCount;
 };
 
 const ItemLook kItems[] = {
-    {"Item_Gem", eItem::Gem, 0.45f, {0.3f, 1.0f, 0.85f, 1}, 48},
-    {"Item_GemMany", eItem::GemMany, 0.7f, {0.2f, 0.9f, 1.0f, 1}, 6},
-    {"Item_Coin", eItem::Coin, 0.5f, {1.0f, 0.85f, 0.2f, 1}, 12},
-    {"Item_Shield", eItem::Shield, 0.6f, {0.45f, 0.7f, 1.0f, 1}, 2},
-    {"Item_Rocket", eItem::Rocket, 0.6f, {1.0f, 0.45f, 0.3f, 1}, 2},
+    {"Item_Gem", eItem::Gem, 0.45f, 48},     {"Item_GemMany", eItem::GemMany, 0.7f, 6},
+    {"Item_Coin", eItem::Coin, 0.5f, 12},    {"Item_Shield", eItem::Shield, 0.6f, 2},
+    {"Item_Rocket", eItem::Rocket, 0.6f, 2},
 };
 
-engine::GameObject& makeModel(engine::GameObject& root, engine::Color color, float size) {
-    engine::GameObject& model = engine::GameObject::create("Model", &root.transform());
-    model.transform().setLocalScale(engine::Vec3::one() * size);
-    auto& image = model.addComponent<engine::Image>();
-    image.color = color;
-    image.raycastTarget = false;
-    return model;
+// The visual part of an object; its look (content/art) is added by the recipe.
+engine::GameObject& makeModel(engine::GameObject& root) {
+    return engine::GameObject::create("Model", &root.transform());
 }
 
 engine::GameObject& buildItem(const ItemLook& look, engine::Transform* parent) {
     engine::GameObject& root = engine::GameObject::create(look.name, parent);
     root.addComponent<engine::CircleCollider>(look.radius).setTrigger(true);
-    makeModel(root, look.color, look.radius * 2);
+    art::buildItemLook(look.item, makeModel(root));
     root.addComponent<ItemObject>().setItemId(static_cast<int>(look.item));
     return root;
 }
 
-template <class T>
-T& buildObstacleRoot(engine::GameObject& root, int row, eObstacle type, engine::Color color, float size) {
-    engine::GameObject& model = makeModel(root, color, size);
+template <class T> T& buildObstacleRoot(engine::GameObject& root, int row, eObstacle type) {
+    engine::GameObject& model = makeModel(root);
     T& obstacle = root.addComponent<T>();
     obstacle.configure(row, type, &model.transform());
     return obstacle;
 }
 
 engine::GameObject& buildCircleHazard(engine::Transform* parent, const char* name, int row, eObstacle type,
-                                      float radius, engine::Color color) {
+                                      float radius) {
     engine::GameObject& root = engine::GameObject::create(name, parent);
     root.addComponent<engine::CircleCollider>(radius).setTrigger(true);
     switch (type) {
     case eObstacle::Mine:
-        buildObstacleRoot<ObstacleMine>(root, row, type, color, radius * 2);
+        art::buildMineLook(buildObstacleRoot<ObstacleMine>(root, row, type).model()->gameObject());
         break;
     case eObstacle::SeaUrchin:
-        buildObstacleRoot<ObstacleObject>(root, row, type, color, radius * 2);
+        art::buildSeaUrchinLook(buildObstacleRoot<ObstacleObject>(root, row, type).model()->gameObject());
         break;
     default:
         break;
@@ -84,7 +76,7 @@ engine::GameObject& buildGuard(engine::Transform* parent) {
     engine::GameObject& root = engine::GameObject::create("Obstacle_Guard", parent);
     // A solid rock: the fish bumps into it.
     root.addComponent<engine::BoxCollider>(engine::Vec2{1.6f, 3.2f});
-    buildObstacleRoot<ObstacleGuard>(root, 4, eObstacle::Guard, {0.45f, 0.4f, 0.38f, 1}, 1.6f);
+    art::buildGuardLook(buildObstacleRoot<ObstacleGuard>(root, 4, eObstacle::Guard).model()->gameObject());
     return root;
 }
 
@@ -94,12 +86,15 @@ engine::GameObject& buildDrifter(engine::Transform* parent, bool crow) {
         .setTrigger(true);
     ObstacleDrifter* drifter = nullptr;
     if (crow)
-        drifter = &buildObstacleRoot<ObstacleCrow>(root, 7, eObstacle::Crow, {0.15f, 0.15f, 0.2f, 1}, 1.2f);
+        drifter = &buildObstacleRoot<ObstacleCrow>(root, 7, eObstacle::Crow);
     else
-        drifter =
-            &buildObstacleRoot<ObstacleMarlin>(root, 2, eObstacle::Marlin, {0.25f, 0.35f, 0.6f, 1}, 2.6f);
+        drifter = &buildObstacleRoot<ObstacleMarlin>(root, 2, eObstacle::Marlin);
     // Fast enough to meet the fish head-on; gone before it leaves the next field.
     drifter->setDrift(crow ? 3.0f : 5.0f, 5.0f);
+    if (crow)
+        art::buildCrowLook(drifter->model()->gameObject());
+    else
+        art::buildMarlinLook(drifter->model()->gameObject());
     return root;
 }
 
@@ -110,19 +105,19 @@ engine::GameObject& buildProjectile(engine::Transform* parent) {
     body.setKinematic(true);
     body.setUseGravity(false);
     root.addComponent<engine::CircleCollider>(0.2f).setTrigger(true);
-    auto& spine = buildObstacleRoot<ObstacleProjectile>(root, kProjectileRow, eObstacle::PoisonProjectile,
-                                                        {0.6f, 0.9f, 0.2f, 1}, 0.4f);
+    auto& spine = buildObstacleRoot<ObstacleProjectile>(root, kProjectileRow, eObstacle::PoisonProjectile);
     spine.setFlight(7.0f, 1.2f);
+    art::buildSpineLook(spine.model()->gameObject());
     return root;
 }
 
 engine::GameObject& buildBlowFish(engine::Transform* parent) {
     engine::GameObject& root = engine::GameObject::create("Obstacle_BlowFish", parent);
     root.addComponent<engine::CircleCollider>(0.8f).setTrigger(true);
-    auto& fish =
-        buildObstacleRoot<ObstacleBlowFish>(root, 1, eObstacle::BlowFish, {0.95f, 0.75f, 0.3f, 1}, 1.6f);
+    auto& fish = buildObstacleRoot<ObstacleBlowFish>(root, 1, eObstacle::BlowFish);
     auto& skeleton = fish.model()->gameObject().addComponent<engine::SkeletonAnimation>(kBlowFishSkeleton);
     fish.setShooting(6.0f, kProjectileRow, &skeleton);
+    art::buildBlowFishLook(fish.model()->gameObject(), skeleton);
     return root;
 }
 
@@ -165,14 +160,13 @@ void registerFieldObjects() {
     registerObject(
         "Obstacle_Mine",
         [](engine::Transform* p) -> engine::GameObject& {
-            return buildCircleHazard(p, "Obstacle_Mine", 3, eObstacle::Mine, 0.7f, {0.3f, 0.3f, 0.3f, 1});
+            return buildCircleHazard(p, "Obstacle_Mine", 3, eObstacle::Mine, 0.7f);
         },
         8, pools);
     registerObject(
         "Obstacle_SeaUrchin",
         [](engine::Transform* p) -> engine::GameObject& {
-            return buildCircleHazard(p, "Obstacle_SeaUrchin", 5, eObstacle::SeaUrchin, 0.6f,
-                                     {0.35f, 0.15f, 0.4f, 1});
+            return buildCircleHazard(p, "Obstacle_SeaUrchin", 5, eObstacle::SeaUrchin, 0.6f);
         },
         10, pools);
     registerObject(

@@ -1,10 +1,11 @@
 #include <string>
+#include <vector>
 
+#include "content/art/art.h"
 #include "content/world/world.h"
 #include "engine/object.h"
 #include "engine/physics/collider.h"
 #include "engine/resources.h"
-#include "engine/ui/image.h"
 #include "game/data/tables/world_tables.h"
 #include "game/flow/scene_names.h"
 #include "game/world/map/playable_field.h"
@@ -22,8 +23,6 @@ struct Rock {
 // The look and the ground of one field template.
 struct FieldLook {
     const char* name;
-    engine::Color water;
-    engine::Color ground;
     // Rocks and ledges on top of the flat floor; caves are gaps between a ceiling rock and the floor.
     std::vector<Rock> rocks;
 };
@@ -34,52 +33,28 @@ const float kFloor = WorldLayout::kSeaFloorY;
 const std::vector<FieldLook>& fieldLooks() {
     static const std::vector<FieldLook> looks = {
         // Shallows: open water, low dunes.
-        {"Field_Shallows_A",
-         {0.35f, 0.75f, 0.9f, 1},
-         {0.9f, 0.82f, 0.6f, 1},
-         {{-20, kFloor + 0.5f, 14, 1}, {22, kFloor + 0.6f, 16, 1.2f}}},
-        {"Field_Shallows_B",
-         {0.33f, 0.72f, 0.9f, 1},
-         {0.88f, 0.8f, 0.58f, 1},
-         {{0, kFloor + 0.8f, 20, 1.6f}}},
+        {"Field_Shallows_A", {{-20, kFloor + 0.5f, 14, 1}, {22, kFloor + 0.6f, 16, 1.2f}}},
+        {"Field_Shallows_B", {{0, kFloor + 0.8f, 20, 1.6f}}},
         // Reef: coral heads rise from the floor.
-        {"Field_Reef_A",
-         {0.2f, 0.6f, 0.8f, 1},
-         {0.85f, 0.5f, 0.45f, 1},
-         {{-25, kFloor + 1.5f, 6, 3}, {10, kFloor + 1.2f, 8, 2.4f}, {30, kFloor + 2, 5, 4}}},
-        {"Field_Reef_B",
-         {0.2f, 0.58f, 0.78f, 1},
-         {0.8f, 0.45f, 0.5f, 1},
-         {{-10, kFloor + 2, 7, 4}, {20, kFloor + 1, 10, 2}}},
+        {"Field_Reef_A", {{-25, kFloor + 1.5f, 6, 3}, {10, kFloor + 1.2f, 8, 2.4f}, {30, kFloor + 2, 5, 4}}},
+        {"Field_Reef_B", {{-10, kFloor + 2, 7, 4}, {20, kFloor + 1, 10, 2}}},
         // Kelp: a cave roof over a narrow lane.
-        {"Field_Kelp_A",
-         {0.12f, 0.45f, 0.5f, 1},
-         {0.3f, 0.45f, 0.25f, 1},
-         {{-5, -3.5f, 18, 1.5f}, {-28, kFloor + 1.5f, 8, 3}, {25, kFloor + 1.8f, 9, 3.6f}}},
-        {"Field_Kelp_B",
-         {0.1f, 0.42f, 0.48f, 1},
-         {0.28f, 0.42f, 0.22f, 1},
-         {{15, -3.2f, 16, 1.4f}, {-15, kFloor + 2.2f, 10, 4.4f}}},
+        {"Field_Kelp_A", {{-5, -3.5f, 18, 1.5f}, {-28, kFloor + 1.5f, 8, 3}, {25, kFloor + 1.8f, 9, 3.6f}}},
+        {"Field_Kelp_B", {{15, -3.2f, 16, 1.4f}, {-15, kFloor + 2.2f, 10, 4.4f}}},
         // Trench: steep walls and a deep cave.
-        {"Field_Trench_A",
-         {0.05f, 0.2f, 0.35f, 1},
-         {0.25f, 0.25f, 0.32f, 1},
-         {{-30, kFloor + 2.5f, 8, 5}, {0, -2.8f, 22, 1.2f}, {32, kFloor + 3, 6, 6}}},
-        {"Field_Trench_B",
-         {0.04f, 0.18f, 0.32f, 1},
-         {0.22f, 0.22f, 0.3f, 1},
-         {{-18, kFloor + 3, 9, 6}, {12, -3, 14, 1.2f}, {30, kFloor + 2, 8, 4}}},
+        {"Field_Trench_A", {{-30, kFloor + 2.5f, 8, 5}, {0, -2.8f, 22, 1.2f}, {32, kFloor + 3, 6, 6}}},
+        {"Field_Trench_B", {{-18, kFloor + 3, 9, 6}, {12, -3, 14, 1.2f}, {30, kFloor + 2, 8, 4}}},
     };
     return looks;
 }
 
-void addGround(engine::Transform& parent, const char* name, Rock rock, engine::Color color) {
+void addGround(engine::Transform& parent, const char* name, Rock rock, const FieldLook& look, int seed) {
     engine::GameObject& ground = engine::GameObject::create(name, &parent);
     ground.setTag(eTag::Terrain);
     ground.transform().setLocalPosition({rock.x, rock.y, 0});
     ground.addComponent<engine::BoxCollider>(engine::Vec2{rock.width, rock.height});
     ground.addComponent<TerrainSurface>();
-    ground.addComponent<engine::Image>().color = color;
+    art::buildGroundLook(look.name, ground, {rock.x, rock.y, rock.width, rock.height}, seed == 0, seed);
 }
 
 engine::GameObject& buildField(const FieldLook& look, engine::Transform* parent) {
@@ -91,12 +66,17 @@ engine::GameObject& buildField(const FieldLook& look, engine::Transform* parent)
     water.transform().setLocalPosition({0, WorldLayout::kWaterY, 0});
     water.addComponent<engine::BoxCollider>(engine::Vec2{kW, 0.4f}).setTrigger(true);
     water.addComponent<WaterSurface>();
-    water.addComponent<engine::Image>().color = look.water;
+    art::buildWaterLook(look.name, water, kW + 0.6f);
 
     // The floor reaches a little past both edges so that neighbouring fields leave no seam.
-    addGround(root.transform(), "SeaFloor", {0, kFloor - 1, kW + 0.5f, 2}, look.ground);
-    for (const Rock& rock : look.rocks)
-        addGround(root.transform(), "Rock", rock, look.ground);
+    addGround(root.transform(), "SeaFloor", {0, kFloor - 1, kW + 0.5f, 2}, look, 0);
+    int seed = 0;
+    std::vector<art::GroundBox> boxes;
+    for (const Rock& rock : look.rocks) {
+        addGround(root.transform(), "Rock", rock, look, ++seed);
+        boxes.push_back({rock.x, rock.y, rock.width, rock.height});
+    }
+    art::buildFieldDecor(look.name, root, boxes.data(), static_cast<int>(boxes.size()), kFloor, kW);
     return root;
 }
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "content/art/art.h"
 #include "engine/object.h"
 #include "engine/resources.h"
-#include "engine/ui/image.h"
 #include "game/flow/run/run_game.h"
 #include "game/world/map/map.h"
 #include "game/world/map/parallax_field_controller.h"
@@ -23,18 +23,14 @@ struct ParallaxStrip {
     const char* name;
     engine::Vec3 position;
     float smoothnessX, smoothnessY;
-    std::vector<engine::Color> blocks;
+    int blockCount; // the cycle's length; the looks differ per block
 };
 
 const std::vector<ParallaxStrip>& strips() {
     static const std::vector<ParallaxStrip> list = {
         // Far ridges drift slowly; near kelp a little faster.
-        {"ParallaxFar",
-         {0, -8, 40},
-         0.15f,
-         0.05f,
-         {{0.1f, 0.3f, 0.45f, 1}, {0.12f, 0.33f, 0.48f, 1}, {0.09f, 0.28f, 0.42f, 1}}},
-        {"ParallaxNear", {0, -9, 20}, 0.4f, 0.1f, {{0.15f, 0.4f, 0.35f, 1}, {0.18f, 0.45f, 0.38f, 1}}},
+        {"ParallaxFar", {0, -8, 40}, 0.15f, 0.05f, 3},
+        {"ParallaxNear", {0, -9, 20}, 0.4f, 0.1f, 2},
     };
     return list;
 }
@@ -45,19 +41,16 @@ std::string blockPath(const ParallaxStrip& strip, size_t index) {
 
 void registerParallaxBlocks() {
     for (const ParallaxStrip& strip : strips())
-        for (size_t i = 0; i < strip.blocks.size(); ++i) {
-            const engine::Color color = strip.blocks[i];
+        for (size_t i = 0; i < static_cast<size_t>(strip.blockCount); ++i) {
             const float height = 4.0f + static_cast<float>(i);
+            const char* name = strip.name;
+            const int index = static_cast<int>(i);
             engine::Resources::registerTemplate(
-                blockPath(strip, i), [color, height](engine::Transform* parent) -> engine::GameObject& {
+                blockPath(strip, i), [name, index, height](engine::Transform* parent) -> engine::GameObject& {
                     engine::GameObject& block = engine::GameObject::create("ParallaxBlock", parent);
                     block.addComponent<ParallaxField>().setBounds(
                         {-WorldLayout::kParallaxBlockWidth / 2, 0, WorldLayout::kParallaxBlockWidth, height});
-                    engine::GameObject& look = engine::GameObject::create("Look", &block.transform());
-                    look.transform().setLocalScale({WorldLayout::kParallaxBlockWidth, height, 1});
-                    auto& image = look.addComponent<engine::Image>();
-                    image.color = color;
-                    image.raycastTarget = false;
+                    art::buildParallaxLook(name, index, block, WorldLayout::kParallaxBlockWidth, height);
                     return block;
                 });
         }
@@ -81,7 +74,7 @@ void buildMap(engine::Transform& root, RunGame& run) {
         holder.transform().setLocalPosition(strip.position);
         auto& controller = holder.addComponent<ParallaxFieldController>();
         std::vector<const engine::Template*> blocks;
-        for (size_t i = 0; i < strip.blocks.size(); ++i)
+        for (size_t i = 0; i < static_cast<size_t>(strip.blockCount); ++i)
             blocks.push_back(engine::Resources::loadTemplate(blockPath(strip, i)));
         controller.setBlockPrefabs(std::move(blocks));
         controller.setSmoothness(strip.smoothnessX, strip.smoothnessY);

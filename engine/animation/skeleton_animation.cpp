@@ -49,6 +49,10 @@ Vec2 SkeletonBone::skeletonPosition() const {
     return *this ? m_owner->boneSkeletonPosition(m_index) : Vec2{};
 }
 
+float SkeletonBone::skeletonRotation() const {
+    return *this ? m_owner->boneSkeletonRotation(m_index) : 0.0f;
+}
+
 Vec3 SkeletonBone::worldPosition() const {
     if (!*this) return {};
     const Vec2 p = m_owner->boneSkeletonPosition(m_index);
@@ -80,9 +84,12 @@ void SkeletonAnimation::setSkeletonData(std::shared_ptr<const SkeletonData> data
     clearTracks();
     m_data = std::move(data);
     m_boneOffsets.clear();
+    m_boneRotations.clear();
     if (m_data)
-        for (const BoneData& b : m_data->bones)
+        for (const BoneData& b : m_data->bones) {
             m_boneOffsets.push_back(b.offset);
+            m_boneRotations.push_back(b.rotation);
+        }
 }
 
 void SkeletonAnimation::start() {
@@ -394,11 +401,39 @@ Vec2 SkeletonAnimation::boneSkeletonPosition(int index) const {
     Vec2 p = m_boneOffsets[static_cast<size_t>(index)];
     for (int parent = m_data->bones[static_cast<size_t>(index)].parent; parent >= 0;
          parent = m_data->bones[static_cast<size_t>(parent)].parent) {
-        const float a = m_data->bones[static_cast<size_t>(parent)].rotation * kDeg2Rad;
+        const float a = m_boneRotations[static_cast<size_t>(parent)] * kDeg2Rad;
         const float c = std::cos(a), s = std::sin(a);
         p = Vec2{p.x * c - p.y * s, p.x * s + p.y * c} + m_boneOffsets[static_cast<size_t>(parent)];
     }
     return p;
+}
+
+void SkeletonAnimation::setBoneOffset(int index, Vec2 offset) {
+    if (index >= 0 && static_cast<size_t>(index) < m_boneOffsets.size())
+        m_boneOffsets[static_cast<size_t>(index)] = offset;
+}
+
+Vec2 SkeletonAnimation::boneOffset(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= m_boneOffsets.size()) return {};
+    return m_boneOffsets[static_cast<size_t>(index)];
+}
+
+void SkeletonAnimation::setBoneRotation(int index, float degrees) {
+    if (index >= 0 && static_cast<size_t>(index) < m_boneRotations.size())
+        m_boneRotations[static_cast<size_t>(index)] = degrees;
+}
+
+float SkeletonAnimation::boneRotation(int index) const {
+    if (index < 0 || static_cast<size_t>(index) >= m_boneRotations.size()) return 0;
+    return m_boneRotations[static_cast<size_t>(index)];
+}
+
+float SkeletonAnimation::boneSkeletonRotation(int index) const {
+    if (!m_data || index < 0 || static_cast<size_t>(index) >= m_boneRotations.size()) return 0;
+    float degrees = 0;
+    for (int b = index; b >= 0; b = m_data->bones[static_cast<size_t>(b)].parent)
+        degrees += m_boneRotations[static_cast<size_t>(b)];
+    return degrees;
 }
 
 } // namespace engine

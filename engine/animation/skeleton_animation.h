@@ -67,6 +67,9 @@ public:
     Vec2 skeletonPosition() const;
     // The bone's position in the world, through the figure's transform.
     Vec3 worldPosition() const;
+    // The bone's accumulated rotation in the figure's own space, degrees.
+    float skeletonRotation() const;
+    int index() const { return *this ? m_index : -1; }
 
 private:
     friend class SkeletonAnimation;
@@ -118,6 +121,15 @@ public:
     SkeletonBone findBone(std::string_view name);
     void setBoneOffset(std::string_view name, Vec2 offset);
     Vec2 boneSkeletonPosition(int index) const;
+    // Bones by index (`SkeletonData::findBone`); out-of-range indices are ignored or read as zero.
+    void setBoneOffset(int index, Vec2 offset);
+    Vec2 boneOffset(int index) const;
+    // A bone's own rotation in degrees (it starts at the skeleton data's): it turns the bone's
+    // children around the bone, which is how a swim cycle bends a tail.
+    void setBoneRotation(int index, float degrees);
+    float boneRotation(int index) const;
+    // The bone's own rotation plus its parents', in the figure's own space.
+    float boneSkeletonRotation(int index) const;
     // The drawing bounds in the figure's own space.
     Rect bounds() const { return m_data ? m_data->bounds : Rect{}; }
 
@@ -151,6 +163,7 @@ private:
 
     std::shared_ptr<const SkeletonData> m_data;
     std::vector<Vec2> m_boneOffsets;
+    std::vector<float> m_boneRotations;
     std::vector<Track> m_tracks;
     std::deque<TrackEntry> m_entries;
     std::vector<TrackEntry*> m_freeEntries;

@@ -1,0 +1,301 @@
+#include "content/art/look_behaviours.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "content/art/art.h"
+#include "content/art/palette.h"
+#include "engine/engine.h"
+#include "engine/physics/collider.h"
+#include "game/player/player.h"
+#include "game/world/map/playable_field_controller.h"
+#include "game/world/objects/obstacle_object.h"
+
+namespace tidalo::content::art {
+
+namespace {
+float frameTime() {
+    return static_cast<float>(engine::Engine::current().time().deltaTime());
+}
+float approach(float value, float target, float step) {
+    return value < target ? std::min(target, value + step) : std::max(target, value - step);
+}
+} // namespace
+
+// ---------------------------------------------------------------- wings
+
+void FishWings::setWing(engine::GameObject* wing) {
+    m_wing = wing ? &wing->transform() : nullptr;
+    m_follower = wing ? wing->getComponent<engine::BoneFollower>() : nullptr;
+    advance(false, 1);
+}
+
+void FishWings::start() {
+    m_player = gameObject().getComponentInParent<tidalo::Player>();
+}
+
+void FishWings::advance(bool inAir, float dt) {
+    m_open = approach(m_open, inAir ? 1.0f : 0.0f, dt * (inAir ? 5.0f : 3.0f));
+    if (engine::Transform* wing = m_wing.get())
+        wing->setLocalScale({0.8f + 0.2f * m_open, 0.35f + 0.65f * m_open, 1});
+    if (engine::BoneFollower* follower = m_follower.get()) follower->rotationOffset = -8 + 26 * m_open;
+}
+
+void FishWings::update() {
+    const tidalo::Player* player = m_player.get();
+    advance(player && player->areaState() == eAreaState::Ground, frameTime());
+}
+
+// ---------------------------------------------------------------- blowfish
+
+void BlowFishPuff::setParts(engine::SkeletonAnimation* figure, engine::SpriteRenderer* rest,
+                            engine::SpriteRenderer* puffed) {
+    m_figure = figure;
+    m_rest = rest;
+    m_puffed = puffed;
+    if (puffed) m_puffedSize = puffed->size;
+    advance(0);
+}
+
+void BlowFishPuff::onEnable() {
+    m_puff = 0;
+    m_hold = 0;
+    advance(0);
+}
+
+void BlowFishPuff::advance(float dt) {
+    const engine::SkeletonAnimation* figure = m_figure.get();
+    const engine::TrackEntry* entry = figure ? figure->current(0) : nullptr;
+    if (entry && entry->name() == ObstacleBlowFish::kLaunch)
+        m_hold = kHold - entry->trackTime();
+    else
+        m_hold -= dt;
+    const bool puffing = m_hold > 0;
+    m_puff = approach(m_puff, puffing ? 1.0f : 0.0f, dt * (puffing ? kPuffRate : kDeflateRate));
+    // The rest look hands over to the puffed one halfway; the puffed ball grows from 60 %.
+    const float grow = 0.6f + 0.4f * m_puff;
+    if (engine::SpriteRenderer* rest = m_rest.get()) rest->visible = m_puff < 0.35f;
+    if (engine::SpriteRenderer* puffed = m_puffed.get()) {
+        puffed->visible = m_puff >= 0.35f;
+        puffed->size = m_puffedSize * grow;
+    }
+}
+
+void BlowFishPuff::update() {
+    advance(frameTime());
+}
+
+// ---------------------------------------------------------------- streaks
+
+void ChargeStreaks::setParts(tidalo::ObstacleDrifter* drifter, engine::SpriteRenderer* streaks) {
+    m_drifter = drifter;
+    m_streaks = streaks;
+    if (streaks) streaks->visible = false;
+}
+
+void ChargeStreaks::update() {
+    engine::SpriteRenderer* streaks = m_streaks.get();
+    if (!streaks) return;
+    const tidalo::ObstacleDrifter* drifter = m_drifter.get();
+    const float dt = frameTime();
+    m_time = std::fmod(m_time + dt, 100.0f);
+    m_show = approach(m_show, drifter && drifter->isVisible() ? 1.0f : 0.0f, dt * 6);
+    streaks->visible = m_show > 0.01f;
+    // The lines shimmer as if the water tore past.
+    streaks->color.a = m_show * (0.75f + 0.25f * std::sin(m_time * 31));
+}
+
+// ---------------------------------------------------------------- waves
+
+void WaveBand::build(float width, float depth, int columns, engine::Color crest, engine::Color body,
+                     engine::Color fade) {
+    m_columns = std::max(1, columns);
+    m_width = width;
+    m_mesh = std::make_shared<engine::Mesh>();
+    engine::Mesh& mesh = *m_mesh;
+    // Three rows of vertices: the crest, a band just under it and the faded bottom.
+    const float rows[3] = {0, -0.18f, -depth};
+    const engine::Color colors[3] = {crest, body, fade};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c <= m_columns; ++c) {
+            const float x = -width / 2 + width * static_cast<float>(c) / static_cast<float>(m_columns);
+            mesh.vertices.push_back({x, rows[r], 0});
+            mesh.colors.push_back(colors[r]);
+        }
+    const int stride = m_columns + 1;
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < m_columns; ++c) {
+            const auto a = static_cast<uint16_t>(r * stride + c), b = static_cast<uint16_t>(a + 1);
+            const auto d = static_cast<uint16_t>(a + stride), e = static_cast<uint16_t>(d + 1);
+            mesh.indices.insert(mesh.indices.end(), {a, d, b, b, d, e});
+        }
+    advance(0);
+}
+
+float WaveBand::heightAt(float x) const {
+    const float k = 2 * engine::kPi / wavelength;
+    return amplitude * (std::sin(k * x - m_time * speed * k) * 0.65f +
+                        std::sin(k * 2.3f * x + m_time * speed * k * 1.7f + 1.1f) * 0.35f);
+}
+
+void WaveBand::advance(float dt) {
+    m_time = std::fmod(m_time + dt, 600.0f);
+    if (!m_mesh) return;
+    engine::Mesh& mesh = *m_mesh;
+    const int stride = m_columns + 1;
+    // The world x keeps neighbouring fields' waves continuous at their shared edge.
+    const float originX = transform().position().x;
+    for (int c = 0; c < stride; ++c) {
+        const float h = heightAt(originX + mesh.vertices[static_cast<size_t>(c)].x);
+        mesh.vertices[static_cast<size_t>(c)].y = h;
+        mesh.vertices[static_cast<size_t>(stride + c)].y = h * 0.6f - 0.18f;
+    }
+    ++mesh.version;
+}
+
+void WaveBand::update() {
+    advance(frameTime());
+}
+
+// ---------------------------------------------------------------- bursts
+
+void SpriteBurst::setTarget(engine::SpriteRenderer* sprite) {
+    m_sprite = sprite;
+    if (sprite) {
+        m_baseSize = sprite->size;
+        m_baseColor = sprite->color;
+        m_hasBase = true;
+    }
+    m_time = 0;
+    advance(offset);
+}
+
+void SpriteBurst::onEnable() {
+    m_time = 0;
+    advance(offset);
+}
+
+void SpriteBurst::advance(float dt) {
+    engine::SpriteRenderer* sprite = m_sprite.get();
+    if (!sprite || !m_hasBase) return;
+    m_time += dt;
+    if (loop && duration > 0) m_time = std::fmod(m_time, duration);
+    const float t = duration > 0 ? engine::clamp01(m_time / duration) : 1.0f;
+    // Out-quadratic growth, linear fade.
+    const float ease = 1 - (1 - t) * (1 - t);
+    sprite->size = m_baseSize * (fromScale + (toScale - fromScale) * ease);
+    sprite->color = m_baseColor;
+    sprite->color.a = m_baseColor.a * (startAlpha + (endAlpha - startAlpha) * t);
+    sprite->visible = t < 1 || loop || endAlpha > 0;
+}
+
+void SpriteBurst::update() {
+    advance(frameTime());
+}
+
+// ---------------------------------------------------------------- backdrops
+
+void BackdropFade::add(engine::Renderer* part) {
+    if (part) m_parts.push_back({part, part->color});
+}
+
+float BackdropFade::opacityAt(float cameraY) {
+    return 1 - engine::clamp01((cameraY - kFullBelow) / (kGoneAbove - kFullBelow));
+}
+
+engine::Color BackdropFade::tintOf(std::string_view field) {
+    switch (zoneOf(field)) {
+    case Zone::Shallows:
+        return {1, 1, 1, 1};
+    case Zone::Reef:
+        return {1.0f, 0.9f, 0.95f, 1};
+    case Zone::Kelp:
+        return {0.72f, 0.95f, 0.82f, 1};
+    case Zone::Trench:
+        return {0.42f, 0.52f, 0.78f, 1};
+    }
+    return engine::Color::white();
+}
+
+void BackdropFade::update() {
+    if (!m_camera) m_camera = engine::Camera::main();
+    if (!m_fields) m_fields = engine::Engine::current().findObjectOfType<tidalo::PlayableFieldController>();
+    const engine::Camera* camera = m_camera.get();
+    const engine::Vec3 eye = camera ? camera->transform().position() : engine::Vec3{};
+    const float k = camera ? opacityAt(eye.y) : 1.0f;
+    // The zone of the live field the camera stands over.
+    if (const tidalo::PlayableFieldController* fields = m_fields.get())
+        for (const engine::Ref<tidalo::Field>& f : fields->activeFields())
+            if (const tidalo::Field* field = f.get(); field && field->isIn(eye)) {
+                const engine::Color target = tintOf(field->gameObject().name());
+                const float step = m_tinted ? engine::clamp01(frameTime() * kTintRate) : 1.0f;
+                m_tint = {m_tint.r + (target.r - m_tint.r) * step, m_tint.g + (target.g - m_tint.g) * step,
+                          m_tint.b + (target.b - m_tint.b) * step, 1};
+                m_tinted = true;
+                break;
+            }
+    for (Part& p : m_parts)
+        if (engine::Renderer* r = p.renderer.get()) {
+            r->color = {p.color.r * m_tint.r, p.color.g * m_tint.g, p.color.b * m_tint.b, p.color.a * k};
+            r->visible = k > 0.001f;
+        }
+}
+
+// ---------------------------------------------------------------- auras
+
+void AuraFit::setTarget(engine::SpriteRenderer* sprite, float margin) {
+    m_sprite = sprite;
+    m_margin = margin;
+    if (sprite) m_baseSize = sprite->size;
+    m_fittedFor = nullptr;
+    fit();
+}
+
+void AuraFit::fit() {
+    engine::SpriteRenderer* sprite = m_sprite.get();
+    tidalo::Player* player = gameObject().getComponentInParent<tidalo::Player>();
+    if (!sprite || player == m_fittedFor.get()) return;
+    m_fittedFor = player;
+    const auto* capsule = player ? player->gameObject().getComponent<engine::CapsuleCollider>() : nullptr;
+    const float length = capsule ? capsule->size().x : 0;
+    const float k = std::max(1.0f, length * m_margin / std::max(m_baseSize.x, 1e-3f));
+    sprite->size = m_baseSize * k;
+}
+
+// ---------------------------------------------------------------- poison
+
+void PoisonTint::onEnable() {
+    m_parts.clear();
+    m_time = 0;
+    const tidalo::Player* player = gameObject().getComponentInParent<tidalo::Player>();
+    if (!player) return;
+    if (m_scratch.capacity() < 32) m_scratch.reserve(32);
+    m_scratch.clear();
+    player->gameObject().getComponentsInChildren<engine::SpriteRenderer>(m_scratch);
+    for (engine::SpriteRenderer* s : m_scratch)
+        // Only the fish's own parts, not the other auras around it.
+        if (s->sortingOrder >= Order::kFish && s->sortingOrder < Order::kAura - 10 &&
+            m_parts.size() < m_parts.capacity())
+            m_parts.push_back({s, s->color});
+    m_scratch.clear();
+    update();
+}
+
+void PoisonTint::update() {
+    m_time = std::fmod(m_time + frameTime(), 100.0f);
+    const float k = 0.7f + 0.3f * std::sin(m_time * 5);
+    for (Tinted& t : m_parts)
+        if (engine::SpriteRenderer* s = t.sprite.get()) {
+            const engine::Color o = t.original;
+            s->color = {o.r * (1 + (kTint.r - 1) * k), o.g * (1 + (kTint.g - 1) * k),
+                        o.b * (1 + (kTint.b - 1) * k), o.a};
+        }
+}
+
+void PoisonTint::onDisable() {
+    for (Tinted& t : m_parts)
+        if (engine::SpriteRenderer* s = t.sprite.get()) s->color = t.original;
+    m_parts.clear();
+}
+
+} // namespace tidalo::content::art
