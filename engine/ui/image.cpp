@@ -26,6 +26,31 @@ void Image::populate(UIMeshWriter& out, const UIDrawContext& ctx) {
     out.setState(nullptr, sprite.empty() ? nullptr : &sprite, ctx.clip, ctx.clipRect);
     const uint32_t rgba = packUIColor(color, ctx.alpha);
     const UIAffine& m = ctx.toScreen;
+    if (cornerRadius > 0 && type != Type::Filled) {
+        const float rad = std::min({cornerRadius, r.width * 0.5f, r.height * 0.5f});
+        auto uv = [&](Vec2 p) { return Vec2{(p.x - r.x) / r.width, (p.y - r.y) / r.height}; };
+        auto band = [&](float x0, float y0, float x1, float y1) {
+            if (x1 > x0 && y1 > y0) out.quad(m, {x0, y0}, {x1, y1}, uv({x0, y0}), uv({x1, y1}), rgba);
+        };
+        band(r.x + rad, r.y, r.x + r.width - rad, r.y + r.height);
+        band(r.x, r.y + rad, r.x + rad, r.y + r.height - rad);
+        band(r.x + r.width - rad, r.y + rad, r.x + r.width, r.y + r.height - rad);
+        constexpr int kSteps = 8;
+        const Vec2 centres[4] = {{r.x + r.width - rad, r.y + r.height - rad},
+                                 {r.x + rad, r.y + r.height - rad},
+                                 {r.x + rad, r.y + rad},
+                                 {r.x + r.width - rad, r.y + rad}};
+        for (int q = 0; q < 4; ++q) {
+            Vec2 pts[kSteps + 1], uvs[kSteps + 1];
+            for (int k = 0; k <= kSteps; ++k) {
+                const float a = (static_cast<float>(q) + static_cast<float>(k) / kSteps) * kPi * 0.5f;
+                pts[k] = {centres[q].x + std::cos(a) * rad, centres[q].y + std::sin(a) * rad};
+                uvs[k] = uv(pts[k]);
+            }
+            out.fan(m, centres[q], uv(centres[q]), pts, uvs, kSteps + 1, rgba);
+        }
+        return;
+    }
     if (type == Type::Simple) {
         out.quad(m, {r.x, r.y}, {r.x + r.width, r.y + r.height}, {0, 0}, {1, 1}, rgba);
         return;
@@ -100,6 +125,30 @@ void Image::populate(UIMeshWriter& out, const UIDrawContext& ctx) {
         add(start + (fillClockwise ? cand[i] : -cand[i]));
     add(start + sweep);
     out.fan(m, {r.x + r.width * 0.5f, r.y + r.height * 0.5f}, {0.5f, 0.5f}, pts, uvs, n, rgba);
+}
+
+void IrisImage::populate(UIMeshWriter& out, const UIDrawContext& ctx) {
+    const Rect& r = ctx.rect;
+    out.setState(nullptr, nullptr, ctx.clip, ctx.clipRect);
+    const uint32_t rgba = packUIColor(color, ctx.alpha);
+    // In screen space: the hole's centre and radius, and a square around it far past the screen.
+    const UIAffine& m = ctx.toScreen;
+    const Vec2 c = m.apply({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    const Vec2 edge = m.apply({r.x + r.width, r.y + r.height * 0.5f});
+    const float radius = (edge - c).length();
+    const float outer = std::max(radius * 1.5f, 8192.0f);
+    constexpr int kSegments = 64;
+    const UIAffine identity;
+    for (int k = 0; k < kSegments; ++k) {
+        const float a0 = 2 * kPi * static_cast<float>(k) / kSegments, a1 = 2 * kPi * static_cast<float>(k + 1) / kSegments;
+        const Vec2 in0{c.x + std::cos(a0) * radius, c.y + std::sin(a0) * radius};
+        const Vec2 in1{c.x + std::cos(a1) * radius, c.y + std::sin(a1) * radius};
+        const Rect big{c.x - outer, c.y - outer, outer * 2, outer * 2};
+        const Vec2 out0 = edgePoint(big, kPi * 0.5f - a0), out1 = edgePoint(big, kPi * 0.5f - a1);
+        const Vec2 pts[3] = {in1, out1, out0};
+        const Vec2 uvs[3] = {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}};
+        out.fan(identity, in0, {0.5f, 0.5f}, pts, uvs, 3, rgba);
+    }
 }
 
 } // namespace engine

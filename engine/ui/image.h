@@ -27,7 +27,18 @@ public:
     float border[4] = {0, 0, 0, 0};
     float borderUv[4] = {0, 0, 0, 0};
 
+    // Rounds the corners of a simple or sliced image (canvas units; 0 = square corners).
+    float cornerRadius = 0;
+
     Image() { raycastTarget = true; }
+    void populate(UIMeshWriter& out, const UIDrawContext& ctx) override;
+};
+
+// Covers everything except a round hole in the middle of its rectangle: the hole's diameter is
+// the rectangle's width (after scaling), so scaling the object opens and closes the hole (an iris).
+class IrisImage : public Graphic {
+public:
+    IrisImage() { raycastTarget = true; }
     void populate(UIMeshWriter& out, const UIDrawContext& ctx) override;
 };
 

@@ -108,9 +108,13 @@ TEST_F(TextLayoutTest, AlignsLinesInTheirRectangle) {
             glyphTop = std::max(glyphTop, g.y1);
             glyphBottom = std::min(glyphBottom, g.y0);
         }
-        if (c.row == 0) EXPECT_GT(glyphTop, 300 - l.height);
-        if (c.row == 1) EXPECT_NEAR((glyphTop + glyphBottom) / 2, 150, l.height * 0.35f);
-        if (c.row == 2) EXPECT_LT(glyphBottom, l.height);
+        if (c.row == 0) {
+            EXPECT_GT(glyphTop, 300 - l.height);
+        } else if (c.row == 1) {
+            EXPECT_NEAR((glyphTop + glyphBottom) / 2, 150, l.height * 0.35f);
+        } else {
+            EXPECT_LT(glyphBottom, l.height);
+        }
     }
 }
 
