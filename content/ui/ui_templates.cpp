@@ -3,6 +3,7 @@
 #include <string>
 #include <type_traits>
 
+#include "core/ui/ui_widgets.h"
 #include "engine/resources.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
@@ -15,7 +16,6 @@
 #include "game/ui/e_window.h"
 #include "game/ui/game_ui_loading_manager.h"
 #include "game/ui/ui_message_window.h"
-#include "core/ui/ui_widgets.h"
 
 namespace tidalo::content {
 
@@ -61,7 +61,8 @@ engine::Image& image(GameObject& o, Color c, float radius = 0) {
     return img;
 }
 
-engine::Text& text(GameObject& o, int size, Color c, engine::TextAnchor anchor = engine::TextAnchor::MiddleCenter) {
+engine::Text& text(GameObject& o, int size, Color c,
+                   engine::TextAnchor anchor = engine::TextAnchor::MiddleCenter) {
     auto& t = o.addComponent<engine::Text>();
     t.font = eFont::SpoqaHanSansKR_R;
     t.fontSize = size;
@@ -251,19 +252,22 @@ void registerUITemplates() {
     add(eWindow::ImageMessageWindow, [](engine::Transform* p) -> GameObject& {
         return messageWindow<UIImageMessageWindow>(p, "UIImageMessageWindow", true);
     });
-    add(eWindow::ToastWindow,
-        [](engine::Transform* p) -> GameObject& { return toastWindow<UIToastWindow>(p, "UIToastWindow", false); });
+    add(eWindow::ToastWindow, [](engine::Transform* p) -> GameObject& {
+        return toastWindow<UIToastWindow>(p, "UIToastWindow", false);
+    });
     add(eWindow::ImageToastWindow, [](engine::Transform* p) -> GameObject& {
         return toastWindow<UIImageToastWindow>(p, "UIImageToastWindow", true);
     });
     const std::string loading = "UI/UILoading/";
-    add(loading + eUILoading::Scene,
-        [](engine::Transform* p) -> GameObject& { return panelLoading<UILoadingScene>(p, eUILoading::Scene); });
+    add(loading + eUILoading::Scene, [](engine::Transform* p) -> GameObject& {
+        return panelLoading<UILoadingScene>(p, eUILoading::Scene);
+    });
     add(loading + eUILoading::Wait,
         [](engine::Transform* p) -> GameObject& { return panelLoading<UILoadingWait>(p, eUILoading::Wait); });
     add(loading + eUILoading::Fade,
         [](engine::Transform* p) -> GameObject& { return panelLoading<UILoadingFade>(p, eUILoading::Fade); });
-    add(loading + eUILoading::CircleFade, [](engine::Transform* p) -> GameObject& { return circleLoading(p); });
+    add(loading + eUILoading::CircleFade,
+        [](engine::Transform* p) -> GameObject& { return circleLoading(p); });
 }
 
 } // namespace tidalo::content

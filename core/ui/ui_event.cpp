@@ -118,13 +118,15 @@ void UIScaleEvent::initialize(const Args& args) {
             end();
     };
     addStateCase(static_cast<int>(eState::ZoomIn),
-                 StateFunctionCase([this, zoom](const Args&) { zoom(m_firstLocalScale, m_zoomInLocalScale, m_zoomInTime); },
-                                   nullptr, [step] { step(static_cast<int>(eState::ZoomOut)); }, nullptr, nullptr));
+                 StateFunctionCase(
+                     [this, zoom](const Args&) { zoom(m_firstLocalScale, m_zoomInLocalScale, m_zoomInTime); },
+                     nullptr, [step] { step(static_cast<int>(eState::ZoomOut)); }, nullptr, nullptr));
     addStateCase(static_cast<int>(eState::ZoomOut),
                  StateFunctionCase(
                      [this, zoom](const Args&) {
                          engine::GameObject* o = m_eventObject.get();
-                         zoom(o ? o->transform().localScale() : m_zoomInLocalScale, m_zoomOutLocalScale, m_zoomOutTime);
+                         zoom(o ? o->transform().localScale() : m_zoomInLocalScale, m_zoomOutLocalScale,
+                              m_zoomOutTime);
                      },
                      nullptr, [step] { step(-1); }, nullptr, nullptr));
     m_zoomInTime = number(args, 0, 0);
@@ -204,7 +206,8 @@ std::string UIWindowEvent::getRunEventName() const {
     return {};
 }
 
-void UIWindowEvent::runEvent(const std::string& key, engine::GameObject* eventObject, UIEvent::Callback callback) {
+void UIWindowEvent::runEvent(const std::string& key, engine::GameObject* eventObject,
+                             UIEvent::Callback callback) {
     if (key.empty()) return;
     auto it = m_events.find(key);
     UIEvent* event = it == m_events.end() ? nullptr : it->second.get();

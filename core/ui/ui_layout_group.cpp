@@ -37,7 +37,8 @@ int UILayoutGroup::addData(ItemData data) {
     if (!data) return -1;
     data->parent = this;
     const int i = data->itemPrefabIndex;
-    data->isPoolObject = i >= 0 && i < itemPrefabCount() && existPool(m_itemPrefabs[static_cast<size_t>(i)].name);
+    data->isPoolObject =
+        i >= 0 && i < itemPrefabCount() && existPool(m_itemPrefabs[static_cast<size_t>(i)].name);
     m_datas.push_back(std::move(data));
     return static_cast<int>(m_datas.size()) - 1;
 }
@@ -49,7 +50,8 @@ void UILayoutGroup::setDatas(const std::vector<ItemData>& datas) {
 }
 
 UILayoutGroupItem* UILayoutGroup::getItemAtDataIndex(int index) const {
-    if (m_datas.empty() || index < 0 || index >= static_cast<int>(m_datas.size()) || index >= itemCount()) return nullptr;
+    if (m_datas.empty() || index < 0 || index >= static_cast<int>(m_datas.size()) || index >= itemCount())
+        return nullptr;
     return m_items[static_cast<size_t>(index)].get();
 }
 
@@ -133,7 +135,8 @@ void UILayoutGroup::removeAll() {
 
 void UILayoutGroup::sort() {
     for (size_t i = 0; i < m_items.size(); ++i)
-        if (UILayoutGroupItem* item = m_items[i].get()) item->transform().setSiblingIndex(static_cast<int>(i));
+        if (UILayoutGroupItem* item = m_items[i].get())
+            item->transform().setSiblingIndex(static_cast<int>(i));
 }
 
 engine::Vec2 UILayoutGroup::getItemSize(int i) const {
@@ -158,8 +161,9 @@ void UILayoutGroup::reload() {
     m_items.clear();
     for (const ItemData& data : m_datas) {
         const int p = data->itemPrefabIndex;
-        const std::type_index wanted = p >= 0 && p < itemPrefabCount() ? m_itemPrefabs[static_cast<size_t>(p)].itemType
-                                                                       : std::type_index(typeid(void));
+        const std::type_index wanted = p >= 0 && p < itemPrefabCount()
+                                           ? m_itemPrefabs[static_cast<size_t>(p)].itemType
+                                           : std::type_index(typeid(void));
         bool reused = false;
         for (size_t c = 0; c < candidates.size(); ++c) {
             UILayoutGroupItem* item = candidates[c].get();

@@ -58,7 +58,9 @@ protected:
 class LoadingContainer {
 public:
     void add(std::unique_ptr<LoadingItem> item) { m_items.push_back(std::move(item)); }
-    template <class I, class... A> void add(A&&... args) { add(std::make_unique<I>(std::forward<A>(args)...)); }
+    template <class I, class... A> void add(A&&... args) {
+        add(std::make_unique<I>(std::forward<A>(args)...));
+    }
     int itemCount() const { return static_cast<int>(m_items.size()); }
     void run(int itemIndex, ProgressCallback progress);
     void run(const ProgressCallback& progress);
@@ -128,7 +130,8 @@ public:
         engine::GameObject* object = engine::Resources::instantiate(*tmpl, parent);
         S* screen = object ? object->getComponent<S>() : nullptr;
         if (!screen) {
-            Console::error("UILoadingManager: the template at {0} has no loading screen of the asked type", path);
+            Console::error("UILoadingManager: the template at {0} has no loading screen of the asked type",
+                           path);
             if (object) engine::GameObject::destroy(object);
             return nullptr;
         }

@@ -21,7 +21,8 @@ namespace varnik {
 // stretches the child over its parent.
 struct UGUIHelper {
     static void setParent(engine::Transform* parent, engine::Transform& child, bool isFullScreen,
-                          bool resetLocalPosition = true, bool resetLocalScale = true, bool resetLocalRotation = true);
+                          bool resetLocalPosition = true, bool resetLocalScale = true,
+                          bool resetLocalRotation = true);
     static void setFullScreen(engine::GameObject& object);
     static void setFront(engine::Transform* parent, engine::Transform& child);
 };
@@ -83,7 +84,8 @@ public:
         return window;
     }
 
-    template <class W> W* openOnMemoryWindow(W* window, const std::string& windowName, UIWindowCreateData* createData) {
+    template <class W>
+    W* openOnMemoryWindow(W* window, const std::string& windowName, UIWindowCreateData* createData) {
         if (!window) return nullptr;
         m_windows[windowName] = engine::Ref<UIWindow>(window);
         if (createData) createData->closeLastCallback = closeRequest();
@@ -94,7 +96,8 @@ public:
     }
 
     template <class W>
-    W* instantiateWindow(const std::string& resPath, const std::string& windowName, UIWindowCreateData* createData) {
+    W* instantiateWindow(const std::string& resPath, const std::string& windowName,
+                         UIWindowCreateData* createData) {
         const engine::Template* tmpl = loadTemplate(resPath);
         if (!tmpl) {
             Console::error("UIManager: no window template at {0}", resPath);
@@ -187,7 +190,9 @@ public:
     int findNavigationCount(const std::string& windowName) const {
         return static_cast<int>(std::count(m_navigation.begin(), m_navigation.end(), windowName));
     }
-    bool isEmptyNavigation(const std::string& windowName) const { return findNavigationCount(windowName) == 0; }
+    bool isEmptyNavigation(const std::string& windowName) const {
+        return findNavigationCount(windowName) == 0;
+    }
     const std::list<std::string>& navigation() const { return m_navigation; }
 
     template <class Q> Q& createWindowQueue() {

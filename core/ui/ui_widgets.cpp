@@ -202,7 +202,8 @@ void UIInteractableButton::setInteractable(bool on) {
     if (!m_recorded) recordColors();
     if (engine::Button* b = m_button.get()) b->interactable = on;
     for (size_t k = 0; k < m_images.size(); ++k)
-        if (engine::Image* i = m_images[k].get()) i->color = on ? m_oriImageColors[k] : m_notInteractableColor;
+        if (engine::Image* i = m_images[k].get())
+            i->color = on ? m_oriImageColors[k] : m_notInteractableColor;
     for (size_t k = 0; k < m_texts.size(); ++k)
         if (engine::Text* t = m_texts[k].get()) t->color = on ? m_oriTextColors[k] : m_notInteractableColor;
 }
@@ -272,8 +273,8 @@ void UIShaker::stop() {
 
 void UITransformObject::run(const engine::Transform& target, float time, std::function<void()> done) {
     if (m_coTransform.isRunning()) stopRoutine(m_coTransform);
-    m_coTransform = startRoutine(coTransform(engine::Ref<engine::Transform>(const_cast<engine::Transform*>(&target)),
-                                             time, std::move(done)));
+    m_coTransform = startRoutine(coTransform(
+        engine::Ref<engine::Transform>(const_cast<engine::Transform*>(&target)), time, std::move(done)));
 }
 
 engine::Routine UITransformObject::coTransform(engine::Ref<engine::Transform> target, float time,
@@ -295,7 +296,8 @@ engine::Routine UITransformObject::coTransform(engine::Ref<engine::Transform> ta
     if (done) done();
 }
 
-void ItemGainEvent::run(engine::Vec2 from, engine::Vec2 to, int count, float time, std::function<void(int)> arrived) {
+void ItemGainEvent::run(engine::Vec2 from, engine::Vec2 to, int count, float time,
+                        std::function<void(int)> arrived) {
     engine::TweenManager& tweens = engine::TweenManager::current();
     for (int i = 0; i < count; ++i) {
         engine::GameObject& icon = engine::GameObject::create("GainIcon", &transform(), true);

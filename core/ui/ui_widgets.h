@@ -283,7 +283,8 @@ public:
     void run(const engine::Transform& target, float time, std::function<void()> done = nullptr);
 
 private:
-    engine::Routine coTransform(engine::Ref<engine::Transform> target, float time, std::function<void()> done);
+    engine::Routine coTransform(engine::Ref<engine::Transform> target, float time,
+                                std::function<void()> done);
     engine::RoutineHandle m_coTransform;
 };
 
@@ -292,7 +293,8 @@ class ItemGainEvent : public engine::Behaviour {
 public:
     std::string sprite;
     engine::Vec2 iconSize{64, 64};
-    void run(engine::Vec2 from, engine::Vec2 to, int count, float time, std::function<void(int)> arrived = nullptr);
+    void run(engine::Vec2 from, engine::Vec2 to, int count, float time,
+             std::function<void(int)> arrived = nullptr);
     int flying() const { return m_flying; }
 
 private:

@@ -111,7 +111,8 @@ void UIPanel::awake() {
     m_canvasGroup = &ensureGroup(gameObject());
 }
 
-void UIPanel::setFadeInOutActive(bool isActive, float currentAlpha, float fadeInOutSpeed, FadeCallback callback) {
+void UIPanel::setFadeInOutActive(bool isActive, float currentAlpha, float fadeInOutSpeed,
+                                 FadeCallback callback) {
     if (m_coFadeInOutActive.isRunning()) stopRoutine(m_coFadeInOutActive);
     m_coFadeInOutActive = {};
     if (isActive) gameObject().setActive(true);
@@ -129,8 +130,9 @@ void UIPanel::setFadeInOutActive(bool isActive, float currentAlpha, float fadeIn
         panel->m_coFadeInOutActive = {};
         if (!isActive) panel->gameObject().setActive(false);
     };
-    m_coFadeInOutActive = startRoutine(isActive ? CoroutineHelper::coValueUp(currentAlpha, 1, fadeInOutSpeed, step)
-                                                : CoroutineHelper::coValueDown(currentAlpha, 0, fadeInOutSpeed, step));
+    m_coFadeInOutActive =
+        startRoutine(isActive ? CoroutineHelper::coValueUp(currentAlpha, 1, fadeInOutSpeed, step)
+                              : CoroutineHelper::coValueDown(currentAlpha, 0, fadeInOutSpeed, step));
 }
 
 // ---------------------------------------------------------------- UIWindowQueue
@@ -140,7 +142,8 @@ void UIWindowQueue::initialize(engine::Behaviour& behaviour) {
 }
 
 void UIWindowQueue::startUpdate(engine::Behaviour& behaviour) {
-    if (engine::Behaviour* old = m_monoBehaviour.get(); old && m_coUpdate.isRunning()) old->stopRoutine(m_coUpdate);
+    if (engine::Behaviour* old = m_monoBehaviour.get(); old && m_coUpdate.isRunning())
+        old->stopRoutine(m_coUpdate);
     m_monoBehaviour = &behaviour;
     m_coUpdate = behaviour.startRoutine(coUpdate());
 }

@@ -3,8 +3,17 @@
 namespace engine {
 
 namespace {
+// Every handler of the kind on the nearest object that has one gets the event.
 template <class H, class F> void send(GameObject* target, F&& f) {
-    if (H* h = findHandler<H>(target)) f(*h);
+    GameObject* holder = nullptr;
+    if (!findHandler<H>(target, &holder) || !holder) return;
+    const auto& comps = holder->components();
+    for (size_t i = 0; i < comps.size(); ++i) {
+        Component* c = comps[i].get();
+        if (!c->isAlive()) continue;
+        if (c->isBehaviour() && !static_cast<Behaviour*>(c)->enabled()) continue;
+        if (auto* h = dynamic_cast<H*>(c)) f(*h);
+    }
 }
 } // namespace
 
@@ -21,8 +30,10 @@ void EventSystem::process(Vec2 position, bool down, bool pressed, bool released,
         findHandler<IPointerExitHandler>(entered, &oldExit);
         findHandler<IPointerEnterHandler>(hit, &newEnter);
         e.pointerEnter = hit;
-        if (oldExit && oldExit != newEnter) send<IPointerExitHandler>(oldExit, [&](auto& h) { h.onPointerExit(e); });
-        if (newEnter && newEnter != oldExit) send<IPointerEnterHandler>(newEnter, [&](auto& h) { h.onPointerEnter(e); });
+        if (oldExit && oldExit != newEnter)
+            send<IPointerExitHandler>(oldExit, [&](auto& h) { h.onPointerExit(e); });
+        if (newEnter && newEnter != oldExit)
+            send<IPointerEnterHandler>(newEnter, [&](auto& h) { h.onPointerEnter(e); });
     }
 
     if (pressed) {
@@ -31,11 +42,13 @@ void EventSystem::process(Vec2 position, bool down, bool pressed, bool released,
         e.dragging = false;
         e.eligibleForClick = true;
         GameObject* downHolder = nullptr;
-        if (auto* h = findHandler<IPointerDownHandler>(hit, &downHolder)) h->onPointerDown(e);
-        m_downTarget = downHolder;
+        findHandler<IPointerDownHandler>(hit, &downHolder);
+        send<IPointerDownHandler>(downHolder, [&](auto& h) { h.onPointerDown(e); });
         GameObject* clickHolder = nullptr;
         findHandler<IPointerClickHandler>(hit, &clickHolder);
         m_clickTarget = clickHolder;
+        // Without a down handler, the object that would take the click takes the release.
+        m_downTarget = downHolder ? downHolder : clickHolder;
         e.pointerPress = clickHolder ? clickHolder : downHolder;
         GameObject* dragHolder = nullptr;
         findHandler<IDragHandler>(hit, &dragHolder);
@@ -65,7 +78,8 @@ void EventSystem::process(Vec2 position, bool down, bool pressed, bool released,
             send<IPointerClickHandler>(clickNow, [&](auto& h) { h.onPointerClick(e); });
         }
         if (e.dragging) {
-            if (GameObject* drag = e.pointerDrag.get()) send<IEndDragHandler>(drag, [&](auto& h) { h.onEndDrag(e); });
+            if (GameObject* drag = e.pointerDrag.get())
+                send<IEndDragHandler>(drag, [&](auto& h) { h.onEndDrag(e); });
         }
         e.dragging = false;
         e.eligibleForClick = false;

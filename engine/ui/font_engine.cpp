@@ -55,7 +55,8 @@ bool isIdeographic(char32_t c) {
 // Characters a line must not start with (closing marks, small kana, the prolonged sound mark).
 bool noBreakBefore(char32_t c) {
     static constexpr std::u32string_view set =
-        U"、。，．・：；？！）」』】〕〉》〗〙〟｝］｠’”ゝゞーァィゥェォッャュョヮヵヶぁぃぅぇぉっゃゅょゎゕゖㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ々〻‐゠–〜～‼⁇⁈⁉・,.:;!?)]}%";
+        U"、。，．・：；？！）」』】〕〉》〗〙〟｝］｠’”ゝゞーァィゥェォッャュョヮヵヶぁぃぅぇぉっゃゅょゎゕ"
+        U"ゖㇰㇱㇲㇳㇴㇵㇶㇷㇸㇹㇺㇻㇼㇽㇾㇿ々〻‐゠–〜～‼⁇⁈⁉・,.:;!?)]}%";
     return set.find(c) != std::u32string_view::npos;
 }
 
@@ -285,7 +286,8 @@ const std::vector<FontFace*>& FontEngine::chain(std::string_view fontName) {
         }
     };
     addFont(fontName, false);
-    if (faces.empty()) Log::warning("Font " + std::string(fontName) + " is missing; drawing with the fallback fonts");
+    if (faces.empty())
+        Log::warning("Font " + std::string(fontName) + " is missing; drawing with the fallback fonts");
     addFont(kFallbackFont, true);
     return m_chains.emplace(std::string(fontName), std::move(faces)).first->second;
 }
@@ -294,8 +296,8 @@ const GlyphSlot* FontEngine::slot(FontFace& face, uint32_t glyph, int pixelSize)
     const size_t faceIndex = static_cast<size_t>(
         std::find_if(m_faces.begin(), m_faces.end(), [&](const auto& f) { return f.get() == &face; }) -
         m_faces.begin());
-    const uint64_t key = (static_cast<uint64_t>(faceIndex) << 48) | (static_cast<uint64_t>(pixelSize & 0xffff) << 32) |
-                         glyph;
+    const uint64_t key =
+        (static_cast<uint64_t>(faceIndex) << 48) | (static_cast<uint64_t>(pixelSize & 0xffff) << 32) | glyph;
     if (auto it = m_slots.find(key); it != m_slots.end()) return &it->second;
     GlyphSlot result;
     FontFace::Bitmap bmp;
@@ -317,7 +319,8 @@ const GlyphSlot* FontEngine::slot(FontFace& face, uint32_t glyph, int pixelSize)
         const int px = m_shelfX + 1, py = m_shelfY + 1;
         for (int y = 0; y < h; ++y) {
             const uint8_t* row = bmp.pixels + static_cast<ptrdiff_t>(y) * bmp.pitch;
-            uint8_t* dst = page.rgba.data() + (static_cast<size_t>(py + y) * kPageSize + static_cast<size_t>(px)) * 4;
+            uint8_t* dst =
+                page.rgba.data() + (static_cast<size_t>(py + y) * kPageSize + static_cast<size_t>(px)) * 4;
             for (int x = 0; x < w; ++x) {
                 // Premultiplied white: the vertex colour tints it.
                 dst[x * 4 + 0] = dst[x * 4 + 1] = dst[x * 4 + 2] = dst[x * 4 + 3] = row[x];
@@ -479,7 +482,8 @@ void FontEngine::findBreaks() {
         while (end < n && isThai(m_text[end]))
             ++end;
         if (m_thaiBreaker && end - i > 1) {
-            m_wide.assign(m_text.begin() + static_cast<ptrdiff_t>(i), m_text.begin() + static_cast<ptrdiff_t>(end));
+            m_wide.assign(m_text.begin() + static_cast<ptrdiff_t>(i),
+                          m_text.begin() + static_cast<ptrdiff_t>(end));
             m_wide.push_back(0);
             m_thaiBreaks.resize(end - i + 1);
             const int found = th_brk_wc_find_breaks(static_cast<ThBrk*>(m_thaiBreaker), m_wide.data(),
@@ -616,7 +620,8 @@ bool FontEngine::lineBreak(const TextSettings& s, float scale, float maxWidth, T
             for (int g = m_glyphStart[cpi]; g < m_glyphEnd[cpi]; ++g) {
                 const FontFace::ShapedGlyph& sg = m_shaped[static_cast<size_t>(g)];
                 const Span& span = m_spans[m_glyphSpan[static_cast<size_t>(g)]];
-                const int pixelSize = std::max(1, static_cast<int>(std::lround(span.size * scale * s.pixelScale)));
+                const int pixelSize =
+                    std::max(1, static_cast<int>(std::lround(span.size * scale * s.pixelScale)));
                 const float unitScale = static_cast<float>(pixelSize) / (span.size * scale * s.pixelScale);
                 const GlyphSlot* gs = slot(*m_glyphFace[static_cast<size_t>(g)], sg.glyph, pixelSize);
                 if (gs && gs->page) {
@@ -626,8 +631,8 @@ bool FontEngine::lineBreak(const TextSettings& s, float scale, float maxWidth, T
                     const float x0 = pen + sg.offsetX * scale + static_cast<float>(gs->left) * k;
                     const float y1 = line.baseline + sg.offsetY * scale + static_cast<float>(gs->top) * k;
                     out.glyphs.push_back({x0, y1 - static_cast<float>(gs->height) * k,
-                                          x0 + static_cast<float>(gs->width) * k, y1, gs->u0, gs->v1, gs->u1, gs->v0,
-                                          gs->page, span.hasColor ? span.color : s.color});
+                                          x0 + static_cast<float>(gs->width) * k, y1, gs->u0, gs->v1, gs->u1,
+                                          gs->v0, gs->page, span.hasColor ? span.color : s.color});
                 }
                 pen += sg.advance * scale;
             }

@@ -85,8 +85,8 @@ struct TextSettings {
     Color color = Color::white();
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool richText = true;
-    bool wrap = true;          // horizontal overflow: wrap at the rectangle's width
-    bool truncate = false;     // vertical overflow: lines that do not fit are dropped
+    bool wrap = true;      // horizontal overflow: wrap at the rectangle's width
+    bool truncate = false; // vertical overflow: lines that do not fit are dropped
     float lineSpacing = 1;
     bool bestFit = false;
     int minSize = 10, maxSize = 40;
@@ -178,9 +178,9 @@ private:
     std::vector<FontFace::ShapedGlyph> m_shaped;
     std::vector<FontFace*> m_glyphFace;
     std::vector<uint16_t> m_glyphSpan;
-    std::vector<float> m_advance;    // per codepoint: advance of the cluster starting there, else 0
+    std::vector<float> m_advance;     // per codepoint: advance of the cluster starting there, else 0
     std::vector<uint8_t> m_breakable; // per codepoint: 1 = a line may start here, 2 = must
-    std::vector<int> m_glyphStart;   // per codepoint: first shaped glyph of its cluster, or -1
+    std::vector<int> m_glyphStart;    // per codepoint: first shaped glyph of its cluster, or -1
     std::vector<int> m_glyphEnd;
     std::vector<int> m_thaiBreaks;
     std::vector<wchar_t> m_wide;

@@ -9,8 +9,10 @@ uint32_t packUIColor(Color c, float alpha) {
     return byte(c.r) | (byte(c.g) << 8) | (byte(c.b) << 16) | (byte(c.a * alpha) << 24);
 }
 
-void UIMeshWriter::setState(const CpuImage* image, const std::string* sprite, bool clip, const Rect& clipRect) {
-    if (m_open && image == m_image && sprite == m_sprite && clip == m_clip && (!clip || clipRect == m_clipRect))
+void UIMeshWriter::setState(const CpuImage* image, const std::string* sprite, bool clip,
+                            const Rect& clipRect) {
+    if (m_open && image == m_image && sprite == m_sprite && clip == m_clip &&
+        (!clip || clipRect == m_clipRect))
         return;
     // Sprites compare by path so that two images of one sprite share a batch.
     if (m_open && image == m_image && sprite && m_sprite && *sprite == *m_sprite && clip == m_clip &&
@@ -63,7 +65,8 @@ void UIMeshWriter::fan(const UIAffine& m, Vec2 center, Vec2 centerUv, const Vec2
         m_mesh.vertices.push_back({p.x, p.y, uvs[i].x, uvs[i].y, color});
     }
     for (int i = 0; i + 1 < count; ++i) {
-        const uint32_t idx[3] = {base, base + 1 + static_cast<uint32_t>(i), base + 2 + static_cast<uint32_t>(i)};
+        const uint32_t idx[3] = {base, base + 1 + static_cast<uint32_t>(i),
+                                 base + 2 + static_cast<uint32_t>(i)};
         m_mesh.indices.insert(m_mesh.indices.end(), idx, idx + 3);
         b.indexCount += 3;
     }

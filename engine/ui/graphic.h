@@ -13,8 +13,8 @@ struct UIAffine {
     float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
     Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     UIAffine operator*(const UIAffine& o) const {
-        return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
-                a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     bool inverse(UIAffine& out) const {
         const float det = a * d - b * c;
@@ -32,7 +32,7 @@ struct UIDrawContext {
     Rect rect;         // the graphic's rectangle in its own space
     float alpha = 1;   // product of the canvas groups above it
     bool clip = false;
-    Rect clipRect;     // screen pixels
+    Rect clipRect;        // screen pixels
     float pixelScale = 1; // screen pixels per canvas unit
 };
 

@@ -59,7 +59,8 @@ void Image::populate(UIMeshWriter& out, const UIDrawContext& ctx) {
         // Corners keep their size; edges and the centre stretch. Borders wider than the
         // rectangle shrink in proportion.
         float l = border[0], b = border[1], rr = border[2], t = border[3];
-        const float sx = l + rr > r.width ? r.width / (l + rr) : 1, sy = b + t > r.height ? r.height / (b + t) : 1;
+        const float sx = l + rr > r.width ? r.width / (l + rr) : 1,
+                    sy = b + t > r.height ? r.height / (b + t) : 1;
         l *= sx;
         rr *= sx;
         b *= sy;
@@ -71,7 +72,8 @@ void Image::populate(UIMeshWriter& out, const UIDrawContext& ctx) {
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i)
                 if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
-                    out.quad(m, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}, rgba);
+                    out.quad(m, {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]},
+                             {us[i + 1], vs[j + 1]}, rgba);
         return;
     }
     const float amount = clamp01(fillAmount);
@@ -101,7 +103,8 @@ void Image::populate(UIMeshWriter& out, const UIDrawContext& ctx) {
     const float start = static_cast<float>(((fillOrigin % 4) + 2) % 4) * kPi * 0.5f;
     const float sweep = amount * 2 * kPi * (fillClockwise ? 1.0f : -1.0f);
     const float cornerAngles[4] = {std::atan2(r.width, r.height), kPi - std::atan2(r.width, r.height),
-                                   kPi + std::atan2(r.width, r.height), 2 * kPi - std::atan2(r.width, r.height)};
+                                   kPi + std::atan2(r.width, r.height),
+                                   2 * kPi - std::atan2(r.width, r.height)};
     Vec2 pts[8], uvs[8];
     int n = 0;
     auto add = [&](float angle) {
@@ -140,7 +143,8 @@ void IrisImage::populate(UIMeshWriter& out, const UIDrawContext& ctx) {
     constexpr int kSegments = 64;
     const UIAffine identity;
     for (int k = 0; k < kSegments; ++k) {
-        const float a0 = 2 * kPi * static_cast<float>(k) / kSegments, a1 = 2 * kPi * static_cast<float>(k + 1) / kSegments;
+        const float a0 = 2 * kPi * static_cast<float>(k) / kSegments,
+                    a1 = 2 * kPi * static_cast<float>(k + 1) / kSegments;
         const Vec2 in0{c.x + std::cos(a0) * radius, c.y + std::sin(a0) * radius};
         const Vec2 in1{c.x + std::cos(a1) * radius, c.y + std::sin(a1) * radius};
         const Rect big{c.x - outer, c.y - outer, outer * 2, outer * 2};

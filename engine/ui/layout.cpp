@@ -10,8 +10,10 @@ namespace layout {
 Rect placeIn(const RectTransform& rt, const Rect& parent) {
     const float w = (rt.anchorMax.x - rt.anchorMin.x) * parent.width + rt.sizeDelta.x;
     const float h = (rt.anchorMax.y - rt.anchorMin.y) * parent.height + rt.sizeDelta.y;
-    const float minX = parent.x + rt.anchorMin.x * parent.width, maxX = parent.x + rt.anchorMax.x * parent.width;
-    const float minY = parent.y + rt.anchorMin.y * parent.height, maxY = parent.y + rt.anchorMax.y * parent.height;
+    const float minX = parent.x + rt.anchorMin.x * parent.width,
+                maxX = parent.x + rt.anchorMax.x * parent.width;
+    const float minY = parent.y + rt.anchorMin.y * parent.height,
+                maxY = parent.y + rt.anchorMax.y * parent.height;
     const float refX = minX + (maxX - minX) * rt.pivot.x + rt.anchoredPosition.x;
     const float refY = minY + (maxY - minY) * rt.pivot.y + rt.anchoredPosition.y;
     return {refX - rt.pivot.x * w, refY - rt.pivot.y * h, w, h};
@@ -109,7 +111,9 @@ void HorizontalOrVerticalLayoutGroup::arrange(RectTransform& self, Vec2 size) {
     if (n == 0) return;
     total += spacing * static_cast<float>(n - 1);
     const float extra = std::max(0.0f, available - total);
-    float pos = extra > 0 && flex > 0 && controlAlong ? 0 : alignOffset(available, total, m_vertical ? shareY : shareX);
+    float pos = extra > 0 && flex > 0 && controlAlong
+                    ? 0
+                    : alignOffset(available, total, m_vertical ? shareY : shareX);
     for (Transform* t : self.children()) {
         if (!laidOut(*t)) continue;
         auto& rt = *static_cast<RectTransform*>(t);
@@ -125,11 +129,11 @@ void HorizontalOrVerticalLayoutGroup::arrange(RectTransform& self, Vec2 size) {
         if (controlAcross && expandAcross) acrossSize = across;
         const float acrossPos = alignOffset(across, acrossSize, m_vertical ? shareX : shareY);
         if (m_vertical)
-            layout::setChildAlongTopLeft(rt, padding.left + acrossPos, padding.top + pos, acrossSize, alongSize,
-                                         controlAcross, controlAlong);
+            layout::setChildAlongTopLeft(rt, padding.left + acrossPos, padding.top + pos, acrossSize,
+                                         alongSize, controlAcross, controlAlong);
         else
-            layout::setChildAlongTopLeft(rt, padding.left + pos, padding.top + acrossPos, alongSize, acrossSize,
-                                         controlAlong, controlAcross);
+            layout::setChildAlongTopLeft(rt, padding.left + pos, padding.top + acrossPos, alongSize,
+                                         acrossSize, controlAlong, controlAcross);
         pos += alongSize + spacing;
     }
 }
@@ -145,7 +149,8 @@ void GridLayoutGroup::grid(RectTransform& self, float width, int& columns, int& 
         columns = std::max(1, (count + c - 1) / c);
     } else {
         const float inner = width - padding.left - padding.right;
-        columns = std::max(1, static_cast<int>(std::floor((inner + spacing.x + 0.001f) / (cellSize.x + spacing.x))));
+        columns = std::max(
+            1, static_cast<int>(std::floor((inner + spacing.x + 0.001f) / (cellSize.x + spacing.x))));
     }
     columns = std::max(1, std::min(columns, std::max(1, count)));
     rows = count == 0 ? 0 : (count + columns - 1) / columns;
@@ -154,8 +159,10 @@ void GridLayoutGroup::grid(RectTransform& self, float width, int& columns, int& 
 Vec2 GridLayoutGroup::preferredSize(RectTransform& self) {
     int columns = 1, rows = 0, count = 0;
     grid(self, self.rect().width, columns, rows, count);
-    const float w = static_cast<float>(columns) * cellSize.x + static_cast<float>(std::max(0, columns - 1)) * spacing.x;
-    const float h = static_cast<float>(rows) * cellSize.y + static_cast<float>(std::max(0, rows - 1)) * spacing.y;
+    const float w =
+        static_cast<float>(columns) * cellSize.x + static_cast<float>(std::max(0, columns - 1)) * spacing.x;
+    const float h =
+        static_cast<float>(rows) * cellSize.y + static_cast<float>(std::max(0, rows - 1)) * spacing.y;
     return {w + padding.left + padding.right, h + padding.top + padding.bottom};
 }
 
@@ -163,7 +170,8 @@ void GridLayoutGroup::arrange(RectTransform& self, Vec2 size) {
     int columns = 1, rows = 0, count = 0;
     grid(self, size.x, columns, rows, count);
     if (count == 0) return;
-    const float usedW = static_cast<float>(columns) * cellSize.x + static_cast<float>(columns - 1) * spacing.x;
+    const float usedW =
+        static_cast<float>(columns) * cellSize.x + static_cast<float>(columns - 1) * spacing.x;
     const float usedH = static_cast<float>(rows) * cellSize.y + static_cast<float>(rows - 1) * spacing.y;
     const int row = static_cast<int>(childAlignment) / 3, col = static_cast<int>(childAlignment) % 3;
     const float x0 = padding.left + alignOffset(size.x - padding.left - padding.right, usedW, col * 0.5f);
@@ -172,9 +180,9 @@ void GridLayoutGroup::arrange(RectTransform& self, Vec2 size) {
     for (Transform* t : self.children()) {
         if (!laidOut(*t)) continue;
         const int cx = i % columns, cy = i / columns;
-        layout::setChildAlongTopLeft(*static_cast<RectTransform*>(t), x0 + static_cast<float>(cx) * (cellSize.x + spacing.x),
-                                     y0 + static_cast<float>(cy) * (cellSize.y + spacing.y), cellSize.x, cellSize.y,
-                                     true, true);
+        layout::setChildAlongTopLeft(
+            *static_cast<RectTransform*>(t), x0 + static_cast<float>(cx) * (cellSize.x + spacing.x),
+            y0 + static_cast<float>(cy) * (cellSize.y + spacing.y), cellSize.x, cellSize.y, true, true);
         ++i;
     }
 }

@@ -59,8 +59,8 @@ public:
     int fontSize = 40;
     TextAnchor alignment = TextAnchor::MiddleCenter;
     bool richText = true;
-    bool wrap = true;           // wrap lines at the rectangle's width (else they overflow)
-    bool truncate = false;      // drop lines that do not fit the rectangle's height
+    bool wrap = true;      // wrap lines at the rectangle's width (else they overflow)
+    bool truncate = false; // drop lines that do not fit the rectangle's height
     float lineSpacing = 1;
     bool resizeTextForBestFit = false;
     int resizeTextMinSize = 10;

@@ -108,8 +108,7 @@ void UISystem::fit(Transform& t) {
     if (!rt) return;
     if (auto* fitter = o.getComponent<ContentSizeFitter>()) {
         const Vec2 size = layout::preferredSize(*rt);
-        if (fitter->horizontalFit == ContentSizeFitter::Fit::PreferredSize)
-            rt->sizeDelta.x = size.x;
+        if (fitter->horizontalFit == ContentSizeFitter::Fit::PreferredSize) rt->sizeDelta.x = size.x;
         if (fitter->verticalFit == ContentSizeFitter::Fit::PreferredSize) rt->sizeDelta.y = size.y;
     }
 }
@@ -188,8 +187,9 @@ void UISystem::walk(Transform& t, const Rect& parentRect, const UIAffine& parent
 void UISystem::refresh() {
     m_lastFrame = Engine::current().time().frameCount();
     m_nodes.clear();
-    m_canvases.erase(std::remove_if(m_canvases.begin(), m_canvases.end(), [](const Ref<Canvas>& c) { return !c; }),
-                     m_canvases.end());
+    m_canvases.erase(
+        std::remove_if(m_canvases.begin(), m_canvases.end(), [](const Ref<Canvas>& c) { return !c; }),
+        m_canvases.end());
     // Stable insertion sort by sorting order: no allocation, few canvases.
     for (size_t i = 1; i < m_canvases.size(); ++i)
         for (size_t j = i; j > 0 && m_canvases[j - 1]->sortingOrder > m_canvases[j]->sortingOrder; --j)
@@ -208,8 +208,8 @@ void UISystem::refresh() {
             rt->sizeDelta = size;
         }
         fit(canvas->transform());
-        walk(canvas->transform(), {0, 0, size.x, size.y}, UIAffine{scale, 0, 0, scale, 0, 0}, 1, true, false, {},
-             scale);
+        walk(canvas->transform(), {0, 0, size.x, size.y}, UIAffine{scale, 0, 0, scale, 0, 0}, 1, true, false,
+             {}, scale);
     }
 }
 

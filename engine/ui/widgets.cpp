@@ -23,7 +23,8 @@ void Button::onPointerDown(PointerEventData&) {
     transform().setLocalScale(m_scale * pressedScale);
     if (Graphic* g = targetGraphic.get()) {
         m_color = g->color;
-        g->color = {m_color.r * pressedTint.r, m_color.g * pressedTint.g, m_color.b * pressedTint.b, m_color.a};
+        g->color = {m_color.r * pressedTint.r, m_color.g * pressedTint.g, m_color.b * pressedTint.b,
+                    m_color.a};
     }
 }
 
@@ -142,7 +143,8 @@ void ScrollRect::onDrag(PointerEventData& e) {
     const Vec2 offset = calculateOffset(step);
     // Past an end the content follows the pointer less and less (rubber band).
     auto rubber = [](float over, float viewSize) {
-        return (1 - 1 / (std::fabs(over) * 0.55f / std::max(1.0f, viewSize) + 1)) * viewSize * (over < 0 ? -1 : 1);
+        return (1 - 1 / (std::fabs(over) * 0.55f / std::max(1.0f, viewSize) + 1)) * viewSize *
+               (over < 0 ? -1 : 1);
     };
     if (movementType == MovementType::Elastic) {
         Rect view, cr;

@@ -6,13 +6,15 @@ namespace tidalo {
 struct eWindow {
     static constexpr const char* MessageWindow = "UI/Window/UIMessageWindow/UIMessageWindow";
     static constexpr const char* ImageMessageWindow = "UI/Window/UIImageMessageWindow/UIImageMessageWindow";
-    static constexpr const char* UpdateMessageWindow = "UI/Window/UIUpdateMessageWindow/UIUpdateMessageWindow";
+    static constexpr const char* UpdateMessageWindow =
+        "UI/Window/UIUpdateMessageWindow/UIUpdateMessageWindow";
     static constexpr const char* OptionWindow = "UI/Window/UIOptionWindow/UIOptionWindow";
     static constexpr const char* RunGameWindow = "UI/Window/UIRunGameWindow/UIRunGameWindow";
     static constexpr const char* LobbyWindow = "UI/Window/UILobbyWindow/UILobbyWindow";
     static constexpr const char* ReviveWindow = "UI/Window/UIReviveWindow/UIReviveWindow";
     static constexpr const char* ResultWindow = "UI/Window/UIResultWindow/UIResultWindow";
-    static constexpr const char* ResultAchieveWindow = "UI/Window/UIResultAchieveWindow/UIResultAchieveWindow";
+    static constexpr const char* ResultAchieveWindow =
+        "UI/Window/UIResultAchieveWindow/UIResultAchieveWindow";
     static constexpr const char* ResultAdsWindow = "UI/Window/UIResultAdsWindow/UIResultAdsWindow";
     static constexpr const char* PlayerSelectWindow = "UI/Window/UIPlayerSelectWindow/UIPlayerSelectWindow";
     static constexpr const char* AchieveWindow = "UI/Window/UIAchieveWindow/UIAchieveWindow";

@@ -25,8 +25,8 @@ void fade(const engine::Ref<engine::CanvasGroup>& group, float from, float to, f
         *done = true;
         return;
     }
-    varnik::TweenHelper::fadeCanvasGroup(*g, from, to, time, true, engine::Ease::Linear, nullptr,
-                                         [done] { *done = true; }, delay);
+    varnik::TweenHelper::fadeCanvasGroup(
+        *g, from, to, time, true, engine::Ease::Linear, nullptr, [done] { *done = true; }, delay);
 }
 
 } // namespace
@@ -48,7 +48,8 @@ void GameUILoadingManager::startScene(std::unique_ptr<varnik::LoadingItem> step,
     varnik::UILoadingCreateData data;
     data.allowHide = allowHide;
     if (step) data.container->add(std::move(step));
-    if (GameUILoadingManager* loading = instance()) loading->start<UILoadingScene>(eUILoading::Scene, std::move(data));
+    if (GameUILoadingManager* loading = instance())
+        loading->start<UILoadingScene>(eUILoading::Scene, std::move(data));
 }
 
 void GameLoadingItemLoadScene::run(varnik::ProgressCallback progress) {

@@ -14,7 +14,9 @@ public:
     using UIManager::Dispose;
 
     bool isOpenedByPath(const std::string& path) const { return existWindow(fileName(path)); }
-    template <class W> W* getWindowByPath(const std::string& path) const { return getWindow<W>(fileName(path)); }
+    template <class W> W* getWindowByPath(const std::string& path) const {
+        return getWindow<W>(fileName(path));
+    }
 
     // Opens the window of `resPath` over the current top window; none when it is already open.
     template <class W> W* tryOpenWindow(const std::string& resPath, UIGameWindowCreateData* createData) {
@@ -25,7 +27,8 @@ public:
         if (createData && !createData->prevWindow) createData->prevWindow = getLastWindow<UIGameWindow>();
         return openWindow<W>(resPath, createData);
     }
-    template <class W> W* tryOpenWindow(const std::string& resPath, std::shared_ptr<UIGameWindowCreateData> createData) {
+    template <class W>
+    W* tryOpenWindow(const std::string& resPath, std::shared_ptr<UIGameWindowCreateData> createData) {
         if (!createData) createData = std::make_shared<UIGameWindowCreateData>();
         return tryOpenWindow<W>(resPath, createData.get());
     }

@@ -68,7 +68,8 @@ size_t TextCounterManager::listenerCount() const {
     return n;
 }
 
-void TextCounterManager::runListener(TextCounterListener& l, double start, double end, const varnik::Args& args) {
+void TextCounterManager::runListener(TextCounterListener& l, double start, double end,
+                                     const varnik::Args& args) {
     l.run(start, end, args);
 }
 

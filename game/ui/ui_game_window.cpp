@@ -161,12 +161,13 @@ void UIGameWindow::closeEvent(Action lastCallback, float delay) {
     }
     setActiveScreenBlock(true);
     engine::Ref<UIGameWindow> self(this);
-    runEvent(m_closeWindowEventName, &gameObject(), [self, lastCallback = std::move(lastCallback), delay]() mutable {
-        if (UIGameWindow* w = self.get()) {
-            w->setActiveScreenBlock(false);
-            w->baseClose(std::move(lastCallback), delay);
-        }
-    });
+    runEvent(m_closeWindowEventName, &gameObject(),
+             [self, lastCallback = std::move(lastCallback), delay]() mutable {
+                 if (UIGameWindow* w = self.get()) {
+                     w->setActiveScreenBlock(false);
+                     w->baseClose(std::move(lastCallback), delay);
+                 }
+             });
 }
 
 void UIGameWindow::onClose(Action closeCallback, float delay) {
@@ -190,7 +191,8 @@ void UIGameWindow::onTouchBlockToClose() {
 }
 
 void UIGameWindow::setActiveScreenBlock(bool active) {
-    if (engine::GameObject* block = m_screenBlock.get(); block && block->activeSelf() != active) block->setActive(active);
+    if (engine::GameObject* block = m_screenBlock.get(); block && block->activeSelf() != active)
+        block->setActive(active);
 }
 
 void UIGameWindow::setActiveWindowBlock(bool active) {

@@ -27,7 +27,9 @@ struct UIGameWindowCreateData : varnik::UIWindowCreateData {
 };
 
 // The background touch catcher of a window: releasing a touch on it calls back.
-class UIWindowBlock : public engine::Behaviour, public engine::IPointerClickHandler, public engine::IPointerUpHandler {
+class UIWindowBlock : public engine::Behaviour,
+                      public engine::IPointerClickHandler,
+                      public engine::IPointerUpHandler {
 public:
     void awake() override;
     void onPointerClick(engine::PointerEventData&) override {}
@@ -76,7 +78,8 @@ public:
     void setUseTimeStop(bool v) { m_useTimeStop = v; }
 
     // The template's parts.
-    void setParts(UIWindowBlock* windowBlock, engine::RectTransform* windowTransform, engine::GameObject* screenBlock);
+    void setParts(UIWindowBlock* windowBlock, engine::RectTransform* windowTransform,
+                  engine::GameObject* screenBlock);
 
     std::function<void()> openEventDoneCallback;
 

@@ -13,8 +13,8 @@ void UIFadeWindowEvent::run(engine::GameObject* eventObject, Callback callback) 
         return;
     }
     engine::Ref<UIFadeWindowEvent> self(this);
-    varnik::TweenHelper::fadeCanvasGroup(*eventObject, m_from, m_to, m_time, true, engine::Ease::Linear, nullptr,
-                                         [self] {
+    varnik::TweenHelper::fadeCanvasGroup(*eventObject, m_from, m_to, m_time, true, engine::Ease::Linear,
+                                         nullptr, [self] {
                                              if (UIFadeWindowEvent* e = self.get()) e->end();
                                          });
 }

@@ -43,7 +43,8 @@ void UIMessageWindow::initialize(varnik::UIWindowCreateData* createData) {
     show(m_btnYes, m_type == eType::YesNo);
     show(m_btnNo, m_type == eType::YesNo);
     UIGameWindow::initialize(createData);
-    if (m_type == eType::Toast && gameObject().activeInHierarchy()) startRoutine(coToastClose(m_closeToastDuration));
+    if (m_type == eType::Toast && gameObject().activeInHierarchy())
+        startRoutine(coToastClose(m_closeToastDuration));
 }
 
 engine::Routine UIMessageWindow::coToastClose(float duration) {

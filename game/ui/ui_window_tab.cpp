@@ -19,26 +19,28 @@ void UIWindowTabItem::initialize(varnik::UITab* tab) {
 
 void UIWindowTabItem::select() {
     if (engine::Text* name = m_textTabName.get())
-        varnik::TweenHelper::fadeTextColor(*name, kDim, engine::Color::white(), 0.2f, true, engine::Ease::Linear,
-                                           nullptr, nullptr);
+        varnik::TweenHelper::fadeTextColor(*name, kDim, engine::Color::white(), 0.2f, true,
+                                           engine::Ease::Linear, nullptr, nullptr);
     engine::GameObject* page = m_objTabWindow.get();
     if (!page) return;
     engine::Ref<engine::GameObject> pageRef(page);
-    varnik::TweenHelper::fadeCanvasGroup(*page, 0, 1, 0.5f, true, engine::Ease::OutQuad,
-                                         [pageRef] {
-                                             if (engine::GameObject* p = pageRef.get()) p->setActive(true);
-                                         },
-                                         nullptr);
+    varnik::TweenHelper::fadeCanvasGroup(
+        *page, 0, 1, 0.5f, true, engine::Ease::OutQuad,
+        [pageRef] {
+            if (engine::GameObject* p = pageRef.get()) p->setActive(true);
+        },
+        nullptr);
     page->setActive(true);
     if (engine::RectTransform* rt = page->rectTransform())
-        varnik::TweenHelper::moveRectTransform(*rt, m_defaultTabWindowPos - engine::Vec2{0, 25}, m_defaultTabWindowPos,
-                                               0.5f, true, engine::Ease::Linear, nullptr, nullptr);
+        varnik::TweenHelper::moveRectTransform(*rt, m_defaultTabWindowPos - engine::Vec2{0, 25},
+                                               m_defaultTabWindowPos, 0.5f, true, engine::Ease::Linear,
+                                               nullptr, nullptr);
 }
 
 void UIWindowTabItem::unselect() {
     if (engine::Text* name = m_textTabName.get())
-        varnik::TweenHelper::fadeTextColor(*name, engine::Color::white(), kDim, 0.2f, true, engine::Ease::Linear,
-                                           nullptr, nullptr);
+        varnik::TweenHelper::fadeTextColor(*name, engine::Color::white(), kDim, 0.2f, true,
+                                           engine::Ease::Linear, nullptr, nullptr);
     engine::GameObject* page = m_objTabWindow.get();
     if (!page) return;
     if (!page->activeInHierarchy()) return;

@@ -6,7 +6,8 @@ UIMessageWindow* WindowHelper::openMessageWindow(std::shared_ptr<UIMessageWindow
     return open<UIMessageWindow>(eWindow::MessageWindow, std::move(data), [](auto&) {});
 }
 
-UIImageMessageWindow* WindowHelper::openImageMessageWindow(std::shared_ptr<UIImageMessageWindowCreateData> data) {
+UIImageMessageWindow*
+WindowHelper::openImageMessageWindow(std::shared_ptr<UIImageMessageWindowCreateData> data) {
     return open<UIImageMessageWindow>(eWindow::ImageMessageWindow, std::move(data), [](auto&) {});
 }
 
@@ -24,7 +25,8 @@ UIToastWindow* WindowHelper::openToastWindow(const std::string& desc, std::funct
 }
 
 UIImageToastWindow* WindowHelper::openImageToastWindow(const std::string& desc, const std::string& spriteName,
-                                                       std::function<void()> closeCallback, float closeDelay) {
+                                                       std::function<void()> closeCallback,
+                                                       float closeDelay) {
     auto data = std::make_shared<UIImageToastWindowCreateData>();
     data->desc = desc;
     data->spriteName = spriteName;

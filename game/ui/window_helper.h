@@ -19,7 +19,8 @@ struct WindowHelper {
     static UIMessageWindow* openMessageWindow(std::shared_ptr<UIMessageWindowCreateData> data);
     static UIImageMessageWindow* openImageMessageWindow(std::shared_ptr<UIImageMessageWindowCreateData> data);
     static UIMessageWindow* openUpdateMessageWindow(std::shared_ptr<UIMessageWindowCreateData> data);
-    static UIToastWindow* openToastWindow(const std::string& desc, std::function<void()> closeCallback = nullptr,
+    static UIToastWindow* openToastWindow(const std::string& desc,
+                                          std::function<void()> closeCallback = nullptr,
                                           float closeDelay = 1);
     static UIImageToastWindow* openImageToastWindow(const std::string& desc, const std::string& spriteName,
                                                     std::function<void()> closeCallback = nullptr,
@@ -98,11 +99,13 @@ struct WindowHelper {
         });
     }
 
-    template <class W, class D, class F> static W* open(const char* path, std::shared_ptr<D> data, F&& flags) {
+    template <class W, class D, class F>
+    static W* open(const char* path, std::shared_ptr<D> data, F&& flags) {
         if (!data) data = std::make_shared<D>();
         flags(*data);
         GameUIManager* ui = GameUIManager::instance();
-        return ui ? ui->tryOpenWindow<W>(path, std::static_pointer_cast<UIGameWindowCreateData>(data)) : nullptr;
+        return ui ? ui->tryOpenWindow<W>(path, std::static_pointer_cast<UIGameWindowCreateData>(data))
+                  : nullptr;
     }
 };
 
