@@ -37,6 +37,7 @@ void registerAll(engine::Engine& engine) {
     registerWorld();
     registerPlayerTemplates();
     registerUITemplates();
+    registerSampleMessage(engine);
     auto& scenes = engine.scenes();
     scenes.add(eScene::Start, [] { buildScene<StartScene, UIStartScene>(eScene::Start); });
     scenes.add(eScene::Init, [] { buildScene<InitScene, UIInitScene>(eScene::Init); });

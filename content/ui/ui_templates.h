@@ -1,6 +1,7 @@
 #pragma once
 
 namespace engine {
+class Engine;
 class GameObject;
 class Transform;
 } // namespace engine
@@ -15,4 +16,11 @@ void registerUITemplates();
 // "ScreenBlock". Returns the root canvas.
 engine::GameObject& buildSceneCanvases(engine::Transform& sceneRoot);
 
+} // namespace tidalo::content
+
+namespace tidalo::content {
+// When the environment names a string id in TIDALO_SAMPLE_MESSAGE, the play scene shows that
+// text in a yes/no message window a moment after it starts (for looking at the windows in
+// every language: LANG picks the language of a first start).
+void registerSampleMessage(engine::Engine& engine);
 } // namespace tidalo::content

@@ -64,7 +64,7 @@ public:
         const bool lastWindowDeactive = createData ? createData->lastWindowDeactive : true;
         const bool isAlwaysOnMemory = createData ? createData->isAlwaysOnMemory : false;
         std::string windowName = fileName(resPath);
-        if (forceInstantiate) windowName += "_" + std::to_string(windowCount());
+        if (forceInstantiate) windowName.append("_").append(std::to_string(windowCount()));
         pushNavigation(windowName, lastWindowDeactive);
         if (!forceInstantiate) {
             if (W* open = getWindow<W>(windowName)) return open;

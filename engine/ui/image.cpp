@@ -123,7 +123,9 @@ void Image::populate(UIMeshWriter& out, const UIDrawContext& ctx) {
             rel += 2 * kPi;
         if (rel > 0 && rel < std::fabs(sweep)) cand[cn++] = rel;
     }
-    std::sort(cand, cand + cn);
+    for (int i = 1; i < cn; ++i)
+        for (int j = i; j > 0 && cand[j - 1] > cand[j]; --j)
+            std::swap(cand[j - 1], cand[j]);
     for (int i = 0; i < cn && n < 7; ++i)
         add(start + (fillClockwise ? cand[i] : -cand[i]));
     add(start + sweep);

@@ -14,8 +14,9 @@ template <class View> View* openView(const char* path) {
     return ui ? dynamic_cast<View*>(ui->getWindowByPath<UIGameWindow>(path)) : nullptr;
 }
 
-std::shared_ptr<UIMessageWindowCreateData> makeData(UIMessageWindowCreateData::eType type, const std::string& desc,
-                                                    bool userBlur, bool lastWindowDeactive) {
+std::shared_ptr<UIMessageWindowCreateData> makeData(UIMessageWindowCreateData::eType type,
+                                                    const std::string& desc, bool userBlur,
+                                                    bool lastWindowDeactive) {
     auto d = std::make_shared<UIMessageWindowCreateData>();
     d->messageType = type;
     d->desc = desc;
@@ -41,7 +42,8 @@ MsgUIRefreshShopWindowByNoAds::MsgUIRefreshShopWindowByNoAds() {
     if (auto* v = openView<IShopWindowView>(eWindow::ShopWindow)) v->refreshByNoAds();
 }
 MsgUIRefreshAchieveTrackRate::MsgUIRefreshAchieveTrackRate(int achieveTrackId) {
-    if (auto* v = openView<IAchieveWindowView>(eWindow::AchieveWindow)) v->refreshAchieveTrackRate(achieveTrackId);
+    if (auto* v = openView<IAchieveWindowView>(eWindow::AchieveWindow))
+        v->refreshAchieveTrackRate(achieveTrackId);
 }
 MsgUIRefreshAchieveLayoutGroup::MsgUIRefreshAchieveLayoutGroup() {
     if (auto* v = openView<IAchieveWindowView>(eWindow::AchieveWindow)) v->refreshAchieveLayoutGroup();
@@ -54,7 +56,8 @@ void MsgMessageWindowBase::openNowOrLater() {
 void MsgMessageWindowBase::open() {
     if (m_opened || !m_data) return;
     m_opened = true;
-    m_window = m_update ? WindowHelper::openUpdateMessageWindow(m_data) : WindowHelper::openMessageWindow(m_data);
+    m_window =
+        m_update ? WindowHelper::openUpdateMessageWindow(m_data) : WindowHelper::openMessageWindow(m_data);
 }
 
 MsgMessageWindow::MsgMessageWindow(const std::string& desc, Action closeCallback, bool userBlur,
@@ -86,9 +89,9 @@ MsgYesNoMessageWindow::MsgYesNoMessageWindow(const std::string& desc, Action yes
 }
 
 MsgYesNoImageMessageWindow::MsgYesNoImageMessageWindow(const std::string& spriteName, const std::string& desc,
-                                                       Action yesCallback, Action noCallback, Action closeCallback,
-                                                       bool userBlur, bool lastWindowDeactive, int priority_,
-                                                       float delay_)
+                                                       Action yesCallback, Action noCallback,
+                                                       Action closeCallback, bool userBlur,
+                                                       bool lastWindowDeactive, int priority_, float delay_)
     : MsgMessageWindowBase(priority_, delay_) {
     auto d = std::make_shared<UIImageMessageWindowCreateData>();
     d->messageType = UIMessageWindowCreateData::eType::YesNo;
@@ -106,7 +109,8 @@ MsgYesNoImageMessageWindow::MsgYesNoImageMessageWindow(const std::string& sprite
 void MsgYesNoImageMessageWindow::open() {
     if (m_opened || !m_data) return;
     m_opened = true;
-    m_window = WindowHelper::openImageMessageWindow(std::static_pointer_cast<UIImageMessageWindowCreateData>(m_data));
+    m_window = WindowHelper::openImageMessageWindow(
+        std::static_pointer_cast<UIImageMessageWindowCreateData>(m_data));
 }
 
 MsgUpdateMessageWindow::MsgUpdateMessageWindow(const std::string& desc, Action yesCallback, Action noCallback,
@@ -124,7 +128,8 @@ MsgUpdateMessageWindow::MsgUpdateMessageWindow(const std::string& desc, Action y
 }
 
 MsgToastMessageWindow::MsgToastMessageWindow(const std::string& desc, float duration, Action closeCallback,
-                                             bool userBlur, bool lastWindowDeactive, int priority_, float delay_)
+                                             bool userBlur, bool lastWindowDeactive, int priority_,
+                                             float delay_)
     : MsgMessageWindowBase(priority_, delay_) {
     m_data = makeData(UIMessageWindowCreateData::eType::Toast, desc, userBlur, lastWindowDeactive);
     m_data->closeToastDuration = duration;

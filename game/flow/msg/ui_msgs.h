@@ -66,13 +66,14 @@ public:
 class MsgOKMessageWindow : public MsgMessageWindowBase {
 public:
     MsgOKMessageWindow(const std::string& desc, Action yesCallback, Action closeCallback = nullptr,
-                       bool userBlur = false, bool lastWindowDeactive = false, int priority_ = 0, float delay_ = 0);
+                       bool userBlur = false, bool lastWindowDeactive = false, int priority_ = 0,
+                       float delay_ = 0);
 };
 class MsgYesNoMessageWindow : public MsgMessageWindowBase {
 public:
     MsgYesNoMessageWindow(const std::string& desc, Action yesCallback, Action noCallback,
-                          Action closeCallback = nullptr, bool userBlur = false, bool lastWindowDeactive = false,
-                          int priority_ = 0, float delay_ = 0);
+                          Action closeCallback = nullptr, bool userBlur = false,
+                          bool lastWindowDeactive = false, int priority_ = 0, float delay_ = 0);
 };
 class MsgYesNoImageMessageWindow : public MsgMessageWindowBase {
 public:
@@ -87,13 +88,14 @@ protected:
 class MsgUpdateMessageWindow : public MsgMessageWindowBase {
 public:
     MsgUpdateMessageWindow(const std::string& desc, Action yesCallback, Action noCallback,
-                           Action closeCallback = nullptr, bool userBlur = false, bool lastWindowDeactive = false,
-                           int priority_ = 0, float delay_ = 0);
+                           Action closeCallback = nullptr, bool userBlur = false,
+                           bool lastWindowDeactive = false, int priority_ = 0, float delay_ = 0);
 };
 class MsgToastMessageWindow : public MsgMessageWindowBase {
 public:
     MsgToastMessageWindow(const std::string& desc, float duration, Action closeCallback = nullptr,
-                          bool userBlur = false, bool lastWindowDeactive = false, int priority_ = 0, float delay_ = 0);
+                          bool userBlur = false, bool lastWindowDeactive = false, int priority_ = 0,
+                          float delay_ = 0);
 };
 
 } // namespace tidalo

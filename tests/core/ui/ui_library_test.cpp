@@ -94,11 +94,12 @@ protected:
 };
 
 TEST_F(LibraryTest, LoadingScreensRunTheirStepsAndFinishOnceByForce) {
-    engine::Resources::registerTemplate("Test/Loading/Screen", [](engine::Transform* p) -> engine::GameObject& {
-        engine::GameObject& o = engine::GameObject::create("Screen", p, true);
-        o.addComponent<Screen>();
-        return o;
-    });
+    engine::Resources::registerTemplate(
+        "Test/Loading/Screen", [](engine::Transform* p) -> engine::GameObject& {
+            engine::GameObject& o = engine::GameObject::create("Screen", p, true);
+            o.addComponent<Screen>();
+            return o;
+        });
     TestLoadingManager& loading = *TestLoadingManager::instance();
     // Steps run one after another; the second waits until the first reports 1.
     std::vector<int> order;

@@ -35,7 +35,8 @@ protected:
     }
     static std::u32string line(const TextLayout& l, size_t i) {
         const auto& ln = l.lines.at(i);
-        std::u32string t = l.chars.substr(static_cast<size_t>(ln.firstChar), static_cast<size_t>(ln.charCount));
+        std::u32string t =
+            l.chars.substr(static_cast<size_t>(ln.firstChar), static_cast<size_t>(ln.charCount));
         while (!t.empty() && (t.back() == U' ' || t.back() == U'\n'))
             t.pop_back();
         return t;
@@ -59,7 +60,8 @@ TEST_F(TextLayoutTest, WrapsLatinThaiAndJapaneseWhereTheirScriptsAllow) {
         // Thai runs its words together: the dictionary breaker splits between them.
         {"NotoSansThai-Regular", "ภาษาไทยง่าย", "ภาษาไทย", U"ภาษาไทย", U"ง่าย"},
         // Japanese breaks between characters, but never before a closing mark.
-        {"SpoqaHanSansJP-Regular", "今日はいい天気ですね。", "今日はいい天気ですね", U"今日はいい天気です", U"ね。"},
+        {"SpoqaHanSansJP-Regular", "今日はいい天気ですね。", "今日はいい天気ですね", U"今日はいい天気です",
+         U"ね。"},
         {"SpoqaHanSansJP-Regular", "魚が泳ぎます", "魚が泳", U"魚が泳", U"ぎます"},
     };
     for (const Case& c : cases) {
@@ -92,9 +94,9 @@ TEST_F(TextLayoutTest, AlignsLinesInTheirRectangle) {
         float left;
         int row;
     };
-    const Case cases[] = {{TextAnchor::UpperLeft, 0, 0},          {TextAnchor::MiddleCenter, (500 - w) / 2, 1},
-                          {TextAnchor::LowerRight, 500 - w, 2},   {TextAnchor::UpperRight, 500 - w, 0},
-                          {TextAnchor::MiddleLeft, 0, 1},         {TextAnchor::LowerCenter, (500 - w) / 2, 2}};
+    const Case cases[] = {{TextAnchor::UpperLeft, 0, 0},        {TextAnchor::MiddleCenter, (500 - w) / 2, 1},
+                          {TextAnchor::LowerRight, 500 - w, 2}, {TextAnchor::UpperRight, 500 - w, 0},
+                          {TextAnchor::MiddleLeft, 0, 1},       {TextAnchor::LowerCenter, (500 - w) / 2, 2}};
     for (const Case& c : cases) {
         TextSettings s = settings("NotoSans-Regular", "Gem", 500, 300);
         s.alignment = c.anchor;
@@ -165,7 +167,11 @@ TEST_F(TextLayoutTest, ColourAndSizeTagsStyleTheirSpans) {
 
 TEST_F(TextLayoutTest, MissingGlyphsDrawTheFallbackBoxAndNewlinesBreak) {
     TextLayout l;
-    FontEngine::current().layout(settings("NotoSans-Regular", "a\xF4\x8F\xBF\xBD" "b\nc", 2000), l);
+    FontEngine::current().layout(settings("NotoSans-Regular",
+                                          "a\xF4\x8F\xBF\xBD"
+                                          "b\nc",
+                                          2000),
+                                 l);
     EXPECT_EQ(l.lines.size(), 2u);
     EXPECT_EQ(l.glyphs.size(), 4u); // a, the box, b, c
     EXPECT_EQ(l.chars[1], FontEngine::kFallbackGlyph);
@@ -179,8 +185,8 @@ TEST_F(TextLayoutTest, MissingGlyphsDrawTheFallbackBoxAndNewlinesBreak) {
 
 TEST_F(TextLayoutTest, LayoutDoesNotDependOnTheScreensPixelScale) {
     // What a window draws at 1.5 pixels per unit breaks and aligns exactly as headless at 1.
-    const char* texts[] = {"The quick brown fox jumps over the lazy dog again and again", "ภาษาไทยง่ายนิดเดียว ไม่ยาก",
-                           "今日はいい天気ですね。明日も晴れるでしょう。"};
+    const char* texts[] = {"The quick brown fox jumps over the lazy dog again and again",
+                           "ภาษาไทยง่ายนิดเดียว ไม่ยาก", "今日はいい天気ですね。明日も晴れるでしょう。"};
     const char* fonts[] = {"NotoSans-Regular", "NotoSansThai-Regular", "SpoqaHanSansJP-Regular"};
     for (int i = 0; i < 3; ++i) {
         TextSettings s = settings(fonts[i], texts[i], 320);
