@@ -7,6 +7,7 @@
 #include "game/ui/e_window.h"
 #include "game/ui/game_ui_manager.h"
 #include "game/ui/ui_message_window.h"
+#include "game/ui/window_create_data.h"
 
 namespace tidalo {
 
@@ -82,7 +83,9 @@ struct WindowHelper {
             c.useTouchBlockEvent = false;
         });
     }
-    template <class W = UIGameWindow> static W* openChestWindow(Data d = {}) {
+    template <class W = UIGameWindow> static W* openChestWindow(const ChestRow* chestRow) {
+        auto d = std::make_shared<UIChestWindowCreateData>();
+        d->chestRow = chestRow;
         return open<W>(eWindow::ChestWindow, d, [](auto&) {});
     }
     template <class W = UIGameWindow> static W* openPauseWindow(Data d = {}) {
