@@ -8,9 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/options.h"
+#include "app/render_setup.h"
 #include "content/scenes.h"
 #include "core/console.h"
-#include "engine/backends/headless/headless_backend.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/preferences.h"
@@ -34,6 +34,7 @@ bool writeReport(const std::string& file, engine::Engine& engine) {
     auto& data = tidalo::GameReport::get().data();
     data["frames"] = engine.time().frameCount();
     data["simulatedSeconds"] = engine.time().unscaledTime();
+    data["render"] = tidalo::app::renderReport(engine);
     std::string error;
     if (!engine::writeFileAtomically(file, data.dump(2) + "\n", &error)) {
         std::fprintf(stderr, "tidalo: cannot write the report: %s\n", error.c_str());
@@ -55,7 +56,12 @@ int main(int argc, char** argv) {
         std::fputs(tidalo::app::usage(), stdout);
         return 0;
     }
-    if (!options->headless) varnik::Console::info("No window backend in this build; running headless");
+    // Before anything else: a run that cannot draw stops here and leaves the saves alone.
+    auto backend = tidalo::app::makeBackend(*options, error);
+    if (!backend) {
+        std::fprintf(stderr, "tidalo: %s\n", error.c_str());
+        return 1;
+    }
     // Headless runs are for tests, bots and benchmarks: they never reach the network.
     engine::Platform::setInternetReachable(false);
 
@@ -69,7 +75,8 @@ int main(int argc, char** argv) {
     int rc = 0;
     {
         engine::Engine engine;
-        engine.setBackend(std::make_unique<engine::HeadlessBackend>(options->frameTime));
+        engine.setBackend(std::move(backend));
+        tidalo::app::Screenshots screenshots(*options, engine);
         tidalo::content::registerAll(engine);
         engine.addSceneLoadedListener(
             [](const std::string& name) { tidalo::GameReport::get().appendTo("scenes", name); });
@@ -92,7 +99,9 @@ int main(int argc, char** argv) {
             const double dt = engine.backend()->nextFrameTime(engine);
             engine.step(dt);
             elapsed += dt;
+            screenshots.afterFrame(engine);
         }
+        if (!screenshots.atExit(engine)) rc = 1;
         engine.quit();
         engine::Preferences::instance().save();
         if (!options->reportFile.empty() && !writeReport(options->reportFile, engine)) rc = 1;

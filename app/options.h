@@ -17,6 +17,12 @@ struct Options {
     int autoplayRuns = 0;
     bool autoplayRevive = false;
     bool help = false;
+    // Drawing: with no display, the window size, and the screenshots.
+    bool offscreen = false;
+    int width = 540;
+    int height = 960;
+    std::string screenshotFile;
+    std::optional<double> screenshotAt;
 };
 
 // Parses the command line; on a malformed or unknown option returns none and sets `error`.

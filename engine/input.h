@@ -8,7 +8,9 @@
 
 namespace engine {
 
-enum class Key { Escape, Space, Up, Down, Left, Right, Enter, Count };
+// `Back` is the platform's back key: Escape on a keyboard, the back button on a phone. Windows read
+// it (released this frame) to close themselves.
+enum class Key { Escape, Space, Up, Down, Left, Right, Enter, Back, Count };
 
 // Pointer and keyboard state for the current frame. Backends and tests feed events through the
 // inject* calls; they take effect at the start of the next frame.

@@ -14,6 +14,13 @@ public:
     float duration = 1;            // seconds of one emission cycle
     bool loop = false;
     bool playOnEnable = true;
+    // How the renderer draws the burst: soft dots flying out from the emitter and fading.
+    Color startColor{1, 1, 1, 0.85f};
+    float startSize = 0.35f; // world units
+    float startSpeed = 1.5f; // world units per second
+    float lifetime = 0.7f;   // seconds one particle lives
+    bool additive = true;
+    int sortingOrder = 10;
 
     void play() {
         m_isPlaying = true;

@@ -29,6 +29,7 @@ struct ScreenVertex {
 
 // A run of triangles with one texture and one clip rectangle. The texture is a CPU image, or a
 // sprite path of the resource store (its atlas region is mapped onto uv 0..1), or neither (white).
+// A sprite's uv (0, 0) is its bottom-left corner; a CPU image's v counts its rows from the top.
 struct ScreenBatch {
     const CpuImage* image = nullptr;
     const std::string* sprite = nullptr; // points into the component that asked; valid this frame

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/camera/camera.h"
+#include "engine/render/screen_blur.h"
+
 namespace tidalo {
 
 namespace {
@@ -16,6 +19,19 @@ BoxBlur::Pass BoxBlur::plan(int sourceWidth, int sourceHeight) const {
     pass.height = std::max(1, std::max(0, sourceHeight) >> shift);
     pass.iterations = std::max(0, m_iterations);
     return pass;
+}
+
+void BoxBlur::publish(bool active) {
+    auto* blur = gameObject().getComponent<engine::ScreenBlur>();
+    if (!blur) {
+        if (!active) return;
+        blur = &gameObject().addComponent<engine::ScreenBlur>();
+    }
+    const Pass pass = plan(engine::Camera::screenWidth(), engine::Camera::screenHeight());
+    blur->active = active;
+    blur->width = pass.width;
+    blur->height = pass.height;
+    blur->iterations = pass.iterations;
 }
 
 } // namespace tidalo

@@ -7,8 +7,9 @@
 namespace tidalo {
 
 // Full-screen blur on the camera: the frame is drawn down-scaled and then run through the blur
-// material a number of times. There is no image pass in the engine yet; this keeps the settings
-// and the on/off state a renderer reads, and works out the sizes and passes it has to run.
+// material a number of times. This keeps the settings and the on/off state, works out the sizes
+// and passes, and hands them to the engine's screen blur on the same object, which the renderer
+// reads.
 class BoxBlur : public engine::Behaviour {
 public:
     // What one blurred frame costs: the size of the intermediate images and how many times the
@@ -31,7 +32,14 @@ public:
     // settings are clamped so that no image is ever empty.
     Pass plan(int sourceWidth, int sourceHeight) const;
 
+    void onEnable() override { publish(true); }
+    void onDisable() override { publish(false); }
+    void lateUpdate() override { publish(true); }
+
 private:
+    // Writes the on/off state and the plan for the current screen into the engine's blur.
+    void publish(bool active);
+
     std::string m_blurMaterial = "Materials/BoxBlur";
     int m_iterations = 2;
     int m_downRes = 1;

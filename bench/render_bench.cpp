@@ -1,0 +1,99 @@
+// Whole frames of a run played by the built-in player and drawn offscreen with the GL ES renderer
+// (Mesa's software rasteriser when there is no GPU): wall time per frame including the simulation
+// and waiting for the drawing to finish, draw calls, texture uploads and heap allocations per
+// frame once warmed up.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "bench/support/alloc_counter.h"
+#include "content/scenes.h"
+#include "core/console.h"
+#include "engine/backends/sdl/sdl_backend.h"
+#include "engine/engine.h"
+#include "engine/platform.h"
+#include "engine/render/gl_render_server.h"
+#include "engine/resources.h"
+#include "game/data/economy/system_random.h"
+#include "game/flow/autoplay/auto_play.h"
+#include "game/flow/scene_names.h"
+
+static void BM_RenderPlayFrames(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    const auto dir = std::filesystem::temp_directory_path() / "tidalo-bench-render";
+    std::filesystem::remove_all(dir);
+    engine::Platform::setPersistentDataPath(dir);
+    engine::Platform::setInternetReachable(false);
+    engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
+    varnik::Console::setLevel(varnik::Console::eLevel::Warn);
+    tidalo::seedGameRandom(1);
+
+    engine::Engine engine;
+    engine::SdlBackend::Options options;
+    options.offscreen = true;
+    options.width = width;
+    options.height = height;
+    std::string error;
+    auto made = engine::SdlBackend::create(options, error);
+    if (!made) {
+        state.SkipWithError(("no GL ES context: " + error).c_str());
+        return;
+    }
+    engine::SdlBackend& backend = *made;
+    engine.setBackend(std::move(made));
+    tidalo::content::registerAll(engine);
+    tidalo::AutoPlay::Settings bot;
+    bot.runs = 1000000; // never done within the benchmark
+    engine::GameObject& player = engine::GameObject::create("AutoPlay");
+    auto& autoplay = player.addComponent<tidalo::AutoPlay>(bot);
+    engine::GameObject::dontDestroyOnLoad(player);
+    engine.loadScene(tidalo::eScene::Start);
+
+    const double dt = 1.0 / 60.0;
+    auto frame = [&] {
+        backend.pollEvents(engine);
+        engine.step(dt);
+        backend.glServer().finish();
+    };
+    // Warm-up: a whole run and into the next, so pools, atlases and buffers reach their size.
+    for (int i = 0; i < 60 * 60 * 30 && autoplay.finishedRuns() < 1; ++i)
+        frame();
+    for (int i = 0; i < 60 * 20; ++i)
+        frame();
+
+    const long uploadsBefore = backend.server().stats().totalUploads;
+    long frames = 0, drawCalls = 0, maxDrawCalls = 0, renderAllocations = 0;
+    const long allocationsBefore = bench::allocations();
+    for (auto _ : state) {
+        frame();
+        ++frames;
+        const int calls = backend.server().stats().drawCalls;
+        drawCalls += calls;
+        maxDrawCalls = std::max<long>(maxDrawCalls, calls);
+        // The renderer's own share: the same frame drawn once more, outside the timing.
+        state.PauseTiming();
+        const long before = bench::allocations();
+        backend.redraw(engine);
+        renderAllocations += bench::allocations() - before;
+        state.ResumeTiming();
+    }
+    const auto perFrame = [&](double v) { return v / static_cast<double>(std::max(frames, 1L)); };
+    state.counters["allocs_per_frame"] =
+        perFrame(static_cast<double>(bench::allocations() - allocationsBefore - renderAllocations));
+    state.counters["render_allocs_per_frame"] = perFrame(static_cast<double>(renderAllocations));
+    state.counters["uploads_per_frame"] =
+        perFrame(static_cast<double>(backend.server().stats().totalUploads - uploadsBefore));
+    state.counters["draw_calls"] = perFrame(static_cast<double>(drawCalls));
+    state.counters["max_draw_calls"] = static_cast<double>(maxDrawCalls);
+    state.counters["vertices"] = backend.server().stats().vertices;
+    state.SetLabel(backend.glServer().deviceName());
+}
+BENCHMARK(BM_RenderPlayFrames)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(60 * 30)
+    ->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,384 @@
+#include "engine/backends/sdl/sdl_backend.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "engine/camera/camera.h"
+#include "engine/log.h"
+#include "engine/render/gl_render_server.h"
+#include "engine/render/screen_capture.h"
+
+namespace engine {
+
+namespace {
+
+constexpr uint32_t kHeldByMouse = 1, kHeldByFinger = 2, kHeldBySpace = 4, kHeldByDown = 8;
+constexpr size_t kRingSize = 4096;
+
+bool keyOf(SDL_Keycode code, Key& key) {
+    switch (code) {
+    case SDLK_ESCAPE:
+        key = Key::Escape;
+        return true;
+    case SDLK_SPACE:
+        key = Key::Space;
+        return true;
+    case SDLK_UP:
+        key = Key::Up;
+        return true;
+    case SDLK_DOWN:
+        key = Key::Down;
+        return true;
+    case SDLK_LEFT:
+        key = Key::Left;
+        return true;
+    case SDLK_RIGHT:
+        key = Key::Right;
+        return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        key = Key::Enter;
+        return true;
+    case SDLK_AC_BACK:
+        key = Key::Back;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::string& error) {
+    if (options.width <= 0 || options.height <= 0) {
+        error = "the window size must be positive";
+        return nullptr;
+    }
+    if (options.offscreen) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    } else {
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+#if defined(__linux__) && !defined(__ANDROID__)
+        // Without a display server to talk to there is no window to open.
+        const char* x11 = SDL_getenv("DISPLAY");
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+        if ((!x11 || !*x11) && (!wayland || !*wayland)) {
+            error = "cannot open a window: no display";
+            return nullptr;
+        }
+        if (!wayland || !*wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+#endif
+    }
+    // Fingers are read as fingers; the mouse events SDL would make from them are not wanted.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // The video system is started once per process; a backend of the other kind restarts it.
+    static bool glLibraryHeld = false;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        const char* running = SDL_GetCurrentVideoDriver();
+        const bool runningOffscreen = running && std::string(running) == "offscreen";
+        if (runningOffscreen != options.offscreen) {
+            if (glLibraryHeld) SDL_GL_UnloadLibrary();
+            glLibraryHeld = false;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        }
+    }
+    if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        error = std::string("cannot start the video system: ") + SDL_GetError();
+        return nullptr;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string driverName = driver ? driver : "";
+    if (!options.offscreen && (driverName == "offscreen" || driverName == "dummy" || driverName.empty())) {
+        // SDL falls back on a display-less driver; a window that nobody sees is no window.
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        error = "cannot open a window: no display";
+        return nullptr;
+    }
+    // One extra hold on the GL library for the whole process: destroying the last window would
+    // otherwise unload the driver, which loses track of a little memory every time.
+    if (!glLibraryHeld && SDL_GL_LoadLibrary(nullptr) == 0) glLibraryHeld = true;
+    std::unique_ptr<SdlBackend> b(new SdlBackend());
+    b->m_options = options;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    flags |= options.offscreen ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    b->m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options.width, options.height, flags);
+    if (!b->m_window) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return nullptr;
+    }
+    b->m_context = SDL_GL_CreateContext(b->m_window);
+    if (!b->m_context) {
+        error = std::string("cannot make an OpenGL ES 3.0 context: ") + SDL_GetError();
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(b->m_window, b->m_context);
+    if (!options.offscreen) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    std::string why;
+    b->m_server = GlRenderServer::create(why);
+    if (!b->m_server) {
+        error = "cannot draw with this OpenGL ES context: " + why;
+        return nullptr;
+    }
+    b->updateDrawableSize();
+    b->m_drawCalls.reserve(kRingSize);
+    b->m_frameMs.reserve(kRingSize);
+    b->m_medianScratch.reserve(kRingSize);
+    b->m_lastCounter = SDL_GetPerformanceCounter();
+    Log::info("Drawing with " + b->m_server->deviceName() + " at " + std::to_string(b->m_drawableWidth) +
+              "x" + std::to_string(b->m_drawableHeight) + (options.offscreen ? " (offscreen)" : ""));
+    return b;
+}
+
+SdlBackend::~SdlBackend() {
+    m_server.reset();
+    if (m_context) SDL_GL_DeleteContext(m_context);
+    if (m_window) SDL_DestroyWindow(m_window);
+    // The video system stays up for the next backend and the end of the process, and with it the
+    // GL driver (see create).
+}
+
+RenderServer& SdlBackend::server() {
+    return *m_server;
+}
+
+void SdlBackend::updateDrawableSize() {
+    int w = 0, h = 0, ww = 0, wh = 0;
+    SDL_GL_GetDrawableSize(m_window, &w, &h);
+    SDL_GetWindowSize(m_window, &ww, &wh);
+    if (w <= 0 || h <= 0) {
+        w = ww;
+        h = wh;
+    }
+    m_drawableWidth = std::max(1, w);
+    m_drawableHeight = std::max(1, h);
+    m_pixelScale = ww > 0 ? static_cast<float>(m_drawableWidth) / static_cast<float>(ww) : 1.0f;
+    Camera::setScreenSize(m_drawableWidth, m_drawableHeight);
+}
+
+void SdlBackend::setHeld(Engine& engine, uint32_t source, bool down) {
+    m_held = down ? (m_held | source) : (m_held & ~source);
+    // Injected even when another source still holds: the position moves with the event.
+    engine.input().injectPointer(m_held != 0, m_pointer);
+}
+
+void SdlBackend::handleEvent(Engine& engine, const SDL_Event& e) {
+    auto toScreen = [&](float x, float y) {
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(m_window, &ww, &wh);
+        return Vec2{x * m_pixelScale, (static_cast<float>(wh) - y) * m_pixelScale};
+    };
+    switch (e.type) {
+    case SDL_QUIT:
+        engine.requestQuit();
+        break;
+    case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            engine.setApplicationPaused(true);
+            break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            if (!m_options.offscreen) {
+                m_minimised = true;
+                engine.setApplicationPaused(true);
+            }
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+            m_minimised = false;
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            m_minimised = false;
+            engine.setApplicationPaused(false);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            updateDrawableSize();
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            engine.requestQuit();
+            break;
+        default:
+            break;
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (e.button.button != SDL_BUTTON_LEFT || e.button.which == SDL_TOUCH_MOUSEID) break;
+        m_pointer = toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        setHeld(engine, kHeldByMouse, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        m_pointer = toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        engine.input().injectPointer(m_held != 0, m_pointer);
+        break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERUP:
+    case SDL_FINGERMOTION: {
+        // The first finger down is the pointer until it lifts.
+        if (e.type == SDL_FINGERDOWN && !m_hasFinger) {
+            m_hasFinger = true;
+            m_finger = e.tfinger.fingerId;
+        }
+        if (!m_hasFinger || e.tfinger.fingerId != m_finger) break;
+        m_pointer = {e.tfinger.x * static_cast<float>(m_drawableWidth),
+                     (1 - e.tfinger.y) * static_cast<float>(m_drawableHeight)};
+        if (e.type == SDL_FINGERMOTION) {
+            engine.input().injectPointer(m_held != 0, m_pointer);
+        } else {
+            if (e.type == SDL_FINGERUP) m_hasFinger = false;
+            setHeld(engine, kHeldByFinger, e.type == SDL_FINGERDOWN);
+        }
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (e.key.repeat) break;
+        const bool down = e.type == SDL_KEYDOWN;
+        const SDL_Keycode code = e.key.keysym.sym;
+        if (down && (code == SDLK_F12 || code == SDLK_PRINTSCREEN)) {
+            if (auto* capture = engine.findService<ScreenCapture>(); capture && !capture->inGameFile.empty())
+                capture->request(capture->inGameFile);
+            break;
+        }
+        Key key;
+        if (!keyOf(code, key)) break;
+        engine.input().injectKey(key, down);
+        // Both are the back key, and the phone's back button answers to Escape as well.
+        if (key == Key::Escape) engine.input().injectKey(Key::Back, down);
+        if (key == Key::Back) engine.input().injectKey(Key::Escape, down);
+        // Space and the Down arrow hold the dive like a finger on the screen.
+        if (key == Key::Space) setHeld(engine, kHeldBySpace, down);
+        if (key == Key::Down) setHeld(engine, kHeldByDown, down);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void SdlBackend::pollEvents(Engine& engine) {
+    m_frameStart = SDL_GetPerformanceCounter();
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        handleEvent(engine, e);
+    if (m_options.offscreen || !engine.applicationPaused()) return;
+    // In the background the game stands still, as it does on a phone: no frames until the window
+    // has the focus again or is closed, and the time away does not become a frame.
+    while (engine.applicationPaused() && !engine.quitRequested())
+        if (SDL_WaitEventTimeout(&e, 250)) handleEvent(engine, e);
+    m_lastCounter = SDL_GetPerformanceCounter();
+    m_frameStart = m_lastCounter;
+}
+
+double SdlBackend::nextFrameTime(Engine& engine) {
+    if (m_options.offscreen) return m_options.frameTime;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    if (engine.targetFrameRate > 0) {
+        const double target = 1.0 / engine.targetFrameRate;
+        for (;;) {
+            const double elapsed =
+                static_cast<double>(SDL_GetPerformanceCounter() - m_lastCounter) / frequency;
+            if (elapsed >= target) break;
+            const double rest = target - elapsed;
+            if (rest > 0.002) SDL_Delay(static_cast<Uint32>((rest - 0.001) * 1000));
+        }
+    }
+    const uint64_t now = SDL_GetPerformanceCounter();
+    const double dt = static_cast<double>(now - m_lastCounter) / frequency;
+    m_lastCounter = now;
+    // A long stall (a dragged window, a debugger) does not become one huge step.
+    return std::clamp(dt, 0.0, 0.25);
+}
+
+void SdlBackend::drawFrame(Engine& engine) {
+    m_builder.build(engine, m_server->atlas(), m_drawableWidth, m_drawableHeight, m_list);
+    m_server->draw(m_list);
+}
+
+void SdlBackend::render(Engine& engine) {
+    // The game asks for the screen to stay on (or not) while it runs.
+    if (engine.screenNeverSleeps != m_screenKeptOn && !m_options.offscreen) {
+        m_screenKeptOn = engine.screenNeverSleeps;
+        if (m_screenKeptOn)
+            SDL_DisableScreenSaver();
+        else
+            SDL_EnableScreenSaver();
+    }
+    if (m_minimised) return;
+    drawFrame(engine);
+    if (auto* capture = engine.findService<ScreenCapture>(); capture && !capture->pending.empty()) {
+        CpuImage image;
+        if (m_server->readPixels(image)) {
+            for (const auto& file : capture->pending) {
+                std::string error;
+                if (writePng(image, file, &error))
+                    Log::info("Screenshot written to " + file.string());
+                else
+                    Log::error("Screenshot: " + error);
+            }
+        }
+        capture->pending.clear();
+    }
+    // The frame's own time, without waiting for the display.
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    const uint64_t start = m_frameStart ? m_frameStart : m_lastCounter;
+    const auto ms =
+        static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency * 1000.0);
+    // Offscreen there is nothing to show; the surface keeps the frame for reading.
+    if (!m_options.offscreen) SDL_GL_SwapWindow(m_window);
+    ++m_framesDrawn;
+    if (m_drawCalls.size() < kRingSize) {
+        m_drawCalls.push_back(static_cast<float>(m_server->stats().drawCalls));
+        m_frameMs.push_back(ms);
+    } else {
+        m_drawCalls[m_ringNext] = static_cast<float>(m_server->stats().drawCalls);
+        m_frameMs[m_ringNext] = ms;
+        m_ringNext = (m_ringNext + 1) % kRingSize;
+    }
+    m_frameStart = 0;
+}
+
+bool SdlBackend::captureNow(Engine& engine, const std::filesystem::path& file, std::string& error) {
+    drawFrame(engine);
+    CpuImage image;
+    if (!m_server->readPixels(image)) {
+        error = "the frame cannot be read back";
+        return false;
+    }
+    return writePng(image, file, &error);
+}
+
+namespace {
+double median(const std::vector<float>& values, std::vector<float>& scratch) {
+    if (values.empty()) return 0;
+    scratch.assign(values.begin(), values.end());
+    auto mid = scratch.begin() + static_cast<ptrdiff_t>(scratch.size() / 2);
+    std::nth_element(scratch.begin(), mid, scratch.end());
+    return *mid;
+}
+} // namespace
+
+double SdlBackend::medianDrawCalls() const {
+    return median(m_drawCalls, m_medianScratch);
+}
+
+double SdlBackend::medianFrameMilliseconds() const {
+    return median(m_frameMs, m_medianScratch);
+}
+
+} // namespace engine

@@ -1,0 +1,531 @@
+#include "engine/render/draw_list_builder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera/camera.h"
+#include "engine/engine.h"
+#include "engine/particles/particle_emitter.h"
+#include "engine/physics/collider.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/renderers.h"
+#include "engine/render/screen_blur.h"
+#include "engine/render/screen_mesh.h"
+#include "engine/ui/image.h"
+
+namespace engine {
+
+namespace {
+
+constexpr size_t kMaxParticles = 48;
+
+Color multiply(Color a, Color b) {
+    return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+// A repeatable value in [0, 1) for particle `i` of an emitter and channel `k`.
+float hash01(uint32_t i, uint32_t k) {
+    uint32_t h = i * 0x9E3779B1u ^ (k + 0x7F4A7C15u) * 0x85EBCA77u;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    h *= 0x297A2D39u;
+    h ^= h >> 15;
+    return static_cast<float>(h >> 8) / static_cast<float>(1u << 24);
+}
+
+Color rendererColor(const Renderer& r) {
+    Color c = r.color;
+    if (r.material) {
+        if (r.material->hasColor("_Color")) c = multiply(c, r.material->getColor("_Color"));
+        if (r.material->hasFloat("_Power")) c.a *= std::max(0.0f, r.material->getFloat("_Power"));
+    }
+    return c;
+}
+
+const Color* fogOverride(const Renderer& r, Color& storage) {
+    if (!r.material || !r.material->hasColor("_FogColor")) return nullptr;
+    storage = r.material->getColor("_FogColor");
+    return &storage;
+}
+
+} // namespace
+
+Affine Affine::of(const Transform& transform) {
+    Affine local;
+    const Quat q = transform.localRotation();
+    const Vec3 s = transform.localScale();
+    local.x = q * Vec3{s.x, 0, 0};
+    local.y = q * Vec3{0, s.y, 0};
+    local.z = q * Vec3{0, 0, s.z};
+    local.t = transform.localPosition();
+    const Transform* parent = transform.parent();
+    if (!parent) return local;
+    const Affine p = of(*parent);
+    Affine out;
+    out.x = p.applyVector(local.x);
+    out.y = p.applyVector(local.y);
+    out.z = p.applyVector(local.z);
+    out.t = p.apply(local.t);
+    return out;
+}
+
+DrawListBuilder::DrawListBuilder() {
+    m_cameras.reserve(16);
+    m_candidates.reserve(2048);
+    m_sorted.reserve(2048);
+}
+
+void DrawListBuilder::collect(Engine& engine) {
+    m_cameras.clear();
+    m_candidates.clear();
+    for (SceneGraph* graph : {&engine.persistentScene(), &engine.activeScene()}) {
+        for (size_t i = 0; i < graph->slotCount(); ++i) {
+            GameObject* o = graph->slot(i);
+            if (!o || !o->isAlive() || !o->activeInHierarchy()) continue;
+            bool hasRenderer = false;
+            const Image* image = nullptr;
+            for (const auto& comp : o->components()) {
+                Component* c = comp.get();
+                if (!c->isAlive()) continue;
+                if (auto* cam = dynamic_cast<Camera*>(c)) {
+                    if (cam->enabled()) m_cameras.push_back(cam);
+                    continue;
+                }
+                if (auto* r = dynamic_cast<Renderer*>(c)) {
+                    hasRenderer = true;
+                    if (!r->visible) continue;
+                    Candidate cand;
+                    cand.source = r;
+                    cand.layer = o->layer();
+                    cand.sortingOrder = r->sortingOrder;
+                    cand.world = Affine::of(o->transform());
+                    Vec2 size{1, 1}, pivot{0.5f, 0.5f};
+                    if (auto* s = dynamic_cast<SpriteRenderer*>(r)) {
+                        cand.kind = Kind::Sprite;
+                        size = s->size;
+                        pivot = s->pivot;
+                    } else if (auto* g = dynamic_cast<GradientRenderer*>(r)) {
+                        cand.kind = Kind::Gradient;
+                        size = g->size;
+                        pivot = g->pivot;
+                    } else if (auto* m = dynamic_cast<MeshRenderer*>(r)) {
+                        if (!m->mesh || m->mesh->vertices.empty() || m->mesh->indices.empty()) continue;
+                        cand.kind = Kind::Mesh;
+                        Vec3 lo = m->mesh->vertices[0], hi = lo;
+                        for (const Vec3& v : m->mesh->vertices) {
+                            lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+                            hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+                        }
+                        const Vec3 mid = (lo + hi) * 0.5f;
+                        cand.center = cand.world.apply(mid);
+                        cand.radius = (cand.world.apply(hi) - cand.center).length();
+                        m_candidates.push_back(cand);
+                        continue;
+                    } else {
+                        continue;
+                    }
+                    const Vec3 mid{(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y, 0};
+                    cand.center = cand.world.apply(mid);
+                    cand.radius = (cand.world.applyVector(Vec3{size.x, size.y, 0}) * 0.5f).length();
+                    m_candidates.push_back(cand);
+                    continue;
+                }
+                if (auto* p = dynamic_cast<ParticleEmitter*>(c)) {
+                    if (!p->isActiveAndEnabled() || !p->isPlaying()) continue;
+                    Candidate cand;
+                    cand.source = p;
+                    cand.kind = Kind::Particles;
+                    cand.layer = o->layer();
+                    cand.sortingOrder = p->sortingOrder;
+                    cand.world = Affine::of(o->transform());
+                    cand.center = cand.world.t;
+                    const Vec3 s = o->transform().lossyScale();
+                    const float reach = p->startSpeed * p->lifetime + p->startSize;
+                    cand.radius = reach * std::max({std::fabs(s.x), std::fabs(s.y), 1.0f}) +
+                                  std::max(p->shapeScale.x, p->shapeScale.y);
+                    m_candidates.push_back(cand);
+                    continue;
+                }
+                if (auto* im = dynamic_cast<Image*>(c)) image = im;
+            }
+            // A world object with nothing but its colour: a box of its collider's size.
+            if (image && !hasRenderer && !o->rectTransform()) {
+                Vec2 size{0, 0};
+                // The collider sits on the object or on the root it belongs to; the box takes
+                // its place.
+                const Collider* collider = o->getComponentInParent<Collider>();
+                const GameObject* boxOwner = collider ? &collider->gameObject() : nullptr;
+                const Vec2 boxOffset = collider ? collider->offset() : Vec2{};
+                if (auto* box = dynamic_cast<const BoxCollider*>(collider))
+                    size = box->size();
+                else if (auto* circle = dynamic_cast<const CircleCollider*>(collider))
+                    size = {circle->radius() * 2, circle->radius() * 2};
+                else if (auto* capsule = dynamic_cast<const CapsuleCollider*>(collider))
+                    size = capsule->size();
+                if (size.x > 0 && size.y > 0 && boxOwner) {
+                    Candidate cand;
+                    cand.source = image;
+                    cand.kind = Kind::Box;
+                    cand.layer = o->layer();
+                    cand.world = Affine::of(boxOwner->transform());
+                    cand.world.t = cand.world.apply({boxOffset.x, boxOffset.y, 0});
+                    cand.boxSize = size;
+                    cand.boxColor = image->color;
+                    cand.center = cand.world.t;
+                    cand.radius = (cand.world.applyVector(Vec3{size.x, size.y, 0}) * 0.5f).length();
+                    m_candidates.push_back(cand);
+                }
+            }
+        }
+    }
+    // Lower draw order first; equal orders keep the scene's order (an insertion sort: few cameras,
+    // stable, and no scratch buffer).
+    for (size_t i = 1; i < m_cameras.size(); ++i)
+        for (size_t j = i; j > 0 && m_cameras[j]->drawOrder < m_cameras[j - 1]->drawOrder; --j)
+            std::swap(m_cameras[j], m_cameras[j - 1]);
+}
+
+void DrawListBuilder::build(Engine& engine, SpriteAtlas& atlas, int width, int height, DrawList& list) {
+    list.clear();
+    list.width = m_width = width;
+    list.height = m_height = height;
+    collect(engine);
+
+    // Light and fog of the scene.
+    RenderSettings defaults;
+    const RenderSettings* settings = engine.findService<RenderSettings>();
+    if (!settings) settings = &defaults;
+    Color light{0, 0, 0, 1};
+    float best = -1;
+    for (SceneGraph* graph : {&engine.persistentScene(), &engine.activeScene()}) {
+        for (size_t i = 0; i < graph->slotCount(); ++i) {
+            GameObject* o = graph->slot(i);
+            if (!o || !o->isAlive() || !o->activeInHierarchy()) continue;
+            for (const auto& comp : o->components()) {
+                auto* l = dynamic_cast<Light*>(comp.get());
+                if (!l || !l->isActiveAndEnabled() || l->type != Light::Type::Directional) continue;
+                const float power = (l->color.r + l->color.g + l->color.b) * l->intensity;
+                if (power > best) {
+                    best = power;
+                    light = {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity,
+                             1};
+                }
+            }
+        }
+    }
+    const Color& amb = settings->ambientLight;
+    m_light.tint = {clamp01(amb.r + light.r), clamp01(amb.g + light.g), clamp01(amb.b + light.b), 1};
+    m_light.fog = settings->fog;
+    m_light.fogColor = settings->fogColor;
+    m_light.fogStart = settings->fogStartDistance;
+    m_light.fogEnd = std::max(settings->fogEndDistance, settings->fogStartDistance + 1e-3f);
+
+    for (const Camera* camera : m_cameras) {
+        buildCamera(*camera, atlas, list);
+        const ScreenBlur* blur = camera->gameObject().getComponent<ScreenBlur>();
+        if (blur && blur->active) {
+            DrawPass pass;
+            pass.kind = DrawPass::Kind::Blur;
+            pass.camera = camera;
+            pass.firstBatch = static_cast<uint32_t>(list.batches.size());
+            pass.blurWidth = std::clamp(blur->width, 1, std::max(1, width));
+            pass.blurHeight = std::clamp(blur->height, 1, std::max(1, height));
+            pass.blurIterations = std::clamp(blur->iterations, 0, 16);
+            list.passes.push_back(pass);
+        }
+    }
+    emitScreen(engine, atlas, list);
+}
+
+void DrawListBuilder::buildCamera(const Camera& camera, SpriteAtlas& atlas, DrawList& list) {
+    DrawPass pass;
+    pass.kind = DrawPass::Kind::World;
+    pass.camera = &camera;
+    pass.viewProjection = Mat4::viewProjection(camera);
+    pass.clearsColor = camera.clearsColor;
+    pass.clearColor = camera.backgroundColor();
+    pass.firstBatch = static_cast<uint32_t>(list.batches.size());
+    const uint32_t passIndex = static_cast<uint32_t>(list.passes.size());
+    list.passes.push_back(pass);
+    m_batchOpen = false;
+
+    const Transform& ct = camera.transform();
+    m_cameraPosition = ct.position();
+    m_cameraForward = ct.forward();
+    const Quat inv = ct.rotation().inverse();
+    const float nearPlane = camera.nearClipPlane(), farPlane = camera.farClipPlane();
+    m_sorted.clear();
+    for (uint32_t i = 0; i < m_candidates.size(); ++i) {
+        const Candidate& c = m_candidates[i];
+        if (c.layer < 0 || c.layer > 31 || !(camera.cullingMask & (1u << c.layer))) continue;
+        const Vec3 view = inv * (c.center - m_cameraPosition);
+        if (view.z + c.radius < nearPlane || view.z - c.radius > farPlane) continue;
+        const Vec2 half =
+            camera.viewSizeAtDistance(camera.orthographic() ? 1.0f : std::max(view.z, 0.0f)) * 0.5f;
+        if (std::fabs(view.x) - c.radius > half.x || std::fabs(view.y) - c.radius > half.y) continue;
+        m_sorted.push_back({view.z, c.sortingOrder, i});
+    }
+    std::sort(m_sorted.begin(), m_sorted.end(), [](const Sorted& a, const Sorted& b) {
+        if (a.depth != b.depth) return a.depth > b.depth;
+        if (a.order != b.order) return a.order < b.order;
+        return a.index < b.index;
+    });
+    for (const Sorted& s : m_sorted) {
+        const Candidate& c = m_candidates[s.index];
+        emit(c, camera, s.depth, atlas, list);
+        list.items.push_back(
+            {c.source, passIndex, static_cast<uint32_t>(list.batches.size() - 1), s.depth, c.sortingOrder});
+    }
+    list.passes[passIndex].batchCount =
+        static_cast<uint32_t>(list.batches.size()) - list.passes[passIndex].firstBatch;
+}
+
+void DrawListBuilder::useBatch(DrawList& list, TextureRef texture, BlendMode blend, bool clip,
+                               const int* clipRect) {
+    if (m_batchOpen && !list.batches.empty()) {
+        const DrawBatch& b = list.batches.back();
+        const bool sameClip = b.clip == clip && (!clip || std::equal(clipRect, clipRect + 4, b.clipRect));
+        if (b.texture == texture && b.blend == blend && sameClip) return;
+    }
+    DrawBatch b;
+    b.texture = texture;
+    b.blend = blend;
+    b.clip = clip;
+    if (clip) std::copy(clipRect, clipRect + 4, b.clipRect);
+    b.firstIndex = static_cast<uint32_t>(list.indices.size());
+    list.batches.push_back(b);
+    m_batchOpen = true;
+}
+
+void DrawListBuilder::vertex(DrawList& list, Vec3 world, float u, float v, Color color, bool lit, bool fogged,
+                             const Color* fogColor) {
+    if (lit) {
+        color.r *= m_light.tint.r;
+        color.g *= m_light.tint.g;
+        color.b *= m_light.tint.b;
+    }
+    uint32_t fog = 0;
+    if (fogged && m_light.fog) {
+        // Distance along the view, so that fog does not change as things move across the screen.
+        const float d = Vec3::dot(world - m_cameraPosition, m_cameraForward);
+        const float f = clamp01((d - m_light.fogStart) / (m_light.fogEnd - m_light.fogStart));
+        Color fc = fogColor ? *fogColor : m_light.fogColor;
+        fc.a = f;
+        fog = packColor(fc);
+    }
+    list.vertices.push_back({world.x, world.y, world.z, u, v, packColor(color), fog});
+}
+
+void DrawListBuilder::quad(DrawList& list, uint32_t first) {
+    for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
+        list.indices.push_back(first + k);
+    list.batches.back().indexCount += 6;
+}
+
+void DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth, SpriteAtlas& atlas,
+                           DrawList& list) {
+    const uint32_t first = static_cast<uint32_t>(list.vertices.size());
+    // Pixels per world unit at this depth, for the size sprites are rasterised at.
+    const float viewHeight =
+        camera.viewSizeAtDistance(camera.orthographic() ? 1.0f : std::max(depth, 1e-3f)).y;
+    const float ppu = static_cast<float>(m_height) / std::max(viewHeight, 1e-6f);
+    Color fogStorage;
+    switch (c.kind) {
+    case Kind::Sprite: {
+        const auto& s = *static_cast<const SpriteRenderer*>(c.source);
+        const float pw = c.world.applyVector({s.size.x, 0, 0}).length() * ppu;
+        const float ph = c.world.applyVector({0, s.size.y, 0}).length() * ppu;
+        const AtlasRegion& r = s.sprite.empty() ? atlas.white() : atlas.region(s.sprite, pw, ph);
+        useBatch(list, {nullptr, r.page}, s.blend);
+        const Color color = rendererColor(s);
+        const Color* fog = fogOverride(s, fogStorage);
+        const float x0 = -s.pivot.x * s.size.x, x1 = x0 + s.size.x;
+        const float y0 = -s.pivot.y * s.size.y, y1 = y0 + s.size.y;
+        const float ul = s.flipX ? r.u1 : r.u0, ur = s.flipX ? r.u0 : r.u1;
+        vertex(list, c.world.apply({x0, y0, 0}), ul, r.v1, color, s.lit, s.fogged, fog);
+        vertex(list, c.world.apply({x1, y0, 0}), ur, r.v1, color, s.lit, s.fogged, fog);
+        vertex(list, c.world.apply({x1, y1, 0}), ur, r.v0, color, s.lit, s.fogged, fog);
+        vertex(list, c.world.apply({x0, y1, 0}), ul, r.v0, color, s.lit, s.fogged, fog);
+        quad(list, first);
+        break;
+    }
+    case Kind::Gradient: {
+        const auto& g = *static_cast<const GradientRenderer*>(c.source);
+        const AtlasRegion& r = atlas.white();
+        useBatch(list, {nullptr, r.page}, g.blend);
+        Color top = g.top, bottom = g.bottom;
+        if (g.material) {
+            top = g.material->getColor("_Color1", top);
+            bottom = g.material->getColor("_Color2", bottom);
+        }
+        const Color tint = rendererColor(g);
+        top = multiply(top, tint);
+        bottom = multiply(bottom, tint);
+        const Color* fog = fogOverride(g, fogStorage);
+        const float x0 = -g.pivot.x * g.size.x, x1 = x0 + g.size.x;
+        const float y0 = -g.pivot.y * g.size.y, y1 = y0 + g.size.y;
+        const float u = (r.u0 + r.u1) * 0.5f, v = (r.v0 + r.v1) * 0.5f;
+        vertex(list, c.world.apply({x0, y0, 0}), u, v, bottom, g.lit, g.fogged, fog);
+        vertex(list, c.world.apply({x1, y0, 0}), u, v, bottom, g.lit, g.fogged, fog);
+        vertex(list, c.world.apply({x1, y1, 0}), u, v, top, g.lit, g.fogged, fog);
+        vertex(list, c.world.apply({x0, y1, 0}), u, v, top, g.lit, g.fogged, fog);
+        quad(list, first);
+        break;
+    }
+    case Kind::Mesh: {
+        const auto& m = *static_cast<const MeshRenderer*>(c.source);
+        const Mesh& mesh = *m.mesh;
+        const AtlasRegion& r =
+            m.sprite.empty() ? atlas.white() : atlas.region(m.sprite, c.radius * 2 * ppu, c.radius * 2 * ppu);
+        useBatch(list, {nullptr, r.page}, m.blend);
+        const Color color = rendererColor(m);
+        const Color* fog = fogOverride(m, fogStorage);
+        const bool textured = !m.sprite.empty() && mesh.uvs.size() >= mesh.vertices.size();
+        const float cu = (r.u0 + r.u1) * 0.5f, cv = (r.v0 + r.v1) * 0.5f;
+        for (size_t i = 0; i < mesh.vertices.size(); ++i) {
+            const Color vc = i < mesh.colors.size() ? multiply(mesh.colors[i], color) : color;
+            float u = cu, v = cv;
+            if (textured) {
+                u = r.u0 + (r.u1 - r.u0) * mesh.uvs[i].x;
+                v = r.v1 + (r.v0 - r.v1) * mesh.uvs[i].y; // uv y up, atlas rows down
+            }
+            vertex(list, c.world.apply(mesh.vertices[i]), u, v, vc, m.lit, m.fogged, fog);
+        }
+        const uint32_t count = static_cast<uint32_t>(mesh.vertices.size());
+        for (uint16_t idx : mesh.indices)
+            list.indices.push_back(first + (idx < count ? idx : 0));
+        list.batches.back().indexCount += static_cast<uint32_t>(mesh.indices.size());
+        break;
+    }
+    case Kind::Particles: {
+        const auto& p = *static_cast<const ParticleEmitter*>(c.source);
+        const AtlasRegion& r = atlas.softDot();
+        useBatch(list, {nullptr, r.page}, p.additive ? BlendMode::Additive : BlendMode::Alpha);
+        const float now = p.time();
+        const float rate = std::max(p.emissionRate, 0.0f);
+        const float life = std::max(p.lifetime, 1e-3f);
+        if (rate <= 0) break;
+        // Particle i leaves at i / rate; the ones still alive now are drawn.
+        const float emitEnd = p.loop ? now : std::min(now, p.duration);
+        const auto last = static_cast<int64_t>(std::floor(emitEnd * rate));
+        int64_t firstAlive = static_cast<int64_t>(std::ceil((now - life) * rate));
+        firstAlive = std::max<int64_t>({firstAlive, 0, last - static_cast<int64_t>(kMaxParticles) + 1});
+        for (int64_t i = firstAlive; i <= last; ++i) {
+            const float born = static_cast<float>(i) / rate;
+            const float age = now - born;
+            if (age < 0 || age > life) continue;
+            const auto id = static_cast<uint32_t>(i);
+            const float angle = hash01(id, 0) * 2 * kPi;
+            const float speed = p.startSpeed * (0.5f + hash01(id, 1));
+            const Vec3 start{(hash01(id, 2) - 0.5f) * p.shapeScale.x, (hash01(id, 3) - 0.5f) * p.shapeScale.y,
+                             0};
+            const Vec3 local = start + Vec3{std::cos(angle), std::sin(angle), 0} * (speed * age);
+            const float k = age / life;
+            const float size = p.startSize * (0.6f + 0.4f * hash01(id, 4)) * (1 - 0.5f * k);
+            Color col = p.startColor;
+            col.a *= (1 - k) * std::min(1.0f, age * 20);
+            const Vec3 centre = c.world.apply(local);
+            const uint32_t base = static_cast<uint32_t>(list.vertices.size());
+            const float h = size * 0.5f;
+            vertex(list, centre + Vec3{-h, -h, 0}, r.u0, r.v1, col, false, true, nullptr);
+            vertex(list, centre + Vec3{h, -h, 0}, r.u1, r.v1, col, false, true, nullptr);
+            vertex(list, centre + Vec3{h, h, 0}, r.u1, r.v0, col, false, true, nullptr);
+            vertex(list, centre + Vec3{-h, h, 0}, r.u0, r.v0, col, false, true, nullptr);
+            quad(list, base);
+        }
+        break;
+    }
+    case Kind::Box: {
+        const AtlasRegion& r = atlas.white();
+        useBatch(list, {nullptr, r.page}, BlendMode::Alpha);
+        const float u = (r.u0 + r.u1) * 0.5f, v = (r.v0 + r.v1) * 0.5f;
+        const float hx = c.boxSize.x * 0.5f, hy = c.boxSize.y * 0.5f;
+        vertex(list, c.world.apply({-hx, -hy, 0}), u, v, c.boxColor, true, true, nullptr);
+        vertex(list, c.world.apply({hx, -hy, 0}), u, v, c.boxColor, true, true, nullptr);
+        vertex(list, c.world.apply({hx, hy, 0}), u, v, c.boxColor, true, true, nullptr);
+        vertex(list, c.world.apply({-hx, hy, 0}), u, v, c.boxColor, true, true, nullptr);
+        quad(list, first);
+        break;
+    }
+    }
+}
+
+void DrawListBuilder::emitScreen(Engine& engine, SpriteAtlas& atlas, DrawList& list) {
+    ScreenLayer* layer = engine.findService<ScreenLayer>();
+    if (!layer) return;
+    layer->build();
+    const ScreenMesh& mesh = layer->mesh;
+    DrawPass pass;
+    pass.kind = DrawPass::Kind::Screen;
+    pass.viewProjection = Mat4::screen(m_width, m_height);
+    pass.firstBatch = static_cast<uint32_t>(list.batches.size());
+    const uint32_t passIndex = static_cast<uint32_t>(list.passes.size());
+    list.passes.push_back(pass);
+    m_batchOpen = false;
+    const uint32_t vertexCount = static_cast<uint32_t>(mesh.vertices.size());
+    for (const ScreenBatch& sb : mesh.batches) {
+        if (sb.indexCount == 0 || sb.firstIndex + sb.indexCount > mesh.indices.size()) continue;
+        // The picture and where its uv 0..1 land.
+        TextureRef texture;
+        float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+        if (sb.image && sb.image->width > 0 && sb.image->height > 0 &&
+            sb.image->rgba.size() >= static_cast<size_t>(sb.image->width) * sb.image->height * 4) {
+            texture.image = sb.image;
+        } else {
+            float w = 0, h = 0;
+            if (sb.sprite && !sb.sprite->empty()) {
+                // The sprite is rasterised at the size the batch covers on screen.
+                float lx = 1e30f, ly = 1e30f, hx = -1e30f, hy = -1e30f;
+                for (uint32_t k = 0; k < sb.indexCount; ++k) {
+                    const uint32_t idx = mesh.indices[sb.firstIndex + k];
+                    if (idx >= vertexCount) continue;
+                    const ScreenVertex& sv = mesh.vertices[idx];
+                    lx = std::min(lx, sv.x), hx = std::max(hx, sv.x);
+                    ly = std::min(ly, sv.y), hy = std::max(hy, sv.y);
+                }
+                w = hx - lx;
+                h = hy - ly;
+            }
+            const AtlasRegion& r =
+                (sb.sprite && !sb.sprite->empty()) ? atlas.region(*sb.sprite, w, h) : atlas.white();
+            texture.page = r.page;
+            // Sprite uv runs up from the bottom-left; the atlas stores rows from the top.
+            u0 = r.u0, v0 = r.v1, u1 = r.u1, v1 = r.v0;
+            if (!sb.sprite || sb.sprite->empty()) {
+                u0 = u1 = (r.u0 + r.u1) * 0.5f;
+                v0 = v1 = (r.v0 + r.v1) * 0.5f;
+            }
+        }
+        int clip[4] = {0, 0, 0, 0};
+        if (sb.clip) {
+            clip[0] = static_cast<int>(std::floor(sb.clipRect.x));
+            clip[1] = static_cast<int>(std::floor(sb.clipRect.y));
+            clip[2] = std::max(0, static_cast<int>(std::ceil(sb.clipRect.x + sb.clipRect.width)) - clip[0]);
+            clip[3] = std::max(0, static_cast<int>(std::ceil(sb.clipRect.y + sb.clipRect.height)) - clip[1]);
+        }
+        useBatch(list, texture, sb.additive ? BlendMode::Additive : BlendMode::Alpha, sb.clip, clip);
+        // The batch's own vertices, copied once each in first-use order.
+        const uint32_t base = static_cast<uint32_t>(list.vertices.size());
+        uint32_t lo = UINT32_MAX, hi = 0;
+        for (uint32_t k = 0; k < sb.indexCount; ++k) {
+            const uint32_t idx = mesh.indices[sb.firstIndex + k];
+            lo = std::min(lo, idx);
+            hi = std::max(hi, idx);
+        }
+        if (hi >= vertexCount) continue;
+        for (uint32_t idx = lo; idx <= hi; ++idx) {
+            const ScreenVertex& sv = mesh.vertices[idx];
+            list.vertices.push_back(
+                {sv.x, sv.y, 0, u0 + (u1 - u0) * sv.u, v0 + (v1 - v0) * sv.v, sv.rgba, 0});
+        }
+        for (uint32_t k = 0; k < sb.indexCount; ++k)
+            list.indices.push_back(base + mesh.indices[sb.firstIndex + k] - lo);
+        list.batches.back().indexCount += sb.indexCount;
+        list.items.push_back({nullptr, passIndex, static_cast<uint32_t>(list.batches.size() - 1), 0, 0});
+    }
+    list.passes[passIndex].batchCount =
+        static_cast<uint32_t>(list.batches.size()) - list.passes[passIndex].firstBatch;
+}
+
+} // namespace engine

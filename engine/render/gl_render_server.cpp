@@ -1,0 +1,462 @@
+#include "engine/render/gl_render_server.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/log.h"
+
+namespace engine {
+
+namespace {
+
+const char* kVertexShader = R"(#version 300 es
+uniform mat4 u_matrix;
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec4 a_fog;
+out vec2 v_uv;
+out vec4 v_color;
+out vec4 v_fog;
+void main() {
+    gl_Position = u_matrix * vec4(a_position, 1.0);
+    v_uv = a_uv;
+    v_color = a_color;
+    v_fog = a_fog;
+}
+)";
+
+// Textures hold premultiplied colour; the vertex colour is straight and premultiplied here. Fog
+// pulls alpha-blended colour towards the fog colour and fades additive glow out.
+const char* kFragmentShader = R"(#version 300 es
+precision highp float;
+uniform sampler2D u_texture;
+uniform float u_additive;
+in vec2 v_uv;
+in vec4 v_color;
+in vec4 v_fog;
+out vec4 o_color;
+void main() {
+    vec4 c = texture(u_texture, v_uv) * vec4(v_color.rgb * v_color.a, v_color.a);
+    if (u_additive > 0.5)
+        c.rgb *= 1.0 - v_fog.a;
+    else
+        c.rgb = mix(c.rgb, v_fog.rgb * c.a, v_fog.a);
+    o_color = c;
+}
+)";
+
+// A triangle over the whole target; the blur averages the 3 × 3 texels around each one.
+const char* kImageVertexShader = R"(#version 300 es
+out vec2 v_uv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    v_uv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kImageFragmentShader = R"(#version 300 es
+precision highp float;
+uniform sampler2D u_texture;
+uniform vec2 u_texel;
+uniform float u_box;
+in vec2 v_uv;
+out vec4 o_color;
+void main() {
+    if (u_box < 0.5) {
+        o_color = texture(u_texture, v_uv);
+        return;
+    }
+    vec4 sum = vec4(0.0);
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            sum += texture(u_texture, v_uv + vec2(float(x), float(y)) * u_texel);
+    o_color = sum / 9.0;
+}
+)";
+
+GLuint compile(GLenum type, const char* source, std::string& error) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        error = std::string("shader does not compile: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint link(const char* vs, const char* fs, std::string& error) {
+    GLuint v = compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, v);
+    glAttachShader(program, f);
+    glLinkProgram(program);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log, nullptr, log);
+        error = std::string("program does not link: ") + log;
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+GLuint makeTexture(int width, int height, const void* pixels) {
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    return tex;
+}
+
+} // namespace
+
+struct GlRenderServer::State {
+    GLuint program = 0, imageProgram = 0;
+    GLint uMatrix = -1, uTexture = -1, uAdditive = -1;
+    GLint uImageTexture = -1, uTexel = -1, uBox = -1;
+    GLuint vao = 0, vbo = 0, ibo = 0, emptyVao = 0;
+    size_t vboCapacity = 0, iboCapacity = 0;
+    std::vector<GLuint> pages;
+    std::vector<uint64_t> pageVersions;
+    struct ImageTexture {
+        GLuint texture = 0;
+        uint64_t version = 0;
+        const uint8_t* pixels = nullptr;
+        int width = 0, height = 0;
+        long lastUsed = 0;
+    };
+    std::unordered_map<const CpuImage*, ImageTexture> images;
+    std::vector<uint8_t> scratch;
+    // Blur targets: two images of the blur size and their framebuffers.
+    GLuint blurTex[2] = {0, 0}, blurFbo[2] = {0, 0};
+    int blurW = 0, blurH = 0;
+    int width = 0, height = 0;
+    bool drewFrame = false;
+
+    ~State() {
+        if (program) glDeleteProgram(program);
+        if (imageProgram) glDeleteProgram(imageProgram);
+        if (vbo) glDeleteBuffers(1, &vbo);
+        if (ibo) glDeleteBuffers(1, &ibo);
+        if (vao) glDeleteVertexArrays(1, &vao);
+        if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+        if (!pages.empty()) glDeleteTextures(static_cast<GLsizei>(pages.size()), pages.data());
+        for (auto& [image, t] : images)
+            glDeleteTextures(1, &t.texture);
+        glDeleteTextures(2, blurTex);
+        glDeleteFramebuffers(2, blurFbo);
+    }
+};
+
+GlRenderServer::GlRenderServer() : m_state(std::make_unique<State>()) {}
+GlRenderServer::~GlRenderServer() = default;
+
+std::unique_ptr<GlRenderServer> GlRenderServer::create(std::string& error) {
+    if (epoxy_gl_version() < 30) {
+        error = "the GL context is older than OpenGL ES 3.0";
+        return nullptr;
+    }
+    std::unique_ptr<GlRenderServer> server(new GlRenderServer());
+    State& s = *server->m_state;
+    s.program = link(kVertexShader, kFragmentShader, error);
+    if (!s.program) return nullptr;
+    s.imageProgram = link(kImageVertexShader, kImageFragmentShader, error);
+    if (!s.imageProgram) return nullptr;
+    s.uMatrix = glGetUniformLocation(s.program, "u_matrix");
+    s.uTexture = glGetUniformLocation(s.program, "u_texture");
+    s.uAdditive = glGetUniformLocation(s.program, "u_additive");
+    s.uImageTexture = glGetUniformLocation(s.imageProgram, "u_texture");
+    s.uTexel = glGetUniformLocation(s.imageProgram, "u_texel");
+    s.uBox = glGetUniformLocation(s.imageProgram, "u_box");
+
+    glGenVertexArrays(1, &s.vao);
+    glGenVertexArrays(1, &s.emptyVao);
+    glGenBuffers(1, &s.vbo);
+    glGenBuffers(1, &s.ibo);
+    glBindVertexArray(s.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
+    const auto stride = static_cast<GLsizei>(sizeof(DrawVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(DrawVertex, fog)));
+    glBindVertexArray(0);
+
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    server->m_device = renderer ? renderer : "unknown";
+    s.images.reserve(64);
+    if (glGetError() != GL_NO_ERROR) {
+        error = "the GL context refused to set up the drawing state";
+        return nullptr;
+    }
+    return server;
+}
+
+void GlRenderServer::finish() {
+    glFinish();
+}
+
+void GlRenderServer::draw(const DrawList& list) {
+    State& s = *m_state;
+    int uploads = 0;
+    s.width = std::max(1, list.width);
+    s.height = std::max(1, list.height);
+
+    // Atlas pages whose pixels changed: only the changed rectangle goes up.
+    const auto& pages = m_atlas.pages();
+    for (size_t i = 0; i < pages.size(); ++i) {
+        const auto page = static_cast<uint32_t>(i);
+        if (i >= s.pages.size()) {
+            s.pages.push_back(makeTexture(pages[i].width, pages[i].height, pages[i].rgba.data()));
+            s.pageVersions.push_back(pages[i].version);
+            m_atlas.takeDirty(page);
+            ++uploads;
+        } else if (s.pageVersions[i] != pages[i].version) {
+            const SpriteAtlas::Dirty d = m_atlas.takeDirty(page);
+            if (d.width > 0 && d.height > 0) {
+                glBindTexture(GL_TEXTURE_2D, s.pages[i]);
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, pages[i].width);
+                glTexSubImage2D(GL_TEXTURE_2D, 0, d.x, d.y, d.width, d.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                                pages[i].rgba.data() + (static_cast<size_t>(d.y) * pages[i].width + d.x) * 4);
+                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+            }
+            s.pageVersions[i] = pages[i].version;
+            ++uploads;
+        }
+    }
+    // Interface images, premultiplied on the way up; only when their version moved.
+    const long frame = m_stats.frames;
+    for (const DrawBatch& b : list.batches) {
+        const CpuImage* image = b.texture.image;
+        if (!image) continue;
+        auto [it, fresh] = s.images.try_emplace(image);
+        State::ImageTexture& t = it->second;
+        t.lastUsed = frame;
+        // The pixel buffer's address too: a new image may take the place of a released one.
+        if (!fresh && t.version == image->version && t.width == image->width && t.height == image->height &&
+            t.pixels == image->rgba.data())
+            continue;
+        const size_t bytes = static_cast<size_t>(image->width) * image->height * 4;
+        s.scratch.resize(bytes);
+        for (size_t i = 0; i < bytes; i += 4) {
+            const unsigned a = image->rgba[i + 3];
+            s.scratch[i] = static_cast<uint8_t>((image->rgba[i] * a + 127) / 255);
+            s.scratch[i + 1] = static_cast<uint8_t>((image->rgba[i + 1] * a + 127) / 255);
+            s.scratch[i + 2] = static_cast<uint8_t>((image->rgba[i + 2] * a + 127) / 255);
+            s.scratch[i + 3] = static_cast<uint8_t>(a);
+        }
+        if (t.texture && t.width == image->width && t.height == image->height) {
+            glBindTexture(GL_TEXTURE_2D, t.texture);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image->width, image->height, GL_RGBA, GL_UNSIGNED_BYTE,
+                            s.scratch.data());
+        } else {
+            if (t.texture) glDeleteTextures(1, &t.texture);
+            t.texture = makeTexture(image->width, image->height, s.scratch.data());
+        }
+        t.version = image->version;
+        t.pixels = image->rgba.data();
+        t.width = image->width;
+        t.height = image->height;
+        ++uploads;
+    }
+    // Images no batch has used for a while are let go.
+    if (frame % 600 == 0) {
+        for (auto it = s.images.begin(); it != s.images.end();) {
+            if (frame - it->second.lastUsed > 600) {
+                glDeleteTextures(1, &it->second.texture);
+                it = s.images.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // Geometry of the whole frame in one upload.
+    glBindVertexArray(s.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+    const size_t vbytes = list.vertices.size() * sizeof(DrawVertex);
+    if (vbytes > s.vboCapacity) {
+        s.vboCapacity = std::max(vbytes, s.vboCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.vboCapacity), nullptr, GL_STREAM_DRAW);
+    }
+    if (vbytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), list.vertices.data());
+    const size_t ibytes = list.indices.size() * sizeof(uint32_t);
+    if (ibytes > s.iboCapacity) {
+        s.iboCapacity = std::max(ibytes, s.iboCapacity * 2);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.iboCapacity), nullptr,
+                     GL_STREAM_DRAW);
+    }
+    if (ibytes)
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), list.indices.data());
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, s.width, s.height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glUseProgram(s.program);
+    glUniform1i(s.uTexture, 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    int calls = 0;
+    for (const DrawPass& pass : list.passes) {
+        if (pass.kind == DrawPass::Kind::Blur) {
+            const int w = pass.blurWidth, h = pass.blurHeight;
+            if (w != s.blurW || h != s.blurH || !s.blurTex[0]) {
+                glDeleteTextures(2, s.blurTex);
+                glDeleteFramebuffers(2, s.blurFbo);
+                glGenFramebuffers(2, s.blurFbo);
+                for (int i = 0; i < 2; ++i) {
+                    s.blurTex[i] = makeTexture(w, h, nullptr);
+                    glBindFramebuffer(GL_FRAMEBUFFER, s.blurFbo[i]);
+                    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.blurTex[i],
+                                           0);
+                }
+                s.blurW = w;
+                s.blurH = h;
+            }
+            glDisable(GL_BLEND);
+            glDisable(GL_SCISSOR_TEST);
+            // The frame so far, down-scaled into the first image.
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.blurFbo[0]);
+            glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            ++calls;
+            glUseProgram(s.imageProgram);
+            glUniform1i(s.uImageTexture, 0);
+            glBindVertexArray(s.emptyVao);
+            glViewport(0, 0, w, h);
+            glUniform2f(s.uTexel, 1.0f / static_cast<float>(w), 1.0f / static_cast<float>(h));
+            glUniform1f(s.uBox, 1);
+            int current = 0;
+            for (int i = 0; i < pass.blurIterations; ++i) {
+                glBindFramebuffer(GL_FRAMEBUFFER, s.blurFbo[1 - current]);
+                glBindTexture(GL_TEXTURE_2D, s.blurTex[current]);
+                glDrawArrays(GL_TRIANGLES, 0, 3);
+                ++calls;
+                current = 1 - current;
+            }
+            // Back over the whole frame.
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, s.width, s.height);
+            glUniform1f(s.uBox, 0);
+            glBindTexture(GL_TEXTURE_2D, s.blurTex[current]);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++calls;
+            glUseProgram(s.program);
+            glBindVertexArray(s.vao);
+            glEnable(GL_BLEND);
+            continue;
+        }
+        if (pass.kind == DrawPass::Kind::World && pass.clearsColor) {
+            glDisable(GL_SCISSOR_TEST);
+            glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, 1);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glUniformMatrix4fv(s.uMatrix, 1, GL_FALSE, pass.viewProjection.m);
+        for (uint32_t i = 0; i < pass.batchCount; ++i) {
+            const DrawBatch& b = list.batches[pass.firstBatch + i];
+            if (b.indexCount == 0) continue;
+            GLuint tex = 0;
+            if (b.texture.image) {
+                auto it = s.images.find(b.texture.image);
+                if (it != s.images.end()) tex = it->second.texture;
+            } else if (b.texture.page < s.pages.size()) {
+                tex = s.pages[b.texture.page];
+            }
+            glBindTexture(GL_TEXTURE_2D, tex);
+            if (b.blend == BlendMode::Additive) {
+                glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
+                glUniform1f(s.uAdditive, 1);
+            } else {
+                glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glUniform1f(s.uAdditive, 0);
+            }
+            if (b.clip) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(b.clipRect[0], b.clipRect[1], b.clipRect[2], b.clipRect[3]);
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
+            ++calls;
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    s.drewFrame = true;
+
+    ++m_stats.frames;
+    m_stats.drawCalls = calls;
+    m_stats.uploads = uploads;
+    m_stats.totalUploads += uploads;
+    m_stats.vertices = static_cast<int>(list.vertices.size());
+    if (GLenum err = glGetError(); err != GL_NO_ERROR) {
+        static bool logged = false;
+        if (!logged) Log::error("GL error " + std::to_string(err) + " while drawing a frame");
+        logged = true;
+    }
+}
+
+bool GlRenderServer::readPixels(CpuImage& out) {
+    State& s = *m_state;
+    if (!s.drewFrame) return false;
+    out.width = s.width;
+    out.height = s.height;
+    const size_t rowBytes = static_cast<size_t>(s.width) * 4;
+    out.rgba.resize(rowBytes * s.height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    // GL reads rows from the bottom.
+    s.scratch.resize(rowBytes);
+    for (int y = 0; y < s.height / 2; ++y) {
+        uint8_t* a = out.rgba.data() + static_cast<size_t>(y) * rowBytes;
+        uint8_t* b = out.rgba.data() + static_cast<size_t>(s.height - 1 - y) * rowBytes;
+        std::copy(a, a + rowBytes, s.scratch.data());
+        std::copy(b, b + rowBytes, a);
+        std::copy(s.scratch.data(), s.scratch.data() + rowBytes, b);
+    }
+    for (size_t i = 3; i < out.rgba.size(); i += 4)
+        out.rgba[i] = 255;
+    ++out.version;
+    return glGetError() == GL_NO_ERROR;
+}
+
+} // namespace engine

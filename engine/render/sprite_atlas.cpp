@@ -1,0 +1,233 @@
+#include "engine/render/sprite_atlas.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/log.h"
+#include "engine/platform.h"
+#include "engine/resources.h"
+
+namespace engine {
+
+namespace {
+
+// Empty pixels around every region, filled with its edge, so filtering never reads a neighbour.
+constexpr int kBorder = 2;
+
+int stepUp(float pixels) {
+    int size = 8;
+    while (size < pixels && size < SpriteAtlas::kMaxSpritePixels)
+        size *= 2;
+    return size;
+}
+
+} // namespace
+
+SpriteAtlas::SpriteAtlas() {
+    std::vector<uint8_t> white(8 * 8 * 4, 255);
+    m_white = builtIn(8, 8, white);
+    // Inset so that filtering at the region's edge stays white.
+    const float du = 2.0f / kPageSize;
+    m_white.u0 += du;
+    m_white.v0 += du;
+    m_white.u1 -= du;
+    m_white.v1 -= du;
+
+    constexpr int dot = 64;
+    std::vector<uint8_t> soft(dot * dot * 4);
+    for (int y = 0; y < dot; ++y) {
+        for (int x = 0; x < dot; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / dot * 2 - 1;
+            const float dy = (static_cast<float>(y) + 0.5f) / dot * 2 - 1;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            const float a = std::clamp(1 - r, 0.0f, 1.0f);
+            const auto v = static_cast<uint8_t>(std::lround(a * a * (3 - 2 * a) * 255));
+            uint8_t* p = &soft[static_cast<size_t>((y * dot + x) * 4)];
+            p[0] = p[1] = p[2] = p[3] = v; // premultiplied white
+        }
+    }
+    m_softDot = builtIn(dot, dot, soft);
+
+    std::vector<uint8_t> magenta(8 * 8 * 4);
+    for (size_t i = 0; i < magenta.size(); i += 4) {
+        magenta[i] = 255;
+        magenta[i + 1] = 0;
+        magenta[i + 2] = 255;
+        magenta[i + 3] = 255;
+    }
+    m_placeholder = builtIn(8, 8, magenta);
+    m_placeholder.placeholder = true;
+}
+
+SpriteAtlas::~SpriteAtlas() = default;
+
+AtlasRegion SpriteAtlas::builtIn(int width, int height, const std::vector<uint8_t>& rgba) {
+    AtlasRegion r;
+    int x = 0, y = 0;
+    allocate(width, height, r.page, x, y);
+    blit(r.page, x, y, width, height, rgba.data(), width * 4);
+    r.u0 = static_cast<float>(x) / kPageSize;
+    r.v0 = static_cast<float>(y) / kPageSize;
+    r.u1 = static_cast<float>(x + width) / kPageSize;
+    r.v1 = static_cast<float>(y + height) / kPageSize;
+    r.width = width;
+    r.height = height;
+    return r;
+}
+
+const AtlasRegion& SpriteAtlas::region(std::string_view path, float pixelWidth, float pixelHeight) {
+    auto it = m_sprites.find(path);
+    if (it == m_sprites.end()) it = m_sprites.emplace(std::string(path), Entry{}).first;
+    Entry& e = it->second;
+    if (e.failed) return m_placeholder;
+    // Rasterised at the larger power of two the screen asks for, keeping the drawn proportions.
+    const float longest = std::max(std::fabs(pixelWidth), std::fabs(pixelHeight));
+    const int size = stepUp(longest);
+    if (e.region.width > 0 && std::max(e.region.width, e.region.height) >= size) return e.region;
+    const float aspect = longest > 0 ? std::fabs(pixelWidth) / std::max(std::fabs(pixelHeight), 1e-3f) : 1;
+    int w = size, h = size;
+    if (aspect >= 1)
+        h = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) / aspect)));
+    else
+        w = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * aspect)));
+    AtlasRegion fresh;
+    if (!rasterise(it->first, w, h, fresh)) {
+        e.failed = true;
+        return m_placeholder;
+    }
+    e.region = fresh;
+    return e.region;
+}
+
+bool SpriteAtlas::rasterise(const std::string& path, int width, int height, AtlasRegion& out) {
+    if (!Resources::isSafePath(path)) {
+        Log::error("Sprite '" + path + "': not a resource path; drawn as a placeholder");
+        return false;
+    }
+    const std::string file = (Resources::root() / (path + ".svg")).string();
+    const std::optional<std::string> text = readFile(file);
+    if (!text) {
+        Log::error("Sprite '" + path + "': cannot open " + file + "; drawn as a placeholder");
+        return false;
+    }
+    // What is plainly no SVG never reaches the rasteriser.
+    if (text->find("<svg") == std::string::npos) {
+        Log::error("Sprite '" + path + "': " + file + " is not an SVG; drawn as a placeholder");
+        return false;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(text->data(), static_cast<int>(text->size()));
+    SDL_Surface* raw = rw ? IMG_LoadSizedSVG_RW(rw, width, height) : nullptr;
+    if (rw) SDL_RWclose(rw);
+    SDL_Surface* surface = raw ? SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (raw) SDL_FreeSurface(raw);
+    if (!surface || surface->w <= 0 || surface->h <= 0) {
+        if (surface) SDL_FreeSurface(surface);
+        Log::error("Sprite '" + path + "': " + file + " is not a readable SVG; drawn as a placeholder");
+        return false;
+    }
+    // Premultiplied, so that filtering and blending never show dark fringes.
+    SDL_LockSurface(surface);
+    auto* pixels = static_cast<uint8_t*>(surface->pixels);
+    for (int y = 0; y < surface->h; ++y) {
+        uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * surface->pitch;
+        for (int x = 0; x < surface->w; ++x) {
+            uint8_t* p = row + x * 4;
+            const unsigned a = p[3];
+            p[0] = static_cast<uint8_t>((p[0] * a + 127) / 255);
+            p[1] = static_cast<uint8_t>((p[1] * a + 127) / 255);
+            p[2] = static_cast<uint8_t>((p[2] * a + 127) / 255);
+        }
+    }
+    uint32_t page = 0;
+    int x = 0, y = 0;
+    const bool placed = allocate(surface->w, surface->h, page, x, y);
+    if (placed) blit(page, x, y, surface->w, surface->h, pixels, surface->pitch);
+    out.page = page;
+    // Half a texel in, so that linear filtering stays inside the region.
+    out.u0 = (static_cast<float>(x) + 0.5f) / kPageSize;
+    out.v0 = (static_cast<float>(y) + 0.5f) / kPageSize;
+    out.u1 = (static_cast<float>(x + surface->w) - 0.5f) / kPageSize;
+    out.v1 = (static_cast<float>(y + surface->h) - 0.5f) / kPageSize;
+    out.width = surface->w;
+    out.height = surface->h;
+    SDL_UnlockSurface(surface);
+    SDL_FreeSurface(surface);
+    if (!placed) {
+        Log::error("Sprite '" + path + "': too large for the atlas; drawn as a placeholder");
+        return false;
+    }
+    ++m_rasterisations;
+    return true;
+}
+
+bool SpriteAtlas::allocate(int width, int height, uint32_t& page, int& x, int& y) {
+    const int w = width + 2 * kBorder, h = height + 2 * kBorder;
+    if (w > kPageSize || h > kPageSize) return false;
+    for (size_t p = 0; p < m_packing.size(); ++p) {
+        Page& pk = m_packing[p];
+        for (Shelf& s : pk.shelves) {
+            if (h <= s.height && s.x + w <= kPageSize && h * 4 >= s.height * 3) {
+                page = static_cast<uint32_t>(p);
+                x = s.x + kBorder;
+                y = s.y + kBorder;
+                s.x += w;
+                return true;
+            }
+        }
+        if (pk.nextShelfY + h <= kPageSize) {
+            pk.shelves.push_back({pk.nextShelfY, h, w});
+            page = static_cast<uint32_t>(p);
+            x = kBorder;
+            y = pk.nextShelfY + kBorder;
+            pk.nextShelfY += h;
+            return true;
+        }
+    }
+    CpuImage img;
+    img.width = img.height = kPageSize;
+    img.rgba.assign(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
+    img.version = 1;
+    m_pages.push_back(std::move(img));
+    m_packing.push_back({});
+    m_dirty.push_back({0, 0, kPageSize, kPageSize});
+    return allocate(width, height, page, x, y);
+}
+
+void SpriteAtlas::blit(uint32_t page, int x, int y, int width, int height, const uint8_t* rgba, int pitch) {
+    CpuImage& img = m_pages[page];
+    auto at = [&](int px, int py) { return &img.rgba[static_cast<size_t>((py * kPageSize + px) * 4)]; };
+    // The picture and its edge pixels repeated into the border.
+    for (int py = -kBorder; py < height + kBorder; ++py) {
+        const int sy = std::clamp(py, 0, height - 1);
+        for (int px = -kBorder; px < width + kBorder; ++px) {
+            const int sx = std::clamp(px, 0, width - 1);
+            const uint8_t* src = rgba + static_cast<ptrdiff_t>(sy) * pitch + sx * 4;
+            uint8_t* dst = at(x + px, y + py);
+            dst[0] = src[0];
+            dst[1] = src[1];
+            dst[2] = src[2];
+            dst[3] = src[3];
+        }
+    }
+    ++img.version;
+    // Grows the page's changed rectangle over the picture and its border.
+    Dirty& d = m_dirty[page];
+    const int x0 = x - kBorder, y0 = y - kBorder, x1 = x + width + kBorder, y1 = y + height + kBorder;
+    if (d.width == 0) {
+        d = {x0, y0, x1 - x0, y1 - y0};
+    } else {
+        const int nx = std::min(d.x, x0), ny = std::min(d.y, y0);
+        d = {nx, ny, std::max(d.x + d.width, x1) - nx, std::max(d.y + d.height, y1) - ny};
+    }
+}
+
+SpriteAtlas::Dirty SpriteAtlas::takeDirty(uint32_t page) {
+    if (page >= m_dirty.size()) return {};
+    return std::exchange(m_dirty[page], Dirty{});
+}
+
+} // namespace engine

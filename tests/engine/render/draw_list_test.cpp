@@ -1,0 +1,186 @@
+// The draw list the scene becomes, checked through the null renderer: no GPU involved.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/camera/camera.h"
+#include "engine/engine.h"
+#include "engine/particles/particle_emitter.h"
+#include "engine/render/draw_list_builder.h"
+#include "engine/render/render_server.h"
+#include "engine/render/renderers.h"
+#include "engine/render/screen_blur.h"
+#include "engine/render/screen_mesh.h"
+
+namespace {
+
+using engine::DrawList;
+using engine::DrawPass;
+using engine::GameObject;
+using engine::SpriteRenderer;
+using engine::Vec3;
+
+class NullDrawList : public ::testing::Test {
+protected:
+    NullDrawList() {
+        GameObject& cam = GameObject::create("Camera");
+        cam.transform().setPosition({0, 0, -10});
+        m_camera = &cam.addComponent<engine::Camera>();
+        engine::Camera::setScreenSize(200, 400);
+    }
+    ~NullDrawList() override { engine::Camera::setScreenSize(1080, 1920); }
+
+    SpriteRenderer& sprite(const char* name, Vec3 position, int order = 0) {
+        GameObject& o = GameObject::create(name);
+        o.transform().setPosition(position);
+        auto& s = o.addComponent<SpriteRenderer>();
+        s.sortingOrder = order;
+        return s;
+    }
+
+    const DrawList& build() {
+        m_builder.build(m_engine, m_server.atlas(), 200, 400, m_list);
+        m_server.draw(m_list);
+        return m_server.lastList();
+    }
+
+    std::vector<std::string> drawnNames() {
+        std::vector<std::string> names;
+        for (const auto& item : m_server.lastList().items)
+            if (item.source) names.push_back(item.source->gameObject().name());
+        return names;
+    }
+
+    engine::Engine m_engine;
+    engine::Camera* m_camera = nullptr;
+    engine::NullRenderServer m_server;
+    engine::DrawListBuilder m_builder;
+    DrawList m_list;
+};
+
+TEST_F(NullDrawList, ItemsAreSortedBackToFrontThenBySortingOrderThenByCreation) {
+    sprite("near", {0, 0, 1});
+    sprite("far", {0, 0, 5});
+    sprite("middle-high", {0, 0, 3}, 2);
+    sprite("middle-low", {0, 0, 3}, -1);
+    sprite("middle-low-later", {0, 0, 3}, -1);
+    build();
+    EXPECT_EQ(drawnNames(),
+              (std::vector<std::string>{"far", "middle-low", "middle-low-later", "middle-high", "near"}));
+}
+
+TEST_F(NullDrawList, ThingsOutOfViewOrBehindTheCameraAreNotDrawn) {
+    sprite("seen", {0, 0, 0});
+    sprite("behind", {0, 0, -20});
+    sprite("far right", {200, 0, 0});
+    sprite("beyond far plane", {0, 0, 5000});
+    sprite("invisible", {0, 1, 0}).visible = false;
+    GameObject::create("inactive").addComponent<SpriteRenderer>().gameObject().setActive(false);
+    build();
+    EXPECT_EQ(drawnNames(), (std::vector<std::string>{"seen"}));
+}
+
+TEST_F(NullDrawList, SpritesOfOnePageAndBlendShareOneDrawCall) {
+    for (int i = 0; i < 50; ++i)
+        sprite("s",
+               {static_cast<float>(i % 5) - 2, static_cast<float>(i / 5) - 5, static_cast<float>(i % 7)});
+    const DrawList& one = build();
+    EXPECT_EQ(one.drawCalls(), 1);
+    EXPECT_EQ(one.items.size(), 50u);
+    EXPECT_EQ(one.indices.size(), 50u * 6);
+    // Alternating blend modes in drawing order split the run into batches.
+    auto& glow = sprite("glow", {0, 0, 0.5f});
+    glow.blend = engine::BlendMode::Additive;
+    const DrawList& split = build();
+    EXPECT_EQ(split.drawCalls(), 3) << "sprites behind, the glow, the sprite in front of it";
+    EXPECT_EQ(split.batches[1].blend, engine::BlendMode::Additive);
+}
+
+TEST_F(NullDrawList, CamerasDrawInOrderThroughTheirCullingMasks) {
+    GameObject& layerObject = GameObject::create("LayerCamera");
+    layerObject.transform().setPosition({0, 0, -10});
+    auto& layerCamera = layerObject.addComponent<engine::Camera>();
+    layerCamera.cullingMask = 1u << 4;
+    layerCamera.drawOrder = -1;
+    m_camera->cullingMask = ~(1u << 4);
+    m_camera->clearsColor = false;
+    sprite("strip", {0, 0, 0}).gameObject().setLayer(4);
+    sprite("fish", {0, 0, 0});
+    const DrawList& list = build();
+    ASSERT_EQ(list.passes.size(), 2u);
+    EXPECT_EQ(list.passes[0].camera, &layerCamera);
+    EXPECT_TRUE(list.passes[0].clearsColor);
+    EXPECT_EQ(list.passes[1].camera, m_camera);
+    EXPECT_FALSE(list.passes[1].clearsColor);
+    ASSERT_EQ(list.items.size(), 2u);
+    EXPECT_EQ(list.items[0].source->gameObject().name(), "strip");
+    EXPECT_EQ(list.items[0].pass, 0u);
+    EXPECT_EQ(list.items[1].source->gameObject().name(), "fish");
+    EXPECT_EQ(list.items[1].pass, 1u);
+    layerCamera.setEnabled(false);
+    EXPECT_EQ(build().passes.size(), 1u) << "a disabled camera draws nothing";
+}
+
+TEST_F(NullDrawList, BlurAndScreenPassesFollowTheWorld) {
+    auto& blur = m_camera->gameObject().addComponent<engine::ScreenBlur>();
+    blur.active = true;
+    blur.width = 100;
+    blur.height = 200;
+    blur.iterations = 2;
+    auto& layer = m_engine.service<engine::ScreenLayer>();
+    int builds = 0;
+    layer.builders.push_back([&](engine::ScreenMesh& m) {
+        ++builds;
+        m.vertices.assign(4, engine::ScreenVertex{});
+        m.indices = {0, 1, 2, 0, 2, 3};
+        m.batches.push_back({nullptr, nullptr, false, {}, false, 0, 6});
+        m.batches.push_back({nullptr, nullptr, false, {}, false, 0, 6});
+    });
+    sprite("s", {0, 0, 0});
+    const DrawList& list = build();
+    ASSERT_EQ(list.passes.size(), 3u);
+    EXPECT_EQ(list.passes[0].kind, DrawPass::Kind::World);
+    EXPECT_EQ(list.passes[1].kind, DrawPass::Kind::Blur);
+    EXPECT_EQ(list.passes[1].blurWidth, 100);
+    EXPECT_EQ(list.passes[1].blurIterations, 2);
+    EXPECT_EQ(list.passes[2].kind, DrawPass::Kind::Screen);
+    EXPECT_EQ(builds, 1) << "the interface is rebuilt once per frame";
+    EXPECT_EQ(list.passes[2].batchCount, 1u) << "two interface batches with the same state merge";
+    EXPECT_EQ(list.drawCalls(), 1 + 4 + 1);
+}
+
+TEST_F(NullDrawList, ParticleBurstsAreRepeatableFromTheEmitterValues) {
+    auto make = [&](const char* name) -> engine::ParticleEmitter& {
+        GameObject& o = GameObject::create(name);
+        auto& p = o.addComponent<engine::ParticleEmitter>();
+        p.emissionRate = 40;
+        p.duration = 2;
+        return p;
+    };
+    make("a");
+    m_engine.step(0.25);
+    const DrawList& first = build();
+    ASSERT_EQ(first.items.size(), 1u);
+    const std::vector<engine::DrawVertex> vertices = first.vertices;
+    EXPECT_EQ(vertices.size(), 4u * 11) << "born at 0, 1/40, ..., 10/40 s: eleven alive at 0.25 s";
+    EXPECT_EQ(first.batches[0].blend, engine::BlendMode::Additive);
+    const DrawList& again = build();
+    ASSERT_EQ(again.vertices.size(), vertices.size());
+    for (size_t i = 0; i < vertices.size(); ++i)
+        EXPECT_EQ(again.vertices[i].x, vertices[i].x);
+}
+
+TEST_F(NullDrawList, SteadyFramesNeitherRasteriseNorGrow) {
+    for (int i = 0; i < 20; ++i)
+        sprite("s", {static_cast<float>(i % 4), static_cast<float>(i / 4), 0});
+    build();
+    const size_t capacity = m_list.vertices.capacity();
+    const long rasterised = m_server.atlas().rasterisations();
+    for (int i = 0; i < 10; ++i)
+        build();
+    EXPECT_EQ(m_list.vertices.capacity(), capacity);
+    EXPECT_EQ(m_server.atlas().rasterisations(), rasterised);
+}
+
+} // namespace

@@ -1,0 +1,177 @@
+// The real window under a virtual X server: SDL pointer events pushed into its queue steer the fish
+// of a run of the real game.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "content/scenes.h"
+#include "core/console.h"
+#include "engine/backends/sdl/sdl_backend.h"
+#include "engine/camera/camera.h"
+#include "engine/engine.h"
+#include "engine/platform.h"
+#include "engine/resources.h"
+#include "game/data/economy/system_random.h"
+#include "game/flow/game_scene_manager.h"
+#include "game/flow/game_scenes.h"
+#include "game/flow/msg/game_msg_manager.h"
+#include "game/flow/msg/game_msgs.h"
+#include "game/flow/run/run_game.h"
+#include "game/flow/scene_names.h"
+#include "game/player/player.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using tidalo::RunGameStateMachine;
+
+constexpr const char* kInside = "TIDALO_WINDOW_TEST_DISPLAY";
+
+tidalo::RunGame* currentRun() {
+    tidalo::GameSceneManager* scenes = tidalo::GameSceneManager::instance();
+    tidalo::PlayScene* scene = scenes ? scenes->getCurrentScene<tidalo::PlayScene>() : nullptr;
+    return scene ? scene->runGame() : nullptr;
+}
+
+void post(RunGameStateMachine::eState state) {
+    if (auto* bus = tidalo::GameMsgManager::instance()) bus->addMsg(tidalo::MsgSetRunGameState(state, {}));
+}
+
+// The window's frames on virtual time, as the game's loop runs them.
+void frames(engine::Engine& engine, int count) {
+    for (int i = 0; i < count && !engine.quitRequested(); ++i) {
+        engine.backend()->pollEvents(engine);
+        engine.step(1.0 / 60.0);
+    }
+}
+
+template <class Pred> bool framesUntil(engine::Engine& engine, Pred pred, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (pred()) return true;
+        frames(engine, 1);
+    }
+    return pred();
+}
+
+void pushButton(SDL_Window* window, bool down) {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = SDL_GetWindowID(window);
+    e.button.which = 0;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = 1;
+    e.button.x = w / 2;
+    e.button.y = h * 3 / 4; // low on the screen, away from the interface at the top
+    ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+}
+
+// Runs inside the virtual display: the game in its real window.
+void playInTheWindow() {
+    const fs::path data = fs::temp_directory_path() / ("tidalo-window-" + std::to_string(::getpid()));
+    fs::remove_all(data);
+    engine::Platform::setPersistentDataPath(data);
+    engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
+    varnik::Console::setLevel(varnik::Console::eLevel::Warn);
+    tidalo::seedGameRandom(7);
+
+    engine::Engine engine;
+    engine::SdlBackend::Options options;
+    options.vsync = false;
+    std::string error;
+    auto backend = engine::SdlBackend::create(options, error);
+    ASSERT_TRUE(backend) << error;
+    ASSERT_STREQ(backend->name(), "window");
+    SDL_Window* window = backend->window();
+    engine.setBackend(std::move(backend));
+    tidalo::content::registerAll(engine);
+    engine.loadScene(tidalo::eScene::Start);
+
+    ASSERT_TRUE(framesUntil(
+        engine,
+        [] { return currentRun() && currentRun()->getCurState() == RunGameStateMachine::eState::Lobby; },
+        60 * 60));
+    frames(engine, 30);
+    post(RunGameStateMachine::eState::Start);
+    frames(engine, 30);
+    post(RunGameStateMachine::eState::Play);
+    ASSERT_TRUE(framesUntil(
+        engine,
+        [] { return currentRun() && currentRun()->getCurState() == RunGameStateMachine::eState::Play; },
+        600));
+    tidalo::Player* fish = currentRun()->player();
+    ASSERT_NE(fish, nullptr);
+    engine::Transform& body = fish->transform();
+    // Let go: the fish levels out under the surface; then hold the button down in the window.
+    frames(engine, 90);
+    const float released = body.position().y;
+    pushButton(window, true);
+    frames(engine, 40);
+    EXPECT_TRUE(engine.input().getMouseButton(0)) << "the pushed press reached the engine's pointer";
+    const float held = body.position().y;
+    EXPECT_LT(held, released - 1.0f) << "the fish dives while the button is held";
+    const float noseAngle = body.eulerAngles().z;
+    EXPECT_GT(noseAngle, 180.0f) << "nose down while diving (" << noseAngle << " degrees)";
+    pushButton(window, false);
+    frames(engine, 60);
+    EXPECT_FALSE(engine.input().getMouseButton(0));
+    EXPECT_GT(body.position().y, held) << "and turns back up once it is let go";
+
+    // Losing the focus pauses the application and no frame runs until the focus is back.
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.windowID = SDL_GetWindowID(window);
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    ASSERT_EQ(SDL_PushEvent(&focus), 1);
+    std::thread later([focus]() mutable {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        SDL_PushEvent(&focus);
+    });
+    const auto before = std::chrono::steady_clock::now();
+    engine.backend()->pollEvents(engine);
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+    later.join();
+    EXPECT_GE(waited, 0.25) << "the loop waited in the background";
+    EXPECT_FALSE(engine.applicationPaused()) << "and resumed with the focus";
+    engine::Camera::setScreenSize(1080, 1920);
+    fs::remove_all(data);
+}
+
+TEST(WindowTest, HoldingTheButtonInTheRealWindowMakesTheFishDive) {
+    if (std::getenv(kInside)) {
+        playInTheWindow();
+        return;
+    }
+    // Starts this same test again inside a virtual X server.
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+    char exe[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(n, 0);
+    const fs::path log =
+        fs::temp_directory_path() / ("tidalo-window-test-" + std::to_string(::getpid()) + ".log");
+    const std::string command =
+        std::string(kInside) + "=1 xvfb-run -a -s '-screen 0 800x1200x24' '" + exe +
+        "' --gtest_filter=WindowTest.HoldingTheButtonInTheRealWindowMakesTheFishDive > '" + log.string() +
+        "' 2>&1";
+    const int rc = std::system(command.c_str());
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(rc, 0) << text.str();
+    EXPECT_NE(text.str().find("[  PASSED  ] 1 test"), std::string::npos) << text.str();
+    fs::remove(log);
+}
+
+} // namespace
