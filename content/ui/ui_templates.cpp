@@ -138,14 +138,14 @@ template <class W> GameObject& messageWindow(engine::Transform* parent, const ch
     RectTransform* rt = desc.rectTransform();
     rt->anchorMin = {0, 0};
     rt->anchorMax = {1, 1};
-    rt->setOffsetMin({72, 220});
+    rt->setOffsetMin({72, 230});
     rt->setOffsetMax({-72, withIcon ? -300.0f : -96.0f});
     auto& descText = text(desc, 44, kInk);
     descText.raycastTarget = false;
-    engine::Button& close = button(frame, "Close", kTeal, {0, 60}, {360, 140}, "\u2715");
-    engine::Button& ok = button(frame, "Ok", kCoral, {0, 60}, {360, 140}, "\u2713");
-    engine::Button& yes = button(frame, "Yes", kCoral, {190, 60}, {340, 140}, "\u2713");
-    engine::Button& no = button(frame, "No", kTeal, {-190, 60}, {340, 140}, "\u2715");
+    engine::Button& close = button(frame, "Close", kTeal, {0, 110}, {360, 140}, "\u2716");
+    engine::Button& ok = button(frame, "Ok", kCoral, {0, 110}, {360, 140}, "\u2714");
+    engine::Button& yes = button(frame, "Yes", kCoral, {190, 110}, {340, 140}, "\u2714");
+    engine::Button& no = button(frame, "No", kTeal, {-190, 110}, {340, 140}, "\u2716");
     window.setMessageParts(&close, &ok, &yes, &no, &descText);
     return root;
 }
