@@ -292,6 +292,31 @@ const std::vector<FontFace*>& FontEngine::chain(std::string_view fontName) {
     return m_chains.emplace(std::string(fontName), std::move(faces)).first->second;
 }
 
+void FontEngine::addPage() {
+    auto page = std::make_unique<CpuImage>();
+    page->width = page->height = kPageSize;
+    page->rgba.assign(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
+    const bool first = m_pages.empty();
+    m_pages.push_back(std::move(page));
+    m_shelfX = m_shelfY = m_shelfHeight = 0;
+    if (!first) return;
+    // The first page starts with a 4 x 4 white block (sampled at its centre).
+    CpuImage& p = *m_pages.back();
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            std::memset(p.rgba.data() + (static_cast<size_t>(y) * kPageSize + static_cast<size_t>(x)) * 4,
+                        0xff, 4);
+    ++p.version;
+    m_shelfX = 6;
+    m_shelfHeight = 6;
+}
+
+const CpuImage* FontEngine::whitePage(Vec2& uv) {
+    if (m_pages.empty()) addPage();
+    uv = {2.0f / kPageSize, 2.0f / kPageSize};
+    return m_pages.front().get();
+}
+
 const GlyphSlot* FontEngine::slot(FontFace& face, uint32_t glyph, int pixelSize) {
     const size_t faceIndex = static_cast<size_t>(
         std::find_if(m_faces.begin(), m_faces.end(), [&](const auto& f) { return f.get() == &face; }) -
@@ -308,13 +333,7 @@ const GlyphSlot* FontEngine::slot(FontFace& face, uint32_t glyph, int pixelSize)
             m_shelfY += m_shelfHeight;
             m_shelfHeight = 0;
         }
-        if (m_pages.empty() || m_shelfY + h + 2 > kPageSize) {
-            auto page = std::make_unique<CpuImage>();
-            page->width = page->height = kPageSize;
-            page->rgba.assign(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
-            m_pages.push_back(std::move(page));
-            m_shelfX = m_shelfY = m_shelfHeight = 0;
-        }
+        if (m_pages.empty() || m_shelfY + h + 2 > kPageSize) addPage();
         CpuImage& page = *m_pages.back();
         const int px = m_shelfX + 1, py = m_shelfY + 1;
         for (int y = 0; y < h; ++y) {

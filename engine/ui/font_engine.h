@@ -132,6 +132,9 @@ public:
     const std::vector<FontFace*>& chain(std::string_view fontName);
 
     const std::vector<std::unique_ptr<CpuImage>>& pages() const { return m_pages; }
+    // A white block on the first page: untextured interface geometry samples it, so that it
+    // batches with the texts around it.
+    const CpuImage* whitePage(Vec2& uv);
     size_t cachedGlyphCount() const { return m_slots.size(); }
 
     // Name of the font resource whose faces stand behind every font ("Font/Fallback").
@@ -157,6 +160,7 @@ private:
     };
 
     FontFace* openFace(const std::filesystem::path& path, int index);
+    void addPage();
     const GlyphSlot* slot(FontFace& face, uint32_t glyph, int pixelSize);
     void parse(const TextSettings& s);
     void itemize(const std::vector<FontFace*>& faces);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/ui/font_engine.h"
+
 namespace engine {
 
 uint32_t packUIColor(Color c, float alpha) {
@@ -11,6 +13,8 @@ uint32_t packUIColor(Color c, float alpha) {
 
 void UIMeshWriter::setState(const CpuImage* image, const std::string* sprite, bool clip,
                             const Rect& clipRect) {
+    m_white = !image && !sprite;
+    if (m_white) image = FontEngine::current().whitePage(m_whiteUv);
     if (m_open && image == m_image && sprite == m_sprite && clip == m_clip &&
         (!clip || clipRect == m_clipRect))
         return;
@@ -43,6 +47,7 @@ void UIMeshWriter::quad(const UIAffine& m, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1,
     if ((color >> 24) == 0) return;
     ScreenBatch& b = batch();
     const auto base = static_cast<uint32_t>(m_mesh.vertices.size());
+    if (m_white) uv0 = uv1 = m_whiteUv;
     const Vec2 a = m.apply(p0), bb = m.apply({p1.x, p0.y}), c = m.apply(p1), d = m.apply({p0.x, p1.y});
     m_mesh.vertices.push_back({a.x, a.y, uv0.x, uv0.y, color});
     m_mesh.vertices.push_back({bb.x, bb.y, uv1.x, uv0.y, color});
@@ -59,10 +64,12 @@ void UIMeshWriter::fan(const UIAffine& m, Vec2 center, Vec2 centerUv, const Vec2
     ScreenBatch& b = batch();
     const auto base = static_cast<uint32_t>(m_mesh.vertices.size());
     const Vec2 c = m.apply(center);
-    m_mesh.vertices.push_back({c.x, c.y, centerUv.x, centerUv.y, color});
+    const Vec2 cuv = m_white ? m_whiteUv : centerUv;
+    m_mesh.vertices.push_back({c.x, c.y, cuv.x, cuv.y, color});
     for (int i = 0; i < count; ++i) {
         const Vec2 p = m.apply(points[i]);
-        m_mesh.vertices.push_back({p.x, p.y, uvs[i].x, uvs[i].y, color});
+        const Vec2 uv = m_white ? m_whiteUv : uvs[i];
+        m_mesh.vertices.push_back({p.x, p.y, uv.x, uv.y, color});
     }
     for (int i = 0; i + 1 < count; ++i) {
         const uint32_t idx[3] = {base, base + 1 + static_cast<uint32_t>(i),

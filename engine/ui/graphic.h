@@ -51,6 +51,8 @@ public:
 private:
     ScreenBatch& batch();
     ScreenMesh& m_mesh;
+    bool m_white = false; // untextured: drawn from the white block of the glyph atlas
+    Vec2 m_whiteUv;
     const CpuImage* m_image = nullptr;
     const std::string* m_sprite = nullptr;
     bool m_clip = false;

@@ -6,10 +6,12 @@
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/camera/camera.h"
 #include "engine/engine.h"
+#include "engine/resources.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layout.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 
@@ -214,6 +216,16 @@ TEST_F(EventSystemTest, TheMeshFollowsHierarchyOrderWithClipsAndAlpha) {
     EXPECT_FALSE(layer.mesh.batches[0].clip);
     EXPECT_TRUE(layer.mesh.batches[1].clip);
     EXPECT_EQ(layer.mesh.batches[1].clipRect, (Rect{500, 200, 200, 200}));
+    // Untextured images draw from the glyph atlas' white block, so a text beside them shares
+    // their batch.
+    EXPECT_NE(layer.mesh.batches[0].image, nullptr);
+    engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
+    GameObject& label = box("Label", nullptr, 300, 600, false);
+    label.addComponent<Text>().text = "Gems";
+    driver.frame();
+    layer.build();
+    ASSERT_EQ(layer.mesh.batches.size(), 3u);
+    EXPECT_EQ(layer.mesh.batches[2].indexCount, 6u * (1 + 4)); // the label's image and its 4 glyphs
     // A screen half the reference width scales the canvas by one half.
     Camera::setScreenSize(540, 960);
     driver.frame();
