@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -292,6 +293,40 @@ TEST_F(LibraryTest, TimersGaugesAndRadioButtons) {
     group.m_buttons[2]->onPointerClick(e);
     EXPECT_EQ(group.m_buttons[0]->m_status, UIRadioButton::eStatus::Off);
     EXPECT_EQ(group.m_buttons[2]->m_status, UIRadioButton::eStatus::On);
+}
+
+struct FakeQueue : UIWindowQueue {
+    std::vector<int> opened;
+    std::vector<int> showing;
+    void openWindow(const QueueData& d) override {
+        opened.push_back(d.resourceId);
+        showing.push_back(d.resourceId);
+    }
+    bool existWindow(int id) override {
+        return std::find(showing.begin(), showing.end(), id) != showing.end();
+    }
+    using UIWindowQueue::openWindow;
+};
+
+TEST_F(LibraryTest, TheWindowQueueOpensTheNextOnceTheFrontHasGone) {
+    engine::GameObject& o = engine::GameObject::create("Runner", nullptr, true);
+    auto& runner = o.addComponent<TestWindow>();
+    FakeQueue queue;
+    queue.initialize(runner);
+    queue.enqueue(1, nullptr); // the first opens at once
+    queue.enqueue(2, nullptr);
+    queue.enqueue(3, nullptr);
+    EXPECT_EQ(queue.opened, (std::vector<int>{1}));
+    driver.seconds(0.5);
+    EXPECT_EQ(queue.opened, (std::vector<int>{1}));
+    queue.showing.clear(); // window 1 closed
+    driver.seconds(0.25);
+    EXPECT_EQ(queue.opened, (std::vector<int>{1, 2}));
+    queue.Dispose();
+    queue.showing.clear();
+    driver.seconds(0.5);
+    EXPECT_EQ(queue.count(), 0u);
+    EXPECT_EQ(queue.opened, (std::vector<int>{1, 2}));
 }
 
 } // namespace
