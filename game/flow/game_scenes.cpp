@@ -1,28 +1,27 @@
 #include "game/flow/game_scenes.h"
 
-#include "game/data/tables/game_table_manager.h"
-
 #include "engine/engine.h"
+#include "engine/platform.h"
 #include "game/data/cloud/user_database_cloud.h"
 #include "game/data/database/user_database_manager.h"
 #include "game/data/localization/local_manager.h"
+#include "game/data/localization/string_helper.h"
 #include "game/data/social/game_social_manager.h"
+#include "game/data/tables/game_table_manager.h"
 #include "game/data/version/android_version_checker.h"
+#include "game/data/version/application_helper.h"
 #include "game/flow/msg/game_msg_manager.h"
 #include "game/flow/msg/game_msgs.h"
+#include "game/flow/msg/ui_msgs.h"
 #include "game/flow/play_state_machine.h"
 #include "game/flow/run/run_game.h"
 #include "game/flow/scene_names.h"
 #include "game/flow/schedule/game_scheduler_manager.h"
 #include "game/flow/settings.h"
-#include "game/world/pool/game_pool_manager.h"
-#include "engine/platform.h"
-#include "game/data/localization/string_helper.h"
-#include "game/data/version/application_helper.h"
-#include "game/flow/msg/ui_msgs.h"
 #include "game/ui/game_ui_loading_manager.h"
 #include "game/ui/game_ui_manager.h"
 #include "game/ui/text_counter.h"
+#include "game/world/pool/game_pool_manager.h"
 
 namespace tidalo {
 
@@ -124,7 +123,8 @@ void InitScene::checkAndroidVersion() {
                        MsgUpdateMessageWindow msg(
                            StringHelper::get(eString::MsgNewVersion),
                            [] { ApplicationHelper::openMarket(engine::Platform::applicationIdentifier()); },
-                           nullptr, [self] {
+                           nullptr,
+                           [self] {
                                if (InitScene* s = self.get()) s->doneVersionChecked();
                            });
                        if (!msg.window()) scene->doneVersionChecked();
@@ -165,7 +165,8 @@ void PlayScene::update() {
 void PlayScene::updateEscapeButton() {
     const engine::Input& input = engine::Engine::current().input();
     if (!input.getKeyUp(engine::Key::Escape)) return;
-    if (GameUILoadingManager::isInstantiated() && GameUILoadingManager::instance()->loadingCount() > 0) return;
+    if (GameUILoadingManager::isInstantiated() && GameUILoadingManager::instance()->loadingCount() > 0)
+        return;
     if (!GameUIManager::isInstantiated()) return;
     UIGameWindow* top = GameUIManager::instance()->topGameWindow();
     if (!top || top->isRun() || top->lockEscapeKey()) return;
@@ -196,7 +197,8 @@ void PlayStateMachine::initialize(const varnik::Args& args) {
 }
 
 void PlayStateInit::begin(const varnik::Args&) {
-    if (GameUILoadingManager::isInstantiated()) GameUILoadingManager::instance()->forceDone(eUILoading::Scene, true);
+    if (GameUILoadingManager::isInstantiated())
+        GameUILoadingManager::instance()->forceDone(eUILoading::Scene, true);
     setCase(PlayScene::eState::EatGame, {});
 }
 
