@@ -164,7 +164,7 @@ void PlayScene::update() {
 
 void PlayScene::updateEscapeButton() {
     const engine::Input& input = engine::Engine::current().input();
-    if (!input.getKeyUp(engine::Key::Escape)) return;
+    if (!input.getKeyUp(engine::Key::Escape) && !input.getKeyUp(engine::Key::Back)) return;
     if (GameUILoadingManager::isInstantiated() && GameUILoadingManager::instance()->loadingCount() > 0)
         return;
     if (!GameUIManager::isInstantiated()) return;
