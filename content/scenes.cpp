@@ -3,6 +3,7 @@
 #include "content/camera.h"
 #include "content/player/player_templates.h"
 #include "content/pools.h"
+#include "content/ui/ui_templates.h"
 #include "content/world/day.h"
 #include "content/world/world.h"
 #include "engine/engine.h"
@@ -17,10 +18,12 @@ namespace {
 // Every scene holds one controller and one interface controller with a screen block.
 template <class SceneT, class UiT> SceneT& buildScene(const char* name) {
     engine::GameObject& root = engine::GameObject::create(std::string(name) + "Scene");
-    engine::GameObject& canvas = engine::GameObject::create("Canvas", &root.transform(), true);
-    canvas.setTag(eTag::RootCanvas);
+    engine::GameObject& canvas = buildSceneCanvases(root.transform());
     engine::GameObject& block = engine::GameObject::create("Block", &canvas.transform(), true);
     block.addComponent<engine::Image>().color = engine::Color::black(0);
+    block.rectTransform()->anchorMin = {0, 0};
+    block.rectTransform()->anchorMax = {1, 1};
+    block.rectTransform()->sizeDelta = {0, 0};
     block.setActive(false);
     auto& ui = canvas.addComponent<UiT>();
     ui.setBlock(&block);
@@ -34,6 +37,8 @@ void registerAll(engine::Engine& engine) {
     registerPools();
     registerWorld();
     registerPlayerTemplates();
+    registerUITemplates();
+    registerSampleMessage(engine);
     auto& scenes = engine.scenes();
     scenes.add(eScene::Start, [] { buildScene<StartScene, UIStartScene>(eScene::Start); });
     scenes.add(eScene::Init, [] { buildScene<InitScene, UIInitScene>(eScene::Init); });

@@ -2,24 +2,31 @@
 
 #include "core/services/ads/ump.h"
 #include "engine/engine.h"
+#include "engine/platform.h"
 #include "engine/services/tracking_permission.h"
 #include "game/ads/game_ads_manager.h"
 #include "game/ads/game_analytics.h"
 #include "game/data/cloud/user_database_cloud.h"
 #include "game/data/database/user_database_manager.h"
 #include "game/data/localization/local_manager.h"
+#include "game/data/localization/string_helper.h"
 #include "game/data/records/user_info_db.h"
 #include "game/data/social/game_social_manager.h"
 #include "game/data/tables/game_table_manager.h"
 #include "game/data/version/android_version_checker.h"
+#include "game/data/version/application_helper.h"
 #include "game/flow/msg/game_msg_manager.h"
 #include "game/flow/msg/game_msgs.h"
+#include "game/flow/msg/ui_msgs.h"
 #include "game/flow/play_state_machine.h"
 #include "game/flow/run/run_game.h"
 #include "game/flow/scene_names.h"
 #include "game/flow/schedule/game_scheduler_manager.h"
 #include "game/flow/settings.h"
 #include "game/sound/game_sound_manager.h"
+#include "game/ui/game_ui_loading_manager.h"
+#include "game/ui/game_ui_manager.h"
+#include "game/ui/text_counter.h"
 #include "game/world/day/day_controller.h"
 #include "game/world/pool/game_pool_manager.h"
 
@@ -63,14 +70,19 @@ void GameScene::initialize() {
 }
 
 void GameScene::Dispose(bool disposing) {
-    // Pooled objects handed out during the scene come back before the scene's own objects go.
-    if (disposing && !isStartScene() && GamePoolManager::isInstantiated())
-        GamePoolManager::instance()->Dispose();
+    if (disposing && !isStartScene()) {
+        if (TextCounterManager::isInstantiated()) TextCounterManager::instance()->Dispose();
+        if (GameUIManager::isInstantiated()) GameUIManager::instance()->Dispose();
+        // Pooled objects handed out during the scene come back before the scene's own objects go.
+        if (GamePoolManager::isInstantiated()) GamePoolManager::instance()->Dispose();
+    }
     varnik::Scene::Dispose(disposing);
 }
 
 void UIGameScene::initialize() {
     varnik::UIScene::initialize();
+    if (GameUIManager* ui = GameUIManager::instance())
+        ui->initialize(eTag::RootCanvas, eTag::MessageBoxCanvas, eTag::ScreenBlock);
 }
 
 // ---------------------------------------------------------------- Start
@@ -142,11 +154,21 @@ void InitScene::checkAndroidVersion() {
                    [self](bool needUpdate, const std::string& storeVersion) {
                        InitScene* scene = self.get();
                        if (!scene) return;
-                       // The update window does not exist yet: the offer is logged and the start goes on.
-                       if (needUpdate)
-                           varnik::Console::info("The store offers version {0}; update offer skipped",
-                                                 storeVersion);
-                       scene->doneVersionChecked();
+                       if (!needUpdate) {
+                           scene->doneVersionChecked();
+                           return;
+                       }
+                       varnik::Console::info("The store offers version {0}", storeVersion);
+                       // Yes opens the store first; every way of closing the question goes on.
+                       MsgUpdateMessageWindow msg(
+                           StringHelper::get(eString::MsgNewVersion),
+                           [] { ApplicationHelper::openMarket(engine::Platform::applicationIdentifier()); },
+                           nullptr,
+                           [self] {
+                               if (InitScene* s = self.get()) s->doneVersionChecked();
+                           });
+                       if (!msg.window()) scene->doneVersionChecked();
+                       GameMsgManager::instance()->addMsg(std::move(msg));
                    });
 }
 
@@ -187,7 +209,7 @@ engine::Routine InitScene::coWaitLoadPlayScene() {
 void InitScene::loadPlayScene() {
     auto data = std::make_shared<PlayLoadSceneData>();
     data->isFirstInstall = m_isFirstInstall;
-    sceneManager().asyncLoadScene(eScene::Play, nullptr, data);
+    GameUILoadingManager::startScene(std::make_unique<GameLoadingItemAsyncLoadScene>(eScene::Play, data));
 }
 
 // ---------------------------------------------------------------- Play
@@ -200,6 +222,18 @@ void PlayScene::initialize() {
 
 void PlayScene::update() {
     varnik::Scene::update();
+    updateEscapeButton();
+}
+
+void PlayScene::updateEscapeButton() {
+    const engine::Input& input = engine::Engine::current().input();
+    if (!input.getKeyUp(engine::Key::Escape) && !input.getKeyUp(engine::Key::Back)) return;
+    if (GameUILoadingManager::isInstantiated() && GameUILoadingManager::instance()->loadingCount() > 0)
+        return;
+    if (!GameUIManager::isInstantiated()) return;
+    UIGameWindow* top = GameUIManager::instance()->topGameWindow();
+    if (!top || top->isRun() || top->lockEscapeKey()) return;
+    top->back();
 }
 
 RunGame* PlayScene::runGame() const {
@@ -234,6 +268,8 @@ void PlayStateMachine::initialize(const varnik::Args& args) {
 }
 
 void PlayStateInit::begin(const varnik::Args&) {
+    if (GameUILoadingManager::isInstantiated())
+        GameUILoadingManager::instance()->forceDone(eUILoading::Scene, true);
     setCase(PlayScene::eState::EatGame, {});
 }
 
@@ -254,12 +290,15 @@ void LoadDataScene::initialize() {
 }
 
 engine::Routine LoadDataScene::coProcess() {
+    co_await engine::waitWhile([] {
+        return GameUILoadingManager::isInstantiated() && GameUILoadingManager::instance()->loadingCount() > 0;
+    });
     co_await engine::waitRealSeconds(0.5);
     auto* request = dynamic_cast<LoadDataLoadSceneData*>(sceneManager().loadData().get());
     reloadUserData(request);
     auto next = std::make_shared<PlayLoadSceneData>();
     next->isReLoad = request && request->isReload;
-    sceneManager().loadScene(eScene::Play, next);
+    GameUILoadingManager::startScene(std::make_unique<GameLoadingItemLoadScene>(eScene::Play, next));
 }
 
 void LoadDataScene::reloadUserData(const LoadDataLoadSceneData* request) {
@@ -311,7 +350,7 @@ void UIAppTrackerScene::loadPlayScene() {
 void SceneHelper::loadScenePlayReload() {
     auto data = std::make_shared<LoadDataLoadSceneData>();
     data->isReload = true;
-    sceneManager().loadScene(eScene::LoadData, data);
+    GameUILoadingManager::startScene(std::make_unique<GameLoadingItemLoadScene>(eScene::LoadData, data));
 }
 
 } // namespace tidalo

@@ -77,6 +77,9 @@ public:
 
     void initialize() override;
     void update() override;
+    // The back key closes the top window (unless a loading screen is up, the window is still in
+    // a transition or it locks the key).
+    void updateEscapeButton();
     eState getCurState() const;
     void setState(eState state, const varnik::Args& args = {});
 

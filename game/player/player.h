@@ -140,8 +140,11 @@ protected:
     // The shake of a hit that gets through (posted to the camera).
     virtual void shakeCamera();
 
-private:
+public:
+    // The primary pointer button is down and the pointer is not over an interface element.
     static bool isInputHeld();
+
+private:
     void updateAreaState();
     void updateRotation(bool held);
     void updateMove(bool held);

@@ -6,6 +6,8 @@
 #include "engine/physics/rigidbody.h"
 #include "game/data/tables/game_table_manager.h"
 #include "game/flow/camera/intro_cut_scene.h"
+#include "game/flow/msg/game_msg_manager.h"
+#include "game/flow/msg/ui_msgs.h"
 #include "game/player/player.h"
 #include "game/world/map/map.h"
 #include "game/world/resource/game_resource_manager.h"
@@ -59,11 +61,13 @@ void RunGame::setState(eState state, const varnik::Args& args) {
 void RunGame::addGem(int count) {
     m_gem += count;
     setAchieveValue(eAchieve::GemAchieved, static_cast<float>(m_gem));
+    GameMsgManager::instance()->addMsg(MsgUISetRunGameGem(m_gem));
 }
 
 void RunGame::setDistance(float dis) {
     m_distance = dis;
     setAchieveValue(eAchieve::DistanceAchieved, dis);
+    GameMsgManager::instance()->addMsg(MsgUISetRunDistance(static_cast<int>(dis)));
 }
 
 void RunGame::setAchieveValue(eAchieve type, float value) {
@@ -98,6 +102,8 @@ void RunGame::resetGame() {
     m_reviveCount = 0;
     for (auto& [type, achieve] : m_achieves)
         achieve->achieveValue = 0;
+    GameMsgManager::instance()->addMsg(MsgUISetRunGameGem(m_gem));
+    GameMsgManager::instance()->addMsg(MsgUISetRunDistance(0));
 }
 
 Player* RunGame::player() const {

@@ -45,9 +45,9 @@ TEST_F(Game, ReloadGoesThroughLoadDataBackToPlay) {
     ASSERT_TRUE(reach(eScene::Play));
     driver.frames(2);
     SceneHelper::loadScenePlayReload();
-    // While the switch is under way there is no current play scene.
-    driver.frame();
-    EXPECT_EQ(GameSceneManager::instance()->getCurrentScene<PlayScene>(), nullptr);
+    // The switch starts once the loading screen covers the display; while it is under way there
+    // is no current play scene.
+    ASSERT_TRUE(driver.until([] { return GameSceneManager::instance()->getCurrentScene<PlayScene>() == nullptr; }, 60));
     ASSERT_TRUE(reach(eScene::LoadData));
     ASSERT_TRUE(reach(eScene::Play));
     auto* data = dynamic_cast<PlayLoadSceneData*>(GameSceneManager::instance()->loadData().get());

@@ -67,7 +67,9 @@ TEST_F(StartUserData, FirstStartWritesDefaultsAndTheNextStartLoadsThem) {
     EXPECT_FALSE(boot.isFirstInstall());
     EXPECT_EQ(DBHelper::getDB<UserItemDB>(eDB::Item)->getCount(1), 325);
 
-    // A language reload saves, reloads and saves again, keeping the records.
+    // A language reload saves, reloads and saves again, keeping the records. (The play scene
+    // first closes the loading screen that brought it in.)
+    boot.driver.frames(2);
     DBHelper::getDB<UserItemDB>(eDB::Item)->acquire(1, 5);
     SceneHelper::loadScenePlayReload();
     ASSERT_TRUE(boot.reach(eScene::LoadData));

@@ -1,0 +1,273 @@
+#include "content/ui/ui_templates.h"
+
+#include <string>
+#include <type_traits>
+
+#include "core/ui/ui_widgets.h"
+#include "engine/resources.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout.h"
+#include "engine/ui/text.h"
+#include "engine/ui/widgets.h"
+#include "game/data/localization/font_manager.h"
+#include "game/flow/scene_names.h"
+#include "game/ui/e_window.h"
+#include "game/ui/game_ui_loading_manager.h"
+#include "game/ui/ui_message_window.h"
+
+namespace tidalo::content {
+
+namespace {
+
+using engine::Color;
+using engine::GameObject;
+using engine::RectTransform;
+using engine::Vec2;
+
+// Colours of the interface (art direction): white panels over a soft shade, coral primary and
+// teal secondary buttons, dark-teal text.
+constexpr Color kPanel{1, 1, 1, 0.92f};
+constexpr Color kRim{0.78f, 0.86f, 0.9f, 1};
+constexpr Color kShade{0.02f, 0.12f, 0.18f, 0.55f};
+constexpr Color kCoral{1.0f, 0.42f, 0.357f, 1};
+constexpr Color kTeal{0.169f, 0.702f, 0.639f, 1};
+constexpr Color kInk{0.08f, 0.22f, 0.27f, 1};
+
+GameObject& node(const char* name, engine::Transform* parent) {
+    return GameObject::create(name, parent, true);
+}
+
+void stretch(GameObject& o, float inset = 0) {
+    RectTransform* rt = o.rectTransform();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->setOffsetMin({inset, inset});
+    rt->setOffsetMax({-inset, -inset});
+}
+
+void place(GameObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
+    RectTransform* rt = o.rectTransform();
+    rt->anchorMin = rt->anchorMax = anchor;
+    rt->anchoredPosition = position;
+    rt->sizeDelta = size;
+}
+
+engine::Image& image(GameObject& o, Color c, float radius = 0) {
+    auto& img = o.addComponent<engine::Image>();
+    img.color = c;
+    img.cornerRadius = radius;
+    return img;
+}
+
+engine::Text& text(GameObject& o, int size, Color c,
+                   engine::TextAnchor anchor = engine::TextAnchor::MiddleCenter) {
+    auto& t = o.addComponent<engine::Text>();
+    t.font = eFont::SpoqaHanSansKR_R;
+    t.fontSize = size;
+    t.color = c;
+    t.alignment = anchor;
+    t.resizeTextForBestFit = true;
+    t.resizeTextMinSize = 24;
+    t.resizeTextMaxSize = size;
+    return t;
+}
+
+// A rounded panel with a darker rim; returns the inner panel.
+GameObject& panel(engine::Transform* parent, const char* name, Vec2 size) {
+    GameObject& rim = node(name, parent);
+    place(rim, {0.5f, 0.5f}, {0, 0}, size);
+    image(rim, kRim, 32);
+    GameObject& inner = node("Inner", &rim.transform());
+    stretch(inner, 6);
+    image(inner, kPanel, 26).raycastTarget = false;
+    return rim;
+}
+
+engine::Button& button(engine::Transform* parent, const char* name, Color c, Vec2 pos, Vec2 size,
+                       const char* label = nullptr) {
+    GameObject& b = node(name, parent);
+    place(b, {0.5f, 0}, pos, size);
+    auto& bg = image(b, c, size.y * 0.5f);
+    auto& btn = b.addComponent<engine::Button>();
+    btn.targetGraphic = &bg;
+    if (label) {
+        GameObject& t = node("Label", &b.transform());
+        stretch(t, 12);
+        auto& tx = text(t, 52, Color::white());
+        tx.text = label;
+    }
+    return btn;
+}
+
+// The parts every game window has: the background touch catcher, the frame and the blocker
+// that swallows input during transitions.
+struct WindowParts {
+    UIWindowBlock* block;
+    GameObject* frame;
+    GameObject* screenBlock;
+};
+
+WindowParts windowParts(GameObject& root, Color shade, Vec2 frameSize) {
+    stretch(root);
+    GameObject& block = node("Block", &root.transform());
+    stretch(block);
+    image(block, shade);
+    auto& windowBlock = block.addComponent<UIWindowBlock>();
+    GameObject& frame = panel(&root.transform(), "Frame", frameSize);
+    GameObject& screen = node("ScreenBlock", &root.transform());
+    stretch(screen);
+    screen.addComponent<engine::RaycastArea>();
+    screen.setActive(false);
+    return {&windowBlock, &frame, &screen};
+}
+
+template <class W> GameObject& messageWindow(engine::Transform* parent, const char* name, bool withIcon) {
+    GameObject& root = node(name, parent);
+    WindowParts parts = windowParts(root, kShade, {900, withIcon ? 860.0f : 700.0f});
+    auto& window = root.addComponent<W>();
+    window.setParts(parts.block, parts.frame->rectTransform(), parts.screenBlock);
+    engine::Transform* frame = &parts.frame->transform();
+    if constexpr (std::is_same_v<W, UIImageMessageWindow>) {
+        GameObject& icon = node("Icon", frame);
+        place(icon, {0.5f, 1}, {0, -170}, {200, 200});
+        window.m_imgIcon = &image(icon, Color::white());
+    }
+    GameObject& desc = node("Desc", frame);
+    RectTransform* rt = desc.rectTransform();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->setOffsetMin({72, 230});
+    rt->setOffsetMax({-72, withIcon ? -300.0f : -96.0f});
+    auto& descText = text(desc, 44, kInk);
+    descText.raycastTarget = false;
+    engine::Button& close = button(frame, "Close", kTeal, {0, 110}, {360, 140}, "\u2716");
+    engine::Button& ok = button(frame, "Ok", kCoral, {0, 110}, {360, 140}, "\u2714");
+    engine::Button& yes = button(frame, "Yes", kCoral, {190, 110}, {340, 140}, "\u2714");
+    engine::Button& no = button(frame, "No", kTeal, {-190, 110}, {340, 140}, "\u2716");
+    window.setMessageParts(&close, &ok, &yes, &no, &descText);
+    return root;
+}
+
+template <class W> GameObject& toastWindow(engine::Transform* parent, const char* name, bool withIcon) {
+    GameObject& root = node(name, parent);
+    stretch(root);
+    GameObject& block = node("Block", &root.transform());
+    stretch(block);
+    block.addComponent<engine::RaycastArea>();
+    auto& windowBlock = block.addComponent<UIWindowBlock>();
+    GameObject& pill = node("Frame", &root.transform());
+    place(pill, {0.5f, 0.25f}, {0, 0}, {860, withIcon ? 220.0f : 150.0f});
+    image(pill, Color{0.05f, 0.18f, 0.23f, 0.9f}, 48);
+    GameObject& desc = node("Desc", &pill.transform());
+    stretch(desc, 24);
+    if (withIcon) desc.rectTransform()->setOffsetMin({200, 24});
+    auto& t = text(desc, 44, Color::white());
+    GameObject& screen = node("ScreenBlock", &root.transform());
+    stretch(screen);
+    screen.addComponent<engine::RaycastArea>();
+    screen.setActive(false);
+    auto& window = root.addComponent<W>();
+    window.setParts(&windowBlock, pill.rectTransform(), &screen);
+    window.m_desc = &t;
+    if constexpr (std::is_same_v<W, UIImageToastWindow>) {
+        GameObject& icon = node("Icon", &pill.transform());
+        place(icon, {0, 0.5f}, {110, 0}, {160, 160});
+        window.m_imgIcon = &image(icon, Color::white());
+    }
+    return root;
+}
+
+// Loading screens: a black panel and a pulsing indicator.
+template <class S> GameObject& panelLoading(engine::Transform* parent, const char* name) {
+    GameObject& root = node(name, parent);
+    stretch(root);
+    GameObject& black = node("Black", &root.transform());
+    stretch(black);
+    image(black, Color::black());
+    auto& blackGroup = black.addComponent<engine::CanvasGroup>();
+    blackGroup.alpha = 0;
+    GameObject& loading = node("Loading", &root.transform());
+    stretch(loading);
+    auto& loadingGroup = loading.addComponent<engine::CanvasGroup>();
+    loadingGroup.alpha = 0;
+    for (int i = 0; i < 3; ++i) {
+        GameObject& dot = node("Dot", &loading.transform());
+        place(dot, {0.5f, 0.5f}, {static_cast<float>(i - 1) * 60.0f, -120}, {36, 36});
+        auto& img = image(dot, kTeal, 18);
+        auto& pulse = dot.addComponent<varnik::UIPingPongAlpha>();
+        pulse.m_pingPongTime = 0.6f + 0.15f * static_cast<float>(i);
+        pulse.m_graphic = &img;
+    }
+    auto& screen = root.addComponent<S>();
+    screen.m_blackPanel = &blackGroup;
+    if constexpr (!std::is_same_v<S, UILoadingFade>) screen.m_loadingPanel = &loadingGroup;
+    return root;
+}
+
+GameObject& circleLoading(engine::Transform* parent) {
+    GameObject& root = node(eUILoading::CircleFade, parent);
+    stretch(root);
+    GameObject& circle = node("Circle", &root.transform());
+    place(circle, {0.5f, 0.5f}, {0, 0}, {2, 2});
+    auto& iris = circle.addComponent<engine::IrisImage>();
+    iris.color = Color::black();
+    auto& group = circle.addComponent<engine::CanvasGroup>();
+    group.alpha = 0;
+    auto& screen = root.addComponent<UILoadingCircleFade>();
+    screen.m_rectCirclePanel = circle.rectTransform();
+    screen.m_cvCirclePanel = &group;
+    return root;
+}
+
+void add(const std::string& path, GameObject& (*build)(engine::Transform*)) {
+    engine::Resources::registerTemplate(path, build);
+}
+
+} // namespace
+
+engine::GameObject& buildSceneCanvases(engine::Transform& sceneRoot) {
+    GameObject& root = node("RootCanvas", &sceneRoot);
+    root.setTag(eTag::RootCanvas);
+    root.addComponent<engine::Canvas>().sortingOrder = 0;
+    GameObject& box = node("MessageBoxCanvas", &sceneRoot);
+    box.setTag(eTag::MessageBoxCanvas);
+    box.addComponent<engine::Canvas>().sortingOrder = 100;
+    GameObject& block = node("ScreenBlock", &box.transform());
+    block.setTag(eTag::ScreenBlock);
+    stretch(block);
+    block.addComponent<engine::RaycastArea>();
+    block.addComponent<engine::CanvasGroup>();
+    return root;
+}
+
+void registerUITemplates() {
+    add(eWindow::MessageWindow, [](engine::Transform* p) -> GameObject& {
+        return messageWindow<UIMessageWindow>(p, "UIMessageWindow", false);
+    });
+    add(eWindow::UpdateMessageWindow, [](engine::Transform* p) -> GameObject& {
+        return messageWindow<UIMessageWindow>(p, "UIUpdateMessageWindow", false);
+    });
+    add(eWindow::ImageMessageWindow, [](engine::Transform* p) -> GameObject& {
+        return messageWindow<UIImageMessageWindow>(p, "UIImageMessageWindow", true);
+    });
+    add(eWindow::ToastWindow, [](engine::Transform* p) -> GameObject& {
+        return toastWindow<UIToastWindow>(p, "UIToastWindow", false);
+    });
+    add(eWindow::ImageToastWindow, [](engine::Transform* p) -> GameObject& {
+        return toastWindow<UIImageToastWindow>(p, "UIImageToastWindow", true);
+    });
+    const std::string loading = "UI/UILoading/";
+    add(loading + eUILoading::Scene, [](engine::Transform* p) -> GameObject& {
+        return panelLoading<UILoadingScene>(p, eUILoading::Scene);
+    });
+    add(loading + eUILoading::Wait,
+        [](engine::Transform* p) -> GameObject& { return panelLoading<UILoadingWait>(p, eUILoading::Wait); });
+    add(loading + eUILoading::Fade,
+        [](engine::Transform* p) -> GameObject& { return panelLoading<UILoadingFade>(p, eUILoading::Fade); });
+    add(loading + eUILoading::CircleFade,
+        [](engine::Transform* p) -> GameObject& { return circleLoading(p); });
+}
+
+} // namespace tidalo::content

@@ -1,0 +1,26 @@
+#pragma once
+
+namespace engine {
+class Engine;
+class GameObject;
+class Transform;
+} // namespace engine
+
+namespace tidalo::content {
+
+// Registers the window templates ("UI/Window/...") and the loading screens ("UI/UILoading/...").
+void registerUITemplates();
+
+// The scene's interface roots: the canvas tagged "RootCanvas" (windows), the one tagged
+// "MessageBoxCanvas" (message boxes, over the windows) and the global blocker tagged
+// "ScreenBlock". Returns the root canvas.
+engine::GameObject& buildSceneCanvases(engine::Transform& sceneRoot);
+
+} // namespace tidalo::content
+
+namespace tidalo::content {
+// When the environment names a string id in TIDALO_SAMPLE_MESSAGE, the play scene shows that
+// text in a yes/no message window a moment after it starts (for looking at the windows in
+// every language: LANG picks the language of a first start).
+void registerSampleMessage(engine::Engine& engine);
+} // namespace tidalo::content

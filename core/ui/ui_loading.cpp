@@ -1,0 +1,111 @@
+#include "core/ui/ui_loading.h"
+
+#include "engine/engine.h"
+
+namespace varnik {
+
+void LoadingItemAction::run(ProgressCallback progress) {
+    if (m_runCallback) m_runCallback();
+    if (progress) progress(1);
+}
+
+void LoadingItemFunc::run(ProgressCallback progress) {
+    const float value = m_runCallback ? m_runCallback() : 1.0f;
+    if (progress) progress(value);
+}
+
+void LoadingContainer::run(int itemIndex, ProgressCallback progress) {
+    if (itemIndex < 0 || itemIndex >= itemCount()) return;
+    m_items[static_cast<size_t>(itemIndex)]->run(std::move(progress));
+}
+
+void LoadingContainer::run(const ProgressCallback& progress) {
+    for (auto& item : m_items)
+        item->run(progress);
+}
+
+// ---------------------------------------------------------------- UILoading
+
+void UILoading::start(const std::string& name, UILoadingCreateData createData) {
+    m_name = name;
+    m_doneCallback = std::move(createData.doneCallback);
+    m_disposeCallback = std::move(createData.disposeCallback);
+    m_loadingContainer = createData.container ? createData.container : std::make_shared<LoadingContainer>();
+    m_allowHide = createData.allowHide;
+    startRoutine(coRun());
+}
+
+engine::Routine UILoading::coShow() {
+    co_await engine::nextFrame();
+}
+
+engine::Routine UILoading::coHide() {
+    co_await engine::nextFrame();
+}
+
+engine::Routine UILoading::coRun() {
+    co_await coShow();
+    for (int i = 0; i < m_loadingContainer->itemCount(); ++i) {
+        m_stepProgress = 0;
+        engine::Ref<UILoading> self(this);
+        m_loadingContainer->run(i, [self](float p) {
+            UILoading* screen = self.get();
+            if (!screen) return;
+            screen->m_stepProgress = p;
+            screen->m_progress = p;
+            screen->setProgress(p);
+        });
+        // A step that reported at once does not wait a frame.
+        while (m_stepProgress < 1)
+            co_await engine::nextFrame();
+    }
+    if (m_allowHide) {
+        m_hiding = true;
+        co_await coHide();
+        finish();
+        co_return;
+    }
+    // Up until finished by force.
+    while (!m_finished)
+        co_await engine::nextFrame();
+}
+
+engine::Routine UILoading::coHideAndFinish() {
+    co_await coHide();
+    finish();
+}
+
+void UILoading::forceDone(bool immediate) {
+    if (m_hiding || m_finished) return;
+    if (immediate) {
+        finish();
+        return;
+    }
+    stopAllRoutines();
+    m_hiding = true;
+    m_coHide = startRoutine(coHideAndFinish());
+}
+
+void UILoading::finish() {
+    if (m_finished) return;
+    m_finished = true;
+    if (m_doneCallback) {
+        auto cb = std::move(m_doneCallback);
+        m_doneCallback = nullptr;
+        cb();
+    }
+    Dispose();
+}
+
+void UILoading::Dispose(bool disposing) {
+    if (!disposing) return;
+    stopAllRoutines();
+    if (m_disposeCallback) {
+        auto cb = std::move(m_disposeCallback);
+        m_disposeCallback = nullptr;
+        cb(m_name);
+    }
+    engine::GameObject::destroy(&gameObject());
+}
+
+} // namespace varnik

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/disposable_behaviour.h"
+#include "core/ui/ui_event.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "engine/ui/canvas_group.h"
+
+namespace varnik {
+
+class UIWindow;
+
+// How a window is to be opened; the caller fills it, the manager adds its close request.
+struct UIWindowCreateData {
+    using Action = std::function<void()>;
+    // (window name, callbacks to run once it is gone)
+    using CloseCallback = std::function<void(const std::string&, Action)>;
+
+    virtual ~UIWindowCreateData() = default;
+    bool lastWindowDeactive = false;
+    bool forceInstantiate = false;
+    engine::Ref<engine::Transform> customParent;
+    bool isAlwaysActive = false;
+    CloseCallback closeLastCallback;
+    Action closeCallback;
+    Action disposeCallback;
+    bool isMessageBox = false;
+    bool isAlwaysOnMemory = false;
+};
+
+// Base of every window: a template's root component, opened and closed through the manager.
+class UIWindow : public UIWindowEvent {
+public:
+    using Action = UIWindowCreateData::Action;
+    using CloseCallback = UIWindowCreateData::CloseCallback;
+    using UIWindowEvent::Dispose;
+
+    void awake() override;
+    virtual void initialize(UIWindowCreateData* createData);
+    virtual void refresh() {}
+    virtual void setActive(bool active);
+    virtual void onClose(Action closeCallback, float delay);
+    virtual void onClose();
+    virtual void onClose(float delay);
+    virtual void back() {}
+    void onCloseImmediate(Action closeCallback);
+    void onCloseImmediate() { onCloseImmediate(nullptr); }
+
+    engine::CanvasGroup* canvasGroup() const { return m_canvasGroup.get(); }
+    bool isAlwaysOnMemory() const { return m_isAlwaysOnMemory; }
+    bool hasPendingClose() const { return m_coDelayClose.isRunning(); }
+
+protected:
+    void Dispose(bool disposing) override;
+    engine::Routine coDelayClose(float delay, Action closeCallback);
+
+    CloseCallback m_closeLastCallback;
+    Action m_closeCallback;
+    Action m_disposeCallback;
+    engine::RoutineHandle m_coDelayClose;
+    bool m_isAlwaysActive = false;
+    bool m_isAlwaysOnMemory = false;
+    engine::Ref<engine::CanvasGroup> m_canvasGroup;
+};
+
+// Base of the panels inside windows.
+class UIPanel : public DisposableBehaviour {
+public:
+    using DisposableBehaviour::Dispose;
+    using FadeCallback = std::function<void(float alpha, bool isDone)>;
+    void awake() override;
+    virtual void initialize() {}
+    virtual void refresh() {}
+    // Ramps a value from `currentAlpha` to 1 (activating) or 0 at `fadeInOutSpeed` per second;
+    // `callback` applies it. A fade-out deactivates the panel at its end.
+    void setFadeInOutActive(bool isActive, float currentAlpha, float fadeInOutSpeed, FadeCallback callback);
+    engine::CanvasGroup* canvasGroup() const { return m_canvasGroup.get(); }
+    bool isFading() const { return m_coFadeInOutActive.isRunning(); }
+
+protected:
+    engine::Ref<engine::CanvasGroup> m_canvasGroup;
+    engine::RoutineHandle m_coFadeInOutActive;
+};
+
+// A first-in first-out queue of windows shown one after another: the next opens once the
+// window of the front entry has gone.
+class UIWindowQueue {
+public:
+    struct QueueData {
+        int resourceId = 0;
+        std::shared_ptr<UIWindowCreateData> createData;
+    };
+    virtual ~UIWindowQueue() = default;
+    void Dispose() { Dispose(true); }
+
+    void initialize(engine::Behaviour& behaviour);
+    void startUpdate(engine::Behaviour& behaviour);
+    void enqueue(int resourceId, std::shared_ptr<UIWindowCreateData> createData);
+    void openWindow();
+    void dequeue();
+    void update();
+    void clear() { m_queues.clear(); }
+    size_t count() const { return m_queues.size(); }
+
+protected:
+    virtual void openWindow(const QueueData& data) = 0;
+    virtual bool existWindow(int resourceId) = 0;
+    virtual void Dispose(bool disposing);
+
+private:
+    engine::Routine coUpdate();
+    std::deque<QueueData> m_queues;
+    engine::RoutineHandle m_coUpdate;
+    engine::Ref<engine::Behaviour> m_monoBehaviour;
+};
+
+} // namespace varnik

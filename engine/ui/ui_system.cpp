@@ -1,0 +1,247 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera/camera.h"
+#include "engine/engine.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/layout.h"
+
+namespace engine {
+
+// ---------------------------------------------------------------- Canvas
+
+float Canvas::scaleFactor() const {
+    const float sw = static_cast<float>(std::max(1, Camera::screenWidth()));
+    const float sh = static_cast<float>(std::max(1, Camera::screenHeight()));
+    const float rw = std::max(1.0f, referenceResolution.x), rh = std::max(1.0f, referenceResolution.y);
+    const float m = clamp01(matchWidthOrHeight);
+    // A blend in log space, so that halfway between a 2x and a 0.5x screen is 1x.
+    return std::exp2(std::log2(sw / rw) * (1 - m) + std::log2(sh / rh) * m);
+}
+
+Vec2 Canvas::size() const {
+    const float s = scaleFactor();
+    return {static_cast<float>(Camera::screenWidth()) / s, static_cast<float>(Camera::screenHeight()) / s};
+}
+
+void Canvas::onEnable() {
+    UISystem::current().addCanvas(*this);
+}
+
+void Canvas::onDisable() {
+    if (UISystem* ui = UISystem::find()) ui->removeCanvas(*this);
+}
+
+void Canvas::onDestroy() {
+    if (UISystem* ui = UISystem::find()) ui->removeCanvas(*this);
+}
+
+Canvas* Canvas::of(const GameObject& object) {
+    return object.getComponentInParent<Canvas>();
+}
+
+bool CanvasGroup::allowsInteraction(const GameObject& object) {
+    for (const Transform* t = &object.transform(); t; t = t->parent()) {
+        if (const auto* g = t->gameObject().getComponent<CanvasGroup>()) {
+            if (!g->interactable) return false;
+            if (g->ignoreParentGroups) return true;
+        }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------- UISystem
+
+UISystem::UISystem() {
+    m_canvases.reserve(16);
+    m_nodes.reserve(1024);
+    m_scratch.reserve(64);
+    Engine& engine = Engine::current();
+    engine.addFrameHook([this] {
+        refresh();
+        processPointer();
+    });
+    auto& builders = engine.service<ScreenLayer>().builders;
+    m_builderIndex = builders.size();
+    builders.push_back([this](ScreenMesh& mesh) { build(mesh); });
+    engine.input().setInterfaceQuery([this](Vec2 p) { return isPointerOverInterface(p); });
+}
+
+UISystem::~UISystem() {
+    if (Engine::exists()) {
+        Engine::current().input().setInterfaceQuery(nullptr);
+        // The screen layer may outlive this service (services go in reverse order of making).
+        if (ScreenLayer* layer = Engine::current().findService<ScreenLayer>();
+            layer && m_builderIndex < layer->builders.size())
+            layer->builders[m_builderIndex] = [](ScreenMesh&) {};
+    }
+}
+
+UISystem& UISystem::current() {
+    return Engine::current().service<UISystem>();
+}
+
+UISystem* UISystem::find() {
+    return Engine::exists() ? Engine::current().findService<UISystem>() : nullptr;
+}
+
+void UISystem::addCanvas(Canvas& canvas) {
+    for (auto& c : m_canvases)
+        if (c.get() == &canvas) return;
+    m_canvases.emplace_back(&canvas);
+}
+
+void UISystem::removeCanvas(Canvas& canvas) {
+    m_canvases.erase(std::remove_if(m_canvases.begin(), m_canvases.end(),
+                                    [&](const Ref<Canvas>& c) { return !c || c.get() == &canvas; }),
+                     m_canvases.end());
+}
+
+void UISystem::fit(Transform& t) {
+    GameObject& o = t.gameObject();
+    if (!o.activeInHierarchy()) return;
+    for (Transform* child : t.children())
+        fit(*child);
+    RectTransform* rt = o.rectTransform();
+    if (!rt) return;
+    if (auto* fitter = o.getComponent<ContentSizeFitter>()) {
+        const Vec2 size = layout::preferredSize(*rt);
+        if (fitter->horizontalFit == ContentSizeFitter::Fit::PreferredSize) rt->sizeDelta.x = size.x;
+        if (fitter->verticalFit == ContentSizeFitter::Fit::PreferredSize) rt->sizeDelta.y = size.y;
+    }
+}
+
+void UISystem::walk(Transform& t, const Rect& parentRect, const UIAffine& parent, float alpha, bool blocks,
+                    bool clip, const Rect& clipRect, float pixelScale) {
+    GameObject& o = t.gameObject();
+    if (!o.activeInHierarchy()) return;
+    Rect local = parentRect;
+    UIAffine m = parent;
+    const Vec3 lp = t.localPosition(), ls = t.localScale();
+    const Vec3 euler = t.localEulerAngles();
+    const float rad = euler.z * kDeg2Rad, cs = std::cos(rad), sn = std::sin(rad);
+    RectTransform* rt = o.rectTransform();
+    Vec2 origin{lp.x, lp.y};
+    if (rt) {
+        const Rect placed = layout::placeIn(*rt, parentRect);
+        origin = origin + Vec2{placed.x + rt->pivot.x * placed.width, placed.y + rt->pivot.y * placed.height};
+        local = {-rt->pivot.x * placed.width, -rt->pivot.y * placed.height, placed.width, placed.height};
+    }
+    m = parent * UIAffine{cs * ls.x, sn * ls.x, -sn * ls.y, cs * ls.y, origin.x, origin.y};
+
+    if (const auto* group = o.getComponent<CanvasGroup>()) {
+        alpha = (group->ignoreParentGroups ? 1.0f : alpha) * group->alpha;
+        blocks = (group->ignoreParentGroups || blocks) && group->blocksRaycasts;
+    }
+    // Screen bounds of this rectangle (for masks and for hit tests of rotated parents).
+    const Vec2 c0 = m.apply({local.x, local.y}), c1 = m.apply({local.x + local.width, local.y}),
+               c2 = m.apply({local.x + local.width, local.y + local.height}),
+               c3 = m.apply({local.x, local.y + local.height});
+    const float minX = std::min({c0.x, c1.x, c2.x, c3.x}), maxX = std::max({c0.x, c1.x, c2.x, c3.x});
+    const float minY = std::min({c0.y, c1.y, c2.y, c3.y}), maxY = std::max({c0.y, c1.y, c2.y, c3.y});
+    const Rect screen{minX, minY, maxX - minX, maxY - minY};
+    bool childClip = clip;
+    Rect childClipRect = clipRect;
+    const Mask* mask = o.getComponent<Mask>();
+    if (mask && mask->enabled()) {
+        if (clip) {
+            const float x0 = std::max(clipRect.x, screen.x), y0 = std::max(clipRect.y, screen.y);
+            const float x1 = std::min(clipRect.x + clipRect.width, screen.x + screen.width);
+            const float y1 = std::min(clipRect.y + clipRect.height, screen.y + screen.height);
+            childClipRect = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+        } else {
+            childClipRect = screen;
+        }
+        childClip = true;
+    }
+    if (alpha > 0.0001f || blocks) {
+        for (auto& comp : o.components()) {
+            if (!comp->isAlive() || !comp->isBehaviour()) continue;
+            auto* g = dynamic_cast<Graphic*>(comp.get());
+            if (!g || !g->enabled()) continue;
+            Node node;
+            node.graphic = g;
+            node.ctx.toScreen = m;
+            node.ctx.rect = local;
+            node.ctx.alpha = alpha;
+            node.ctx.clip = childClip;
+            node.ctx.clipRect = childClipRect;
+            node.ctx.pixelScale = pixelScale;
+            node.hit = blocks && g->raycastTarget;
+            node.draw = alpha > 0.0001f && !(mask && !mask->showMaskGraphic);
+            if (!m.inverse(node.toLocal)) node.hit = false;
+            g->setScreenRect(screen);
+            g->prepare(local, pixelScale);
+            m_nodes.push_back(std::move(node));
+        }
+    }
+    if (rt) {
+        if (auto* group = o.getComponent<LayoutGroup>()) group->arrange(*rt, {local.width, local.height});
+    }
+    for (Transform* child : t.children())
+        walk(*child, local, m, alpha, blocks, childClip, childClipRect, pixelScale);
+}
+
+void UISystem::refresh() {
+    m_lastFrame = Engine::current().time().frameCount();
+    m_nodes.clear();
+    m_canvases.erase(
+        std::remove_if(m_canvases.begin(), m_canvases.end(), [](const Ref<Canvas>& c) { return !c; }),
+        m_canvases.end());
+    // Stable insertion sort by sorting order: no allocation, few canvases.
+    for (size_t i = 1; i < m_canvases.size(); ++i)
+        for (size_t j = i; j > 0 && m_canvases[j - 1]->sortingOrder > m_canvases[j]->sortingOrder; --j)
+            std::swap(m_canvases[j - 1], m_canvases[j]);
+    for (auto& ref : m_canvases) {
+        Canvas* canvas = ref.get();
+        if (!canvas || !canvas->enabled() || !canvas->gameObject().activeInHierarchy()) continue;
+        // A canvas inside another canvas draws with its parent.
+        Transform* parentT = canvas->transform().parent();
+        if (parentT && parentT->gameObject().getComponentInParent<Canvas>()) continue;
+        const float scale = canvas->scaleFactor();
+        const Vec2 size = canvas->size();
+        if (RectTransform* rt = canvas->gameObject().rectTransform()) {
+            rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
+            rt->anchoredPosition = {0, 0};
+            rt->sizeDelta = size;
+        }
+        fit(canvas->transform());
+        walk(canvas->transform(), {0, 0, size.x, size.y}, UIAffine{scale, 0, 0, scale, 0, 0}, 1, true, false,
+             {}, scale);
+    }
+}
+
+void UISystem::build(ScreenMesh& mesh) {
+    if (m_lastFrame < 0) refresh();
+    UIMeshWriter writer(mesh);
+    for (Node& node : m_nodes) {
+        Graphic* g = node.graphic.get();
+        if (!g || !node.draw) continue;
+        g->populate(writer, node.ctx);
+    }
+}
+
+Graphic* UISystem::raycast(Vec2 screen) const {
+    for (size_t i = m_nodes.size(); i-- > 0;) {
+        const Node& node = m_nodes[i];
+        if (!node.hit) continue;
+        Graphic* g = node.graphic.get();
+        if (!g) continue;
+        if (node.ctx.clip && !node.ctx.clipRect.contains(screen)) continue;
+        const Vec2 p = node.toLocal.apply(screen);
+        if (node.ctx.rect.contains(p)) return g;
+    }
+    return nullptr;
+}
+
+void UISystem::processPointer() {
+    const Input& input = Engine::current().input();
+    const Vec2 pos = input.mousePosition();
+    Graphic* hit = raycast(pos);
+    m_events.process(pos, input.getMouseButton(0), input.getMouseButtonDown(0), input.getMouseButtonUp(0),
+                     hit ? &hit->gameObject() : nullptr);
+}
+
+} // namespace engine

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <string>
+
+#include "core/ui/ui_loading.h"
+#include "engine/ui/canvas_group.h"
+#include "game/ui/e_window.h"
+
+namespace tidalo {
+
+// The game's loading manager: screens come from "UI/UILoading" and go on its own canvas, above
+// every window.
+class GameUILoadingManager : public varnik::UILoadingManager<GameUILoadingManager> {
+public:
+    std::string getPath() const override { return "UI/UILoading"; }
+    void awake() override;
+    // Starts the scene screen with one step (a scene load); nothing when it is already up.
+    static void startScene(std::unique_ptr<varnik::LoadingItem> step, bool allowHide = true);
+};
+
+// The game's scene-load steps.
+class GameLoadingItemLoadScene : public varnik::LoadingItemLoadScene {
+public:
+    using LoadingItemLoadScene::LoadingItemLoadScene;
+    void run(varnik::ProgressCallback progress) override;
+};
+
+class GameLoadingItemAsyncLoadScene : public varnik::LoadingItemLoadScene {
+public:
+    using LoadingItemLoadScene::LoadingItemLoadScene;
+    void run(varnik::ProgressCallback progress) override;
+};
+
+// Screens: a black panel and a loading panel faded in and out.
+class UILoadingScene : public varnik::UILoading {
+public:
+    engine::Ref<engine::CanvasGroup> m_blackPanel, m_loadingPanel;
+    bool isShowDone = false, isHideDone = false;
+
+protected:
+    engine::Routine coShow() override;
+    engine::Routine coHide() override;
+};
+
+class UILoadingWait : public varnik::UILoading {
+public:
+    engine::Ref<engine::CanvasGroup> m_blackPanel, m_loadingPanel;
+    bool isShowDone = false, isHideDone = false;
+
+protected:
+    engine::Routine coShow() override;
+    engine::Routine coHide() override;
+};
+
+// A circle that closes over the screen and opens again.
+class UILoadingCircleFade : public varnik::UILoading {
+public:
+    engine::Ref<engine::RectTransform> m_rectCirclePanel;
+    engine::Ref<engine::CanvasGroup> m_cvCirclePanel;
+    bool isShowDone = false, isHideDone = false;
+
+protected:
+    engine::Routine coShow() override;
+    engine::Routine coHide() override;
+};
+
+class UILoadingFade : public varnik::UILoading {
+public:
+    engine::Ref<engine::CanvasGroup> m_blackPanel;
+    bool isShowDone = false, isHideDone = false;
+
+protected:
+    engine::Routine coShow() override;
+    engine::Routine coHide() override;
+};
+
+} // namespace tidalo

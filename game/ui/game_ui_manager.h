@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "core/ui/ui_manager.h"
+#include "game/ui/ui_game_window.h"
+
+namespace tidalo {
+
+// The game's window manager.
+class GameUIManager : public varnik::UIManager<GameUIManager> {
+public:
+    using UIManager::Dispose;
+
+    bool isOpenedByPath(const std::string& path) const { return existWindow(fileName(path)); }
+    template <class W> W* getWindowByPath(const std::string& path) const {
+        return getWindow<W>(fileName(path));
+    }
+
+    // Opens the window of `resPath` over the current top window; none when it is already open.
+    template <class W> W* tryOpenWindow(const std::string& resPath, UIGameWindowCreateData* createData) {
+        if (isOpenedByPath(resPath)) {
+            varnik::Console::warning("GameUIManager: {0} is already open", fileName(resPath));
+            return nullptr;
+        }
+        if (createData && !createData->prevWindow) createData->prevWindow = getLastWindow<UIGameWindow>();
+        return openWindow<W>(resPath, createData);
+    }
+    template <class W>
+    W* tryOpenWindow(const std::string& resPath, std::shared_ptr<UIGameWindowCreateData> createData) {
+        if (!createData) createData = std::make_shared<UIGameWindowCreateData>();
+        return tryOpenWindow<W>(resPath, createData.get());
+    }
+
+    // The top window that is a game window, or none.
+    UIGameWindow* topGameWindow() const { return getLastWindow<UIGameWindow>(); }
+
+    void onDestroy() override;
+
+protected:
+    void onOpenedWindow(varnik::UIWindow& window, const std::string& name) override;
+};
+
+} // namespace tidalo

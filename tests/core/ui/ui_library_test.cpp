@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/motion/coroutine_helper.h"
+#include "core/ui/ui_event.h"
+#include "core/ui/ui_layout_group.h"
+#include "core/ui/ui_loading.h"
+#include "core/ui/ui_widgets.h"
+#include "engine/backends/headless/headless_backend.h"
+#include "engine/engine.h"
+#include "engine/resources.h"
+
+namespace varnik {
+namespace {
+
+class TestLoadingManager : public UILoadingManager<TestLoadingManager> {
+public:
+    std::string getPath() const override { return "Test/Loading"; }
+};
+
+class TestWindow : public UIWindowEvent {};
+
+struct LibraryTest : ::testing::Test {
+    engine::Engine engine;
+    engine::FrameDriver driver{engine};
+    void TearDown() override { engine::Resources::clearTemplates(); }
+};
+
+TEST_F(LibraryTest, EventsCallBackAtOnceWhenTheyCannotRun) {
+    engine::GameObject& o = engine::GameObject::create("Window", nullptr, true);
+    auto& window = o.addComponent<TestWindow>();
+    auto& alpha = o.addComponent<UIAlphaEvent>();
+    auto& group = o.addComponent<engine::CanvasGroup>();
+    window.addEvent("Fade", alpha, {&group, 0, 1.0, 0.5f});
+    int calls = 0;
+    window.runEvent("", &o, [&] { ++calls; }); // an empty key does nothing at all
+    EXPECT_EQ(calls, 0);
+    window.runEvent("Missing", &o, [&] { ++calls; });
+    EXPECT_EQ(calls, 1);
+    // A running fade keeps going in real time while the game stands still.
+    engine.time().setTimeScale(0);
+    window.runEvent("Fade", &o, [&] { ++calls; });
+    EXPECT_TRUE(window.isRun("Fade"));
+    EXPECT_EQ(window.getRunEventName(), "Fade");
+    driver.seconds(0.25);
+    EXPECT_NEAR(group.alpha, 0.5f, 0.05f);
+    driver.seconds(0.3);
+    EXPECT_EQ(calls, 2);
+    EXPECT_FLOAT_EQ(group.alpha, 1);
+    EXPECT_FALSE(window.isRun());
+    // On a hidden window the event is skipped and calls back at once.
+    o.setActive(false);
+    window.runEvent("Fade", &o, [&] { ++calls; });
+    EXPECT_EQ(calls, 3);
+    // Without a canvas group the alpha event ends with its callback.
+    o.setActive(true);
+    auto& bare = o.addComponent<UIAlphaEvent>();
+    window.addEvent("Bare", bare, {});
+    window.runEvent("Bare", &o, [&] { ++calls; });
+    driver.frame();
+    EXPECT_EQ(calls, 4);
+}
+
+TEST_F(LibraryTest, ScaleEventsPopInAndOut) {
+    engine::GameObject& o = engine::GameObject::create("Window", nullptr, true);
+    auto& window = o.addComponent<TestWindow>();
+    auto& open = o.addComponent<UIOpenScaleEvent>();
+    window.addEvent("Open", open, {0.1f, 0.1f, 1.2f});
+    bool done = false;
+    window.runEvent("Open", &o, [&] { done = true; });
+    EXPECT_EQ(o.transform().localScale(), engine::Vec3::zero());
+    driver.seconds(0.1);
+    EXPECT_NEAR(o.transform().localScale().x, 1.2f, 0.05f);
+    driver.seconds(0.15);
+    EXPECT_TRUE(done);
+    EXPECT_FLOAT_EQ(o.transform().localScale().x, 1);
+}
+
+struct Screen : UILoading {
+    int shows = 0, hides = 0;
+
+protected:
+    engine::Routine coShow() override {
+        ++shows;
+        co_await engine::waitRealSeconds(0.2);
+    }
+    engine::Routine coHide() override {
+        ++hides;
+        co_await engine::waitRealSeconds(0.2);
+    }
+};
+
+TEST_F(LibraryTest, LoadingScreensRunTheirStepsAndFinishOnceByForce) {
+    engine::Resources::registerTemplate(
+        "Test/Loading/Screen", [](engine::Transform* p) -> engine::GameObject& {
+            engine::GameObject& o = engine::GameObject::create("Screen", p, true);
+            o.addComponent<Screen>();
+            return o;
+        });
+    TestLoadingManager& loading = *TestLoadingManager::instance();
+    // Steps run one after another; the second waits until the first reports 1.
+    std::vector<int> order;
+    ProgressCallback pending;
+    UILoadingCreateData data;
+    data.container->add<LoadingItemAction>([&] { order.push_back(1); });
+    struct Later : LoadingItem {
+        ProgressCallback* out;
+        std::vector<int>* order;
+        void run(ProgressCallback p) override {
+            order->push_back(2);
+            *out = std::move(p);
+        }
+    };
+    auto later = std::make_unique<Later>();
+    later->out = &pending;
+    later->order = &order;
+    data.container->add(std::move(later));
+    data.container->add<LoadingItemAction>([&] { order.push_back(3); });
+    int done = 0;
+    data.doneCallback = [&] { ++done; };
+    Screen* s = loading.start<Screen>("Screen", std::move(data));
+    ASSERT_NE(s, nullptr);
+    // A second start of a running name does nothing and its steps never run.
+    UILoadingCreateData other;
+    other.container->add<LoadingItemAction>([&] { order.push_back(99); });
+    EXPECT_EQ(loading.start<Screen>("Screen", std::move(other)), nullptr);
+    driver.seconds(0.3);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    pending(0.5f);
+    driver.frames(3);
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    pending(1);
+    driver.frames(2);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(loading.loadingCount(), 1);
+    driver.seconds(0.3);
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(loading.loadingCount(), 0);
+
+    // Without hiding the screen stays up; forced at once it finishes in the same frame, once.
+    UILoadingCreateData stay;
+    stay.allowHide = false;
+    stay.doneCallback = [&] { ++done; };
+    ASSERT_NE(loading.start<Screen>("Screen", std::move(stay)), nullptr);
+    driver.seconds(1);
+    EXPECT_TRUE(loading.contains("Screen"));
+    loading.forceDone("Screen", true);
+    EXPECT_EQ(done, 2);
+    EXPECT_FALSE(loading.contains("Screen"));
+    loading.forceDone("Screen", true);
+    EXPECT_EQ(done, 2);
+
+    // Forced with its hide, it hides first; a second force during the hide is ignored. An
+    // empty container shows, hides and finishes.
+    UILoadingCreateData hide;
+    hide.allowHide = false;
+    hide.doneCallback = [&] { ++done; };
+    Screen* h = loading.start<Screen>("Screen", std::move(hide));
+    driver.seconds(0.3);
+    loading.forceDone("Screen", false);
+    loading.forceDone("Screen", false);
+    loading.forceDone("Screen", true);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(h->hides, 1);
+    driver.seconds(0.3);
+    EXPECT_EQ(done, 3);
+    UILoadingCreateData empty;
+    empty.doneCallback = [&] { ++done; };
+    Screen* e = loading.start<Screen>("Screen", std::move(empty));
+    EXPECT_EQ(e->shows, 1);
+    driver.seconds(0.6);
+    EXPECT_EQ(done, 4);
+}
+
+class ItemA : public UILayoutGroupItem {
+public:
+    int inits = 0;
+    void initialize(UILayoutGroupItemCreateData* d) override {
+        UILayoutGroupItem::initialize(d);
+        ++inits;
+    }
+};
+class ItemB : public UILayoutGroupItem {};
+
+TEST_F(LibraryTest, ListsReuseFittingItemsAndDisposeTheRest) {
+    engine::Resources::registerTemplate("Test/ItemA", [](engine::Transform* p) -> engine::GameObject& {
+        engine::GameObject& o = engine::GameObject::create("ItemA", p, true);
+        o.addComponent<ItemA>();
+        return o;
+    });
+    engine::Resources::registerTemplate("Test/ItemB", [](engine::Transform* p) -> engine::GameObject& {
+        engine::GameObject& o = engine::GameObject::create("ItemB", p, true);
+        o.addComponent<ItemB>();
+        return o;
+    });
+    engine::GameObject& o = engine::GameObject::create("List", nullptr, true);
+    auto& list = o.addComponent<UILayoutGroup>();
+    list.setLayoutGroup(&o.addComponent<engine::VerticalLayoutGroup>());
+    list.addItemPrefab<ItemA>(engine::Resources::loadTemplate("Test/ItemA"), {100, 50});
+    list.addItemPrefab<ItemB>(engine::Resources::loadTemplate("Test/ItemB"), {100, 80});
+    auto data = [](int prefab) {
+        auto d = std::make_shared<UILayoutGroupItemCreateData>();
+        d->itemPrefabIndex = prefab;
+        return d;
+    };
+    list.setDatas({data(0), data(0), data(0)});
+    list.reload();
+    ASSERT_EQ(list.itemCount(), 3);
+    auto* first = dynamic_cast<ItemA*>(list.getItemAtDataIndex(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->parent(), &list);
+    // Fewer data: the first items stay (initialised again), the rest go.
+    list.setDatas({data(0), data(1)});
+    list.reload();
+    driver.frame();
+    ASSERT_EQ(list.itemCount(), 2);
+    EXPECT_EQ(list.getItemAtDataIndex(0), first);
+    EXPECT_EQ(first->inits, 2);
+    EXPECT_NE(dynamic_cast<ItemB*>(list.getItemAtDataIndex(1)), nullptr);
+    EXPECT_EQ(o.transform().childCount(), 2);
+    EXPECT_EQ(list.getIndex(first), 0);
+    EXPECT_EQ(list.getItemSize(1), (engine::Vec2{100, 80}));
+    EXPECT_EQ(list.getItemSize(5), (engine::Vec2{}));
+    list.clearDatas();
+    list.reload();
+    EXPECT_EQ(list.itemCount(), 0);
+}
+
+class CountingTabItem : public UITabItem {
+public:
+    std::vector<std::string>* log = nullptr;
+    void select() override { log->push_back("select " + std::to_string(m_id)); }
+    void unselect() override { log->push_back("unselect " + std::to_string(m_id)); }
+};
+
+TEST_F(LibraryTest, TabsSelectOneAtATime) {
+    engine::GameObject& o = engine::GameObject::create("Tabs", nullptr, true);
+    auto& tab = o.addComponent<UITab>();
+    std::vector<std::string> log;
+    for (int i = 0; i < 3; ++i) {
+        engine::GameObject& item = engine::GameObject::create("Tab", &o.transform(), true);
+        auto& t = item.addComponent<CountingTabItem>();
+        t.m_id = i;
+        t.log = &log;
+    }
+    tab.initialize();
+    tab.setTab(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"unselect 0", "unselect 1", "unselect 2", "select 1"}));
+    log.clear();
+    tab.setTab(1);
+    EXPECT_TRUE(log.empty());
+    tab.getTabItem<UITabItem>(2)->onClick();
+    EXPECT_EQ(log, (std::vector<std::string>{"unselect 1", "select 2"}));
+    EXPECT_EQ(tab.selectTabItemId(), 2);
+}
+
+TEST_F(LibraryTest, TimersGaugesAndRadioButtons) {
+    engine::GameObject& o = engine::GameObject::create("Widgets", nullptr, true);
+    auto& timer = o.addComponent<UITimer>();
+    auto& text = o.addComponent<engine::Text>();
+    timer.m_time = &text;
+    timer.m_emptyTime = "--:--";
+    int calls = 0;
+    timer.initialize(CoroutineHelper::nowTicks() - 10'000'000, [&] { ++calls; });
+    driver.frame();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(text.text, "--:--");
+    timer.initialize(CoroutineHelper::nowTicks() + 125 * 10'000'000LL, [&] { ++calls; });
+    driver.frame();
+    EXPECT_TRUE(text.text == "02:04" || text.text == "02:05") << text.text;
+
+    auto& gauge = o.addComponent<UIGauge>();
+    auto& fill = o.addComponent<engine::Image>();
+    gauge.m_image = &fill;
+    fill.fillAmount = 0;
+    gauge.setFillAmount(0.5f, true, 1);
+    driver.seconds(0.25);
+    EXPECT_NEAR(fill.fillAmount, 0.25f, 0.03f);
+    driver.seconds(0.5);
+    EXPECT_FLOAT_EQ(fill.fillAmount, 0.5f);
+
+    auto& group = o.addComponent<UIRadioButtonGroup>();
+    group.m_on.textColor = {1, 0, 0, 1};
+    for (int i = 0; i < 3; ++i)
+        engine::GameObject::create("Radio", &o.transform(), true).addComponent<UIRadioButton>();
+    group.initialize();
+    EXPECT_EQ(group.m_buttons[0]->m_status, UIRadioButton::eStatus::On);
+    engine::PointerEventData e;
+    group.m_buttons[2]->onPointerClick(e);
+    EXPECT_EQ(group.m_buttons[0]->m_status, UIRadioButton::eStatus::Off);
+    EXPECT_EQ(group.m_buttons[2]->m_status, UIRadioButton::eStatus::On);
+}
+
+struct FakeQueue : UIWindowQueue {
+    std::vector<int> opened;
+    std::vector<int> showing;
+    void openWindow(const QueueData& d) override {
+        opened.push_back(d.resourceId);
+        showing.push_back(d.resourceId);
+    }
+    bool existWindow(int id) override {
+        return std::find(showing.begin(), showing.end(), id) != showing.end();
+    }
+    using UIWindowQueue::openWindow;
+};
+
+TEST_F(LibraryTest, TheWindowQueueOpensTheNextOnceTheFrontHasGone) {
+    engine::GameObject& o = engine::GameObject::create("Runner", nullptr, true);
+    auto& runner = o.addComponent<TestWindow>();
+    FakeQueue queue;
+    queue.initialize(runner);
+    queue.enqueue(1, nullptr); // the first opens at once
+    queue.enqueue(2, nullptr);
+    queue.enqueue(3, nullptr);
+    EXPECT_EQ(queue.opened, (std::vector<int>{1}));
+    driver.seconds(0.5);
+    EXPECT_EQ(queue.opened, (std::vector<int>{1}));
+    queue.showing.clear(); // window 1 closed
+    driver.seconds(0.25);
+    EXPECT_EQ(queue.opened, (std::vector<int>{1, 2}));
+    queue.Dispose();
+    queue.showing.clear();
+    driver.seconds(0.5);
+    EXPECT_EQ(queue.count(), 0u);
+    EXPECT_EQ(queue.opened, (std::vector<int>{1, 2}));
+}
+
+} // namespace
+} // namespace varnik

@@ -1,0 +1,244 @@
+#include <gtest/gtest.h>
+
+#include "game/flow/game_scenes.h"
+#include "game/player/player.h"
+#include "tests/game/ui/ui_fixture.h"
+#include "tests/support/log_capture.h"
+
+namespace tidalo::test {
+
+namespace {
+
+// The back key as the play scene handles it.
+void pressBack(UITest& t) {
+    t.engine.input().injectKeyTap(engine::Key::Escape);
+    t.driver.frame();
+    engine::GameObject& o = engine::GameObject::create("BackKey");
+    o.setActive(false);
+    o.addComponent<PlayScene>().updateEscapeButton();
+    engine::GameObject::destroy(&o);
+}
+
+} // namespace
+
+TEST_F(UITest, AWindowOpensOverAnotherAndFadesItOutAndBackIn) {
+    UIGameWindow* a = open(kA);
+    ASSERT_NE(a, nullptr);
+    driver.seconds(0.5);
+    EXPECT_FLOAT_EQ(alpha(a), 1);
+    UIGameWindow* b = open(kB);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->prevWindow(), a);
+    EXPECT_TRUE(b->screenBlock()->activeSelf()); // input waits while it fades in
+    driver.seconds(0.5);
+    // The lower window stays active, faded out and blocked.
+    EXPECT_TRUE(a->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(alpha(a), 0);
+    EXPECT_TRUE(a->screenBlock()->activeSelf());
+    EXPECT_FALSE(b->screenBlock()->activeSelf());
+    EXPECT_FLOAT_EQ(alpha(b), 1);
+    EXPECT_EQ(ui().topGameWindow(), b);
+
+    b->onClose();
+    b->onClose(); // a second request during the fade-out is ignored
+    driver.seconds(0.5);
+    EXPECT_FALSE(ui().isOpenedByPath(kB));
+    EXPECT_FLOAT_EQ(alpha(a), 1);
+    EXPECT_FALSE(a->screenBlock()->activeSelf());
+    EXPECT_EQ(ui().topGameWindow(), a);
+    EXPECT_EQ(GameReport::get().data()["windows"], (nlohmann::json{"UITestWindowA", "UITestWindowB"}));
+}
+
+TEST_F(UITest, APathOpensOnceAndAMissingTemplateOpensNothing) {
+    EXPECT_NE(open(kA), nullptr);
+    EXPECT_EQ(open(kA), nullptr);
+    EXPECT_EQ(ui().windowCount(), 1);
+    EXPECT_EQ(ui().findNavigationCount("UITestWindowA"), 1);
+    testsupport::LogCapture logs;
+    EXPECT_EQ(open("UI/Window/Nowhere/UINowhereWindow"), nullptr);
+    EXPECT_TRUE(logs.contains("UI/Window/Nowhere/UINowhereWindow"));
+    EXPECT_EQ(ui().windowCount(), 1);
+    EXPECT_EQ(ui().navigation().size(), 1u);
+}
+
+TEST_F(UITest, NavigationNamesCountAndForcedCopiesAreNumbered) {
+    auto* a = ui().openWindow<UIGameWindow>(kA, nullptr);
+    ui().openWindow<UIGameWindow>(kB, nullptr); // without create data the window below is deactivated
+    EXPECT_FALSE(a->gameObject().activeSelf());
+    EXPECT_EQ(ui().openWindow<UIGameWindow>(kA, nullptr), a); // already open: the same window, named twice
+    EXPECT_EQ(ui().findNavigationCount("UITestWindowA"), 2);
+    ui().popNavigation("UITestWindowA", nullptr); // first pop: deactivated, still registered
+    EXPECT_TRUE(ui().existWindow("UITestWindowA"));
+    EXPECT_TRUE(a->gameObject().activeSelf() == false || ui().navigation().front() == "UITestWindowB");
+    ui().popNavigation("", nullptr); // pops B: A, now at the head, comes back
+    EXPECT_TRUE(a->gameObject().activeSelf());
+    ui().popNavigation("UITestWindowA", nullptr);
+    EXPECT_FALSE(ui().existWindow("UITestWindowA"));
+
+    // With three windows registered a forced copy is numbered 3.
+    open(kA);
+    open(kB);
+    open(kC);
+    auto forced = std::make_shared<UIGameWindowCreateData>();
+    forced->forceInstantiate = true;
+    UIGameWindow* copy = ui().openWindow<UIGameWindow>(kA, forced.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->gameObject().name(), "UITestWindowA_3");
+
+    // A close request with nothing in the list does nothing, not even its callback.
+    ui().closeAllWindow();
+    bool ran = false;
+    ui().closeLastWindow("UITestWindowA", [&] { ran = true; });
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(UITest, TimeStandsStillWhileAStoppingWindowIsOpen) {
+    open(kA);
+    auto stop = std::make_shared<UIGameWindowCreateData>();
+    stop->useTimeStop = true;
+    UIGameWindow* pause = open(kB, stop);
+    EXPECT_EQ(engine.time().timeScale(), 0);
+    driver.seconds(0.5); // the fades run in real time
+    EXPECT_FLOAT_EQ(alpha(pause), 1);
+    auto stop2 = std::make_shared<UIGameWindowCreateData>();
+    stop2->useTimeStop = true;
+    UIGameWindow* over = open(kC, stop2);
+    driver.seconds(0.5);
+    over->onClose();
+    driver.seconds(0.5);
+    EXPECT_EQ(engine.time().timeScale(), 0); // the window below stops time too
+    pause->onClose();
+    driver.seconds(0.5);
+    EXPECT_EQ(engine.time().timeScale(), 1);
+}
+
+TEST_F(UITest, TheBackKeyClosesOnlyAnOpenUnlockedTopWindowWithoutALoadingScreen) {
+    UIGameWindow* a = open(kA);
+    pressBack(*this); // still fading in: ignored
+    EXPECT_TRUE(ui().isOpenedByPath(kA));
+    driver.seconds(0.5);
+    a->setLockEscapeKey(true);
+    pressBack(*this);
+    driver.seconds(0.5);
+    EXPECT_TRUE(ui().isOpenedByPath(kA));
+    a->setLockEscapeKey(false);
+    varnik::UILoadingCreateData wait;
+    wait.allowHide = false;
+    ASSERT_NE(GameUILoadingManager::instance()->start<UILoadingWait>(eUILoading::Wait, std::move(wait)),
+              nullptr);
+    pressBack(*this);
+    driver.seconds(0.5);
+    EXPECT_TRUE(ui().isOpenedByPath(kA));
+    GameUILoadingManager::instance()->forceDone(eUILoading::Wait, true);
+    pressBack(*this);
+    driver.seconds(0.5);
+    EXPECT_FALSE(ui().isOpenedByPath(kA));
+    pressBack(*this); // nothing open: nothing happens
+}
+
+TEST_F(UITest, TouchingTheBackgroundClosesAWindowThatAllowsIt) {
+    UIGameWindow* a = open(kA);
+    auto keep = std::make_shared<UIGameWindowCreateData>();
+    keep->useTouchBlockEvent = false;
+    open(kB, keep);
+    driver.seconds(0.5);
+    tap({100, 100}); // outside B's frame: B keeps its background
+    driver.seconds(0.5);
+    EXPECT_TRUE(ui().isOpenedByPath(kB));
+    ui().topGameWindow()->onClose();
+    driver.seconds(0.5);
+    tap({540, 960}); // on A's frame: nothing
+    driver.seconds(0.5);
+    EXPECT_TRUE(ui().isOpenedByPath(kA));
+    tap({100, 100});
+    driver.seconds(0.5);
+    EXPECT_FALSE(ui().isOpenedByPath(kA));
+    (void)a;
+}
+
+TEST_F(UITest, AWindowOpenedFromACloseCallbackSitsOnTheWindowBelow) {
+    UIGameWindow* a = open(kA);
+    auto data = std::make_shared<UIGameWindowCreateData>();
+    UIGameWindow* c = nullptr;
+    data->closeCallback = [&] { c = open(kC); };
+    UIGameWindow* b = open(kB, data);
+    driver.seconds(0.5);
+    b->onClose();
+    driver.seconds(0.5);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->prevWindow(), a);
+}
+
+TEST_F(UITest, MessageWindowsAnswerAndCloseOnce) {
+    int yes = 0, no = 0, closed = 0;
+    auto data = std::make_shared<UIMessageWindowCreateData>();
+    data->messageType = UIMessageWindowCreateData::eType::YesNo;
+    data->desc = "Quit the run?";
+    data->yesCallback = [&] { ++yes; };
+    data->noCallback = [&] { ++no; };
+    data->closeCallback = [&] { ++closed; };
+    UIMessageWindow* w = WindowHelper::openMessageWindow(data);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->descText()->text, "Quit the run?");
+    driver.seconds(0.5);
+    w->onClickYes();
+    driver.seconds(0.5);
+    EXPECT_EQ(yes, 1);
+    EXPECT_EQ(no, 0);
+    EXPECT_EQ(closed, 1);
+    EXPECT_FALSE(ui().isOpenedByPath(eWindow::MessageWindow));
+
+    // A timed message waits in game time: not while the game stands still.
+    auto toast = std::make_shared<UIMessageWindowCreateData>();
+    toast->messageType = UIMessageWindowCreateData::eType::Toast;
+    toast->closeToastDuration = 1;
+    ASSERT_NE(WindowHelper::openMessageWindow(toast), nullptr);
+    engine.time().setTimeScale(0);
+    driver.seconds(2);
+    EXPECT_TRUE(ui().isOpenedByPath(eWindow::MessageWindow));
+    engine.time().setTimeScale(1);
+    driver.seconds(1.6);
+    EXPECT_FALSE(ui().isOpenedByPath(eWindow::MessageWindow));
+
+    // A toast runs out in real time, also while the game stands still.
+    engine.time().setTimeScale(0);
+    int toastClosed = 0;
+    ASSERT_NE(WindowHelper::openToastWindow(
+                  "Saved", [&] { ++toastClosed; }, 1),
+              nullptr);
+    driver.seconds(1.8);
+    EXPECT_FALSE(ui().isOpenedByPath(eWindow::ToastWindow));
+    EXPECT_EQ(toastClosed, 1);
+}
+
+TEST_F(UITest, TheFishIgnoresAPressOverAButton) {
+    auto data = std::make_shared<UIMessageWindowCreateData>();
+    data->messageType = UIMessageWindowCreateData::eType::Ok;
+    auto keep = std::static_pointer_cast<UIGameWindowCreateData>(data);
+    UIMessageWindow* w = WindowHelper::openMessageWindow(data);
+    ASSERT_NE(w, nullptr);
+    driver.seconds(0.5);
+    // The OK button sits at the bottom middle of the frame.
+    const engine::Rect ok = w->gameObject()
+                                .transform()
+                                .find("Frame")
+                                ->find("Ok")
+                                ->gameObject()
+                                .getComponent<engine::Image>()
+                                ->screenRect();
+    const engine::Vec2 onButton{ok.x + ok.width / 2, ok.y + ok.height / 2};
+    engine.input().injectPointer(true, onButton);
+    driver.frame();
+    EXPECT_FALSE(Player::isInputHeld());
+    engine.input().injectPointer(false, onButton);
+    driver.seconds(0.5);
+    EXPECT_FALSE(ui().isOpenedByPath(eWindow::MessageWindow)); // the press was the button's
+    driver.frame();
+    engine.input().injectPointer(true, onButton);
+    driver.frame();
+    EXPECT_TRUE(Player::isInputHeld()); // nothing there any more: the fish takes it
+    engine.input().injectPointer(false, onButton);
+    driver.frame();
+}
+
+} // namespace tidalo::test
