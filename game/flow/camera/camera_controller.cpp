@@ -1,5 +1,7 @@
 #include "game/flow/camera/camera_controller.h"
 
+#include <algorithm>
+
 #include "core/console.h"
 
 namespace tidalo {
@@ -111,12 +113,19 @@ void CameraController::stateLobbyBegin(const varnik::Args&) {
 // The run sets Play when it starts; this state keeps the lobby's settings exactly.
 void CameraController::stateStartBegin(const varnik::Args&) {}
 
+float CameraController::playLookAhead(float halfWidth) {
+    return std::min(kPlayOffsetX, kMaxLookAheadShare * halfWidth);
+}
+
 void CameraController::statePlayBegin(const varnik::Args&) {
     setUseBoundaries(true);
     followOnly(m_player.get(), "Play");
-    setFollow({kPlayOffsetX, 0}, kFollowSmoothness);
-    if (engine::CameraRig2D* rig = m_cameraRig.get())
+    float lookAhead = kPlayOffsetX;
+    if (engine::CameraRig2D* rig = m_cameraRig.get()) {
         rig->setViewSize(kPlayViewSize, 0, engine::CameraEase::EaseInOut);
+        lookAhead = playLookAhead(rig->viewHalfExtents().x);
+    }
+    setFollow({lookAhead, 0}, kFollowSmoothness);
 }
 
 // Keeps following the (hidden) fish, slower and without the look-ahead.

@@ -27,9 +27,14 @@ public:
 
     static constexpr float kFollowSmoothness = 0.1f;
     static constexpr float kDieFollowSmoothness = 0.35f;
-    // Look-ahead in the fish's direction of travel.
+    // Look-ahead in the fish's direction of travel, on a wide screen. A narrow (portrait) view is
+    // less than twice as wide as that, so there the look-ahead is capped at a share of the half view
+    // width: the fish stays on screen, a fifth of the way in from the left edge.
     static constexpr float kPlayOffsetX = 9.5f;
     static constexpr float kPlayViewSize = 6.5f;
+    static constexpr float kMaxLookAheadShare = 0.6f;
+    // The look-ahead for a view `halfWidth` world units wide on each side of its centre.
+    static float playLookAhead(float halfWidth);
 
     CameraController();
 

@@ -37,6 +37,8 @@ struct CameraFixture : ::testing::Test {
         return &t;
     }
     void SetUp() override {
+        // A screen wide enough for the full look-ahead; narrower ones are tested on their own below.
+        engine::Camera::setScreenSize(3000, 1000);
         engine::GameObject& object = engine::GameObject::create("MainCamera");
         object.setTag(engine::Camera::kMainCameraTag);
         object.transform().setPosition({0, 0, -10});
@@ -62,6 +64,7 @@ struct CameraFixture : ::testing::Test {
         controller->setIntroVcam(vcam);
         controller->setPlayer(player);
     }
+    void TearDown() override { engine::Camera::setScreenSize(1080, 1920); }
     // Something none of the states sets, so that every change shows.
     void dirty(bool useBoundaries) {
         boundaries->setUseBoundaries(useBoundaries);
@@ -164,6 +167,27 @@ TEST_F(CameraFixture, PlayLooksAheadOfTheFishAndDieDropsTheLookAheadButKeepsFoll
     for (int i = 0; i < 240; ++i)
         rig->step(1.0f / 60);
     EXPECT_NEAR(rig->position().x, 20, 1e-3);
+}
+
+// On a portrait screen the view is narrower than the wide-screen look-ahead: the fish must still be
+// in view, near the left edge, with most of the screen ahead of it.
+TEST_F(CameraFixture, PlayKeepsTheFishOnAPortraitScreen) {
+    for (auto [w, h] : {std::pair{1080, 1920}, std::pair{540, 960}, std::pair{1440, 2000}}) {
+        engine::Camera::setScreenSize(w, h);
+        controller->setState(eCam::Lobby);
+        controller->setState(eCam::Play);
+        for (int i = 0; i < 240; ++i)
+            rig->step(1.0f / 60);
+        const engine::Camera* camera = engine::Camera::main();
+        ASSERT_NE(camera, nullptr);
+        const engine::Vec3 seen = camera->worldToViewportPoint(player->position());
+        EXPECT_GT(seen.x, 0.1f) << w << "x" << h;
+        EXPECT_LT(seen.x, 0.35f) << w << "x" << h;
+        EXPECT_NEAR(seen.y, 0.5f, 1e-3) << w << "x" << h;
+    }
+    engine::Camera::setScreenSize(3000, 1000);
+    controller->setState(eCam::Play);
+    EXPECT_FLOAT_EQ(rig->followOffset().x, 9.5f) << "wide screens keep the full look-ahead";
 }
 
 TEST_F(CameraFixture, StartKeepsTheLobbyCameraExactly) {

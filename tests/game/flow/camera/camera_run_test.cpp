@@ -34,7 +34,10 @@ struct CameraRunTest : ::testing::Test {
     RunGame* run = nullptr;
     CameraController* camera = nullptr;
 
+    // A screen wide enough for the full look-ahead (a portrait screen caps it; see the controller
+    // test).
     void SetUp() override {
+        engine::Camera::setScreenSize(3000, 1000);
         auto& l = IntroCutScene::Links::get();
         l.restartMainBgm = [this] { links.push_back("main bgm"); };
         l.openLobbyWindow = [this](bool title) { links.push_back(title ? "lobby with title" : "lobby"); };
@@ -46,7 +49,10 @@ struct CameraRunTest : ::testing::Test {
         camera = run->cameraController();
         ASSERT_NE(camera, nullptr);
     }
-    void TearDown() override { IntroCutScene::Links::get() = {}; }
+    void TearDown() override {
+        IntroCutScene::Links::get() = {};
+        engine::Camera::setScreenSize(1080, 1920);
+    }
     static void post(eState state) { GameMsgManager::instance()->addMsg(MsgSetRunGameState(state, {})); }
     // Whether the run's playable fields are shown (the intro hides them behind its own sea).
     bool playableMapShown() const {
