@@ -211,7 +211,7 @@ std::string makeUsage() {
         if (spec.value) left += std::string(" ") + spec.value;
         text += "  " + left + std::string(width - left.size() + 2, ' ') + spec.help + "\n";
     }
-    text += "exit status: 0 done, 1 the report was not written, 2 bad options, 3 a save was not written\n"
+    text += "exit status: 0 done, 1 a report, screenshot or window failed, 2 bad options, 3 a save was not written\n"
             "             (headless sessions), 4 the built-in player gave up on a stuck game,\n"
             "             130/143 stopped by SIGINT/SIGTERM (the report is written)\n";
     return text;
