@@ -46,7 +46,7 @@ void GameAnalytics::FetchDataAsync() {
             varnik::Console::info("Remote config fetch still pending; keeping the defaults");
             break;
         default:
-            varnik::Console::info("Remote config fetch failed; keeping the defaults");
+            varnik::Console::debug("Remote config: nothing fetched; using the defaults");
             break;
         }
     });
