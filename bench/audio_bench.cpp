@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/game_boot.h"
 #include "content/scenes.h"
 #include "core/console.h"
 #include "engine/audio/audio_source.h"
@@ -84,14 +85,10 @@ BENCHMARK(BM_AdvanceFrame)->Unit(benchmark::kMicrosecond);
 // The game's per-step sound questions (the bubble and surface checks) and a frame with the
 // recording running, in the booted game.
 static void BM_GameSoundFrame(benchmark::State& state) {
-    engine::Platform::setPersistentDataPath(std::filesystem::temp_directory_path() / "tidalo-bench-audio");
-    engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
-    varnik::Console::setLevel(varnik::Console::eLevel::Warn);
     engine::Engine engine;
-    tidalo::content::registerAll(engine);
-    engine.loadScene(tidalo::eScene::Start);
+    bench::bootGame(engine, "audio");
+    bench::untilPlayScene(engine);
     engine::FrameDriver driver(engine);
-    driver.until([&] { return engine.activeSceneName() == tidalo::eScene::Play; }, 10000);
     engine::AudioSystem::current().startRecording("/dev/null");
     driver.frames(600);
     tidalo::GameSoundManager& sound = *tidalo::GameSoundManager::instance();
@@ -109,4 +106,3 @@ static void BM_GameSoundFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameSoundFrame)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();

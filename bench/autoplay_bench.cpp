@@ -5,6 +5,7 @@
 
 #include "bench/support/alloc_counter.h"
 #include "bench/support/data_dir.h"
+#include "bench/support/game_boot.h"
 #include "content/scenes.h"
 #include "core/console.h"
 #include "engine/backends/headless/headless_backend.h"
@@ -21,20 +22,9 @@ constexpr int kMaxWarmupBlocks = 20;
 } // namespace
 
 static void BM_AutoplayFrames(benchmark::State& state) {
-    bench::freshDataDir("autoplay");
-    engine::Platform::setInternetReachable(false);
-    engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
-    varnik::Console::setLevel(varnik::Console::eLevel::Warn);
-    tidalo::seedGameRandom(1);
-
     engine::Engine engine;
-    tidalo::content::registerAll(engine);
-    tidalo::AutoPlay::Settings bot;
-    bot.runs = 1000000; // never done within the benchmark
-    engine::GameObject& player = engine::GameObject::create("AutoPlay");
-    auto& autoplay = player.addComponent<tidalo::AutoPlay>(bot);
-    engine::GameObject::dontDestroyOnLoad(player);
-    engine.loadScene(tidalo::eScene::Start);
+    bench::bootGame(engine, "autoplay");
+    tidalo::AutoPlay& autoplay = bench::addEndlessAutoPlay();
 
     const double dt = 1.0 / 60.0;
     engine::FrameDriver driver(engine);

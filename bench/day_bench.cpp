@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/game_boot.h"
 #include "content/scenes.h"
 #include "core/console.h"
 #include "engine/animation/keyframe_animation.h"
@@ -31,13 +32,9 @@ namespace {
 struct PlayWorld {
     engine::Engine engine;
     PlayWorld() {
-        engine::Platform::setPersistentDataPath(std::filesystem::temp_directory_path() / "tidalo-bench-day");
-        engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
-        varnik::Console::setLevel(varnik::Console::eLevel::Warn);
-        tidalo::content::registerAll(engine);
-        engine.loadScene(tidalo::eScene::Start);
+        bench::bootGame(engine, "day");
+        bench::untilPlayScene(engine);
         engine::FrameDriver driver(engine);
-        driver.until([&] { return engine.activeSceneName() == tidalo::eScene::Play; }, 10000);
         driver.frames(120);
     }
 };
@@ -124,4 +121,3 @@ static void BM_DayStepWithScenery(benchmark::State& state) {
 }
 BENCHMARK(BM_DayStepWithScenery)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 
 #include "bench/support/alloc_counter.h"
 #include "bench/support/data_dir.h"
+#include "bench/support/game_boot.h"
 #include "content/scenes.h"
 #include "core/console.h"
 #include "engine/backends/headless/headless_backend.h"
@@ -12,14 +13,10 @@
 #include "game/flow/scene_names.h"
 
 static void BM_IdlePlayFrame(benchmark::State& state) {
-    bench::freshDataDir("frame");
-    engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
-    varnik::Console::setLevel(varnik::Console::eLevel::Warn);
     engine::Engine engine;
-    tidalo::content::registerAll(engine);
-    engine.loadScene(tidalo::eScene::Start);
+    bench::bootGame(engine, "frame");
+    bench::untilPlayScene(engine);
     engine::FrameDriver driver(engine);
-    driver.until([&] { return engine.activeSceneName() == tidalo::eScene::Play; }, 10000);
     driver.frames(600); // warm-up: caches and buffers reach their steady size
 
     const long before = bench::allocations();

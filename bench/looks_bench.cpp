@@ -79,4 +79,3 @@ static void BM_LooksFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LooksFrame)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();

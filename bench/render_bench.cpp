@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "bench/support/alloc_counter.h"
+#include "bench/support/game_boot.h"
 #include "content/scenes.h"
 #include "core/console.h"
 #include "engine/backends/sdl/sdl_backend.h"
@@ -21,14 +22,6 @@
 static void BM_RenderPlayFrames(benchmark::State& state) {
     const int width = static_cast<int>(state.range(0));
     const int height = static_cast<int>(state.range(1));
-    const auto dir = std::filesystem::temp_directory_path() / "tidalo-bench-render";
-    std::filesystem::remove_all(dir);
-    engine::Platform::setPersistentDataPath(dir);
-    engine::Platform::setInternetReachable(false);
-    engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
-    varnik::Console::setLevel(varnik::Console::eLevel::Warn);
-    tidalo::seedGameRandom(1);
-
     engine::Engine engine;
     engine::SdlBackend::Options options;
     options.offscreen = true;
@@ -42,13 +35,8 @@ static void BM_RenderPlayFrames(benchmark::State& state) {
     }
     engine::SdlBackend& backend = *made;
     engine.setBackend(std::move(made));
-    tidalo::content::registerAll(engine);
-    tidalo::AutoPlay::Settings bot;
-    bot.runs = 1000000; // never done within the benchmark
-    engine::GameObject& player = engine::GameObject::create("AutoPlay");
-    auto& autoplay = player.addComponent<tidalo::AutoPlay>(bot);
-    engine::GameObject::dontDestroyOnLoad(player);
-    engine.loadScene(tidalo::eScene::Start);
+    bench::bootGame(engine, "render");
+    tidalo::AutoPlay& autoplay = bench::addEndlessAutoPlay();
 
     const double dt = 1.0 / 60.0;
     auto frame = [&] {
@@ -96,4 +84,3 @@ BENCHMARK(BM_RenderPlayFrames)
     ->Iterations(60 * 30)
     ->UseRealTime();
 
-BENCHMARK_MAIN();

@@ -127,4 +127,3 @@ static void BM_SteadyWindowFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_SteadyWindowFrame)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
