@@ -190,9 +190,11 @@ void buildFieldDecor(std::string_view field, engine::GameObject& root, const Gro
                                  {"Terrain/CoralFan", {1.5f, 1.5f}, 4, false, true},
                                  {"Terrain/Anemone", {0.9f, 0.9f}, 8, false, true},
                                  {"Terrain/SeaGrass", {1.0f, 1.2f}, 7, false, false}};
+    // The kelp zone is a forest: the tall frond comes up twice as often as anything else.
     static const Plant kelp[] = {{"Terrain/Kelp", {1.7f, 5.2f}, 5, false, false},
                                  {"Terrain/KelpShort", {1.3f, 2.6f}, 6, false, true},
-                                 {"Terrain/SeaGrass", {1.0f, 1.2f}, 7, false, true}};
+                                 {"Terrain/SeaGrass", {1.0f, 1.2f}, 7, false, true},
+                                 {"Terrain/Kelp", {1.7f, 5.2f}, 4, false, false}};
     static const Plant trench[] = {{"Terrain/TubeWorms", {1.0f, 1.3f}, 3, false, true},
                                    {"Terrain/Lantern", {0.7f, 1.8f}, 5, false, true},
                                    {"Terrain/GlowCoral", {1.1f, 1.2f}, 2, false, true}};
@@ -208,7 +210,7 @@ void buildFieldDecor(std::string_view field, engine::GameObject& root, const Gro
         break;
     case Zone::Kelp:
         plants = kelp;
-        plantCount = 3;
+        plantCount = 4;
         spacing = 2.2f;
         break;
     case Zone::Trench:
