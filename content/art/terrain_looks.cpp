@@ -258,7 +258,8 @@ void buildFieldDecor(std::string_view field, engine::GameObject& root, const Gro
 
     int made = 0;
     auto plant = [&](const Plant& p, float x, float y, bool back) -> engine::GameObject& {
-        engine::GameObject& o = engine::GameObject::create(p.sprite, &decor.transform());
+        // Short names stay inside the string itself: a field rebuild makes dozens of these.
+        engine::GameObject& o = engine::GameObject::create("Plant", &decor.transform());
         const float scale = dice.range(0.75f, 1.2f);
         o.transform().setLocalPosition({x, y - 0.12f, 0});
         auto& s =
