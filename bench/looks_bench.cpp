@@ -79,3 +79,35 @@ static void BM_LooksFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_LooksFrame)->Iterations(6000)->Unit(benchmark::kMicrosecond);
 
+// Building one field template with its terrain meshes, water band and decorations (what a field
+// rebuild costs while fields are made from templates rather than pooled).
+static void BM_BuildField(benchmark::State& state) {
+    using namespace tidalo;
+    engine::Engine engine;
+    engine::FrameDriver drive{engine};
+    engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
+    varnik::Console::setLevel(varnik::Console::eLevel::Warn);
+    if (!GameTableManager::instance().isLoaded()) GameTableManager::instance().loadAllSync();
+    content::registerPools();
+    content::registerPlayerTemplates();
+    content::registerWorld();
+    const char* const fields[] = {"Field_Shallows_A", "Field_Reef_A", "Field_Kelp_A", "Field_Trench_B"};
+    long built = 0;
+    long allocations = 0;
+    for (auto _ : state) {
+        const engine::Template* t =
+            engine::Resources::loadTemplate(PlayableFieldRow::getFieldFullPath(fields[built % 4]));
+        const long before = bench::allocations();
+        engine::GameObject* field = t ? engine::Resources::instantiate(*t) : nullptr;
+        allocations += bench::allocations() - before;
+        ++built;
+        state.PauseTiming();
+        engine::GameObject::destroy(field);
+        drive.frame();
+        state.ResumeTiming();
+    }
+    state.counters["allocs_per_build"] =
+        static_cast<double>(allocations) / static_cast<double>(std::max(built, 1L));
+}
+BENCHMARK(BM_BuildField)->Iterations(200)->Unit(benchmark::kMicrosecond);
+

@@ -22,7 +22,8 @@ inline void bootGame(engine::Engine& engine, std::string_view name) {
     freshDataDir(name);
     engine::Platform::setInternetReachable(false);
     engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
-    varnik::Console::setLevel(varnik::Console::eLevel::Warn);
+    // Over the level the start scene reads from the settings.
+    varnik::Console::overrideLevel(varnik::Console::eLevel::Warn);
     tidalo::seedGameRandom(1);
     tidalo::content::registerAll(engine);
     engine.loadScene(tidalo::eScene::Start);

@@ -70,7 +70,8 @@ void buildGroundLook(std::string_view field, engine::GameObject& ground, GroundB
 // The plants, corals and lights of a field, placed on its floor and rocks.
 void buildFieldDecor(std::string_view field, engine::GameObject& root, const GroundBox* rocks, int rockCount,
                      float floorTop, float width);
-// The water surface of a field: a moving wave band.
+// The water surface of a field: a moving wave band exactly `width` wide (translucent bands of
+// neighbouring fields must not overlap; their waves meet at the same height on the shared edge).
 void buildWaterLook(std::string_view field, engine::GameObject& water, float width);
 // One block of a parallax strip (`strip` "ParallaxFar" or "ParallaxNear", `index` its place in the
 // cycle), drawn over `width` × `height` from the block's origin.

@@ -75,7 +75,7 @@ void buildParallaxLook(std::string_view strip, int index, engine::GameObject& bl
         const float u =
             (static_cast<float>(i) + 0.5f + 0.3f * std::sin(static_cast<float>(index * 7 + i))) / count;
         const int shape = (index + i * 2) % 3;
-        engine::GameObject& o = engine::GameObject::create(kShapes[shape], &look.transform());
+        engine::GameObject& o = engine::GameObject::create("Silhouette", &look.transform());
         o.transform().setLocalPosition(
             {-width / 2 + width * u, ridge(u, index, -2.0f, height * 0.75f) - 0.3f, 0.5f});
         auto& s = o.addComponent<engine::SpriteRenderer>();

@@ -50,27 +50,61 @@ float floorProfile(float x) {
            0.05f * std::sin(k * 23 * x + 0.4f);
 }
 
-// A strip of columns: for every column a top point and a bottom point, with a rim row just under
-// the top. Colours: rim at the top, `top` under it, `bottom` at the foot.
+// A strip of columns: for every column a top point and a bottom point. Rows of vertices from the top:
+// a thin outline band just above the top (the object's darker outline tone), the rim at the top,
+// `top` a little under it, `bottom` at the foot, and with `outlineBelow` another outline band under
+// the foot (a roof seen from below).
+struct Shade {
+    Color outline, rim, top, bottom;
+    float rimDepth = 0.3f;
+    float outlineWidth = 0.08f;
+    bool outlineBelow = false;
+};
+
 std::shared_ptr<engine::Mesh> columnMesh(int columns, const float* xs, const float* tops,
-                                         const float* bottoms, Color rim, Color top, Color bottom,
-                                         float rimDepth) {
+                                         const float* bottoms, const Shade& shade) {
     auto mesh = std::make_shared<engine::Mesh>();
     const int n = columns + 1;
-    for (int row = 0; row < 3; ++row)
+    const int rows = shade.outlineBelow ? 5 : 4;
+    for (int row = 0; row < rows; ++row)
         for (int c = 0; c < n; ++c) {
             const float t = tops[c], b = bottoms[c];
-            const float y = row == 0 ? t : row == 1 ? std::max(b, t - rimDepth) : b;
+            float y = b;
+            Color color = shade.bottom;
+            switch (row) {
+            case 0:
+                y = t + shade.outlineWidth;
+                color = shade.outline;
+                break;
+            case 1:
+                y = t;
+                color = shade.rim;
+                break;
+            case 2:
+                y = std::max(b, t - shade.rimDepth);
+                color = shade.top;
+                break;
+            case 4:
+                y = b - shade.outlineWidth;
+                color = shade.outline;
+                break;
+            default:
+                break;
+            }
             mesh->vertices.push_back({xs[c], y, 0});
-            mesh->colors.push_back(row == 0 ? rim : row == 1 ? top : bottom);
+            mesh->colors.push_back(color);
         }
-    for (int row = 0; row < 2; ++row)
+    for (int row = 0; row + 1 < rows; ++row)
         for (int c = 0; c < columns; ++c) {
             const auto a = static_cast<uint16_t>(row * n + c), b = static_cast<uint16_t>(a + 1);
             const auto d = static_cast<uint16_t>(a + n), e = static_cast<uint16_t>(d + 1);
             mesh->indices.insert(mesh->indices.end(), {a, d, b, b, d, e});
         }
     return mesh;
+}
+
+Color darker(Color c, float k) {
+    return {c.r * k, c.g * k, c.b * k, c.a};
 }
 
 // A rounded silhouette across [-1, 1]: flat in the middle, falling off steeply at the ends.
@@ -138,9 +172,11 @@ void buildGroundLook(std::string_view field, engine::GameObject& ground, GroundB
             tops[c] = box.height / 2 + floorProfile(box.x + x);
             bottoms[c] = -box.height / 2 - 4;
         }
-        addMesh(ground,
-                columnMesh(columns, xs, tops, bottoms, p.groundRim, p.groundTop, p.groundBottom, 0.35f),
-                Order::kTerrain);
+        addMesh(
+            ground,
+            columnMesh(columns, xs, tops, bottoms,
+                       {darker(p.groundTop, 0.72f), p.groundRim, p.groundTop, p.groundBottom, 0.35f, 0.06f}),
+            Order::kTerrain);
         return;
     }
     // A rock: a rounded hump a little wider than its box, with knobbly top; a roof that floats
@@ -164,8 +200,8 @@ void buildGroundLook(std::string_view field, engine::GameObject& ground, GroundB
         }
         if (tops[c] < bottoms[c]) tops[c] = bottoms[c];
     }
-    addMesh(ground, columnMesh(columns, xs, tops, bottoms, p.rockRim, p.rockTop, p.rockBottom, 0.3f),
-            Order::kTerrain + 1);
+    const Shade shade{darker(p.rockBottom, 0.7f), p.rockRim, p.rockTop, p.rockBottom, 0.3f, 0.08f, roof};
+    addMesh(ground, columnMesh(columns, xs, tops, bottoms, shade), Order::kTerrain + 1);
 }
 
 void buildFieldDecor(std::string_view field, engine::GameObject& root, const GroundBox* rocks, int rockCount,
@@ -190,9 +226,11 @@ void buildFieldDecor(std::string_view field, engine::GameObject& root, const Gro
                                  {"Terrain/CoralFan", {1.5f, 1.5f}, 4, false, true},
                                  {"Terrain/Anemone", {0.9f, 0.9f}, 8, false, true},
                                  {"Terrain/SeaGrass", {1.0f, 1.2f}, 7, false, false}};
+    // The kelp zone is a forest: the tall frond comes up twice as often as anything else.
     static const Plant kelp[] = {{"Terrain/Kelp", {1.7f, 5.2f}, 5, false, false},
                                  {"Terrain/KelpShort", {1.3f, 2.6f}, 6, false, true},
-                                 {"Terrain/SeaGrass", {1.0f, 1.2f}, 7, false, true}};
+                                 {"Terrain/SeaGrass", {1.0f, 1.2f}, 7, false, true},
+                                 {"Terrain/Kelp", {1.7f, 5.2f}, 4, false, false}};
     static const Plant trench[] = {{"Terrain/TubeWorms", {1.0f, 1.3f}, 3, false, true},
                                    {"Terrain/Lantern", {0.7f, 1.8f}, 5, false, true},
                                    {"Terrain/GlowCoral", {1.1f, 1.2f}, 2, false, true}};
@@ -208,7 +246,7 @@ void buildFieldDecor(std::string_view field, engine::GameObject& root, const Gro
         break;
     case Zone::Kelp:
         plants = kelp;
-        plantCount = 3;
+        plantCount = 4;
         spacing = 2.2f;
         break;
     case Zone::Trench:
@@ -220,7 +258,8 @@ void buildFieldDecor(std::string_view field, engine::GameObject& root, const Gro
 
     int made = 0;
     auto plant = [&](const Plant& p, float x, float y, bool back) -> engine::GameObject& {
-        engine::GameObject& o = engine::GameObject::create(p.sprite, &decor.transform());
+        // Short names stay inside the string itself: a field rebuild makes dozens of these.
+        engine::GameObject& o = engine::GameObject::create("Plant", &decor.transform());
         const float scale = dice.range(0.75f, 1.2f);
         o.transform().setLocalPosition({x, y - 0.12f, 0});
         auto& s =
@@ -314,7 +353,7 @@ void buildWaterLook(std::string_view field, engine::GameObject& water, float wid
     const Color top = paletteOf(zoneOf(field)).waterTop;
     engine::GameObject& band = engine::GameObject::create("Waves", &water.transform());
     auto& waves = band.addComponent<WaveBand>();
-    waves.build(width, 0.6f, 80, mix(top, Color::white(), 0.8f), {top.r, top.g, top.b, 0.45f},
+    waves.build(width, 0.6f, 200, mix(top, Color::white(), 0.8f), {top.r, top.g, top.b, 0.45f},
                 {top.r, top.g, top.b, 0});
     auto& r = band.addComponent<engine::MeshRenderer>();
     r.mesh = waves.mesh();

@@ -66,7 +66,7 @@ engine::GameObject& buildField(const FieldLook& look, engine::Transform* parent)
     water.transform().setLocalPosition({0, WorldLayout::kWaterY, 0});
     water.addComponent<engine::BoxCollider>(engine::Vec2{kW, 0.4f}).setTrigger(true);
     water.addComponent<WaterSurface>();
-    art::buildWaterLook(look.name, water, kW + 0.6f);
+    art::buildWaterLook(look.name, water, kW);
 
     // The floor reaches a little past both edges so that neighbouring fields leave no seam.
     addGround(root.transform(), "SeaFloor", {0, kFloor - 1, kW + 0.5f, 2}, look, 0);
