@@ -125,14 +125,15 @@ public:
         return window;
     }
 
-    template <class W> W* getWindow(const std::string& windowName) const {
+    // Looks the window up without making a string, so per-frame messages to windows allocate nothing.
+    template <class W> W* getWindow(std::string_view windowName) const {
         auto it = m_windows.find(windowName);
         return it == m_windows.end() ? nullptr : dynamic_cast<W*>(it->second.get());
     }
     template <class W> W* getLastWindow() const {
         return m_navigation.empty() ? nullptr : getWindow<W>(m_navigation.front());
     }
-    bool existWindow(const std::string& windowName) const {
+    bool existWindow(std::string_view windowName) const {
         auto it = m_windows.find(windowName);
         return it != m_windows.end() && it->second;
     }
@@ -223,9 +224,10 @@ public:
     void Dispose() { DisposeAll(); }
 
     // The text after the last path separator.
-    static std::string fileName(const std::string& path) {
+    static std::string fileName(const std::string& path) { return std::string(fileNameView(path)); }
+    static std::string_view fileNameView(std::string_view path) {
         const size_t slash = path.find_last_of('/');
-        return slash == std::string::npos ? path : path.substr(slash + 1);
+        return slash == std::string_view::npos ? path : path.substr(slash + 1);
     }
 
 protected:
@@ -256,7 +258,7 @@ private:
     }
 
     std::map<std::string, const engine::Template*> m_res;
-    std::map<std::string, engine::Ref<UIWindow>> m_windows;
+    std::map<std::string, engine::Ref<UIWindow>, std::less<>> m_windows;
     std::map<std::string, engine::Ref<UIWindow>> m_alwaysOnMemoryWindows;
     std::list<std::string> m_navigation;
     std::unique_ptr<UIWindowQueue> m_windowQueue;

@@ -13,9 +13,9 @@ class GameUIManager : public varnik::UIManager<GameUIManager> {
 public:
     using UIManager::Dispose;
 
-    bool isOpenedByPath(const std::string& path) const { return existWindow(fileName(path)); }
-    template <class W> W* getWindowByPath(const std::string& path) const {
-        return getWindow<W>(fileName(path));
+    bool isOpenedByPath(std::string_view path) const { return existWindow(fileNameView(path)); }
+    template <class W> W* getWindowByPath(std::string_view path) const {
+        return getWindow<W>(fileNameView(path));
     }
 
     // Opens the window of `resPath` over the current top window; none when it is already open.
