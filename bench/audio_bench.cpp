@@ -1,5 +1,6 @@
 // The cost of sound: mixing every speaker into the recorded stream, advancing them on the
-// frames, and the sound manager's calls of steady play; with the heap allocations each makes.
+// frames, and the sound manager's calls of steady play (fades included); with the heap
+// allocations each makes.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 #include "bench/support/game_boot.h"
 #include "content/scenes.h"
 #include "core/console.h"
+#include "core/services/sound/sound_manager.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/backends/headless/headless_backend.h"
@@ -106,3 +108,49 @@ static void BM_GameSoundFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GameSoundFrame)->Unit(benchmark::kMicrosecond);
 
+namespace {
+
+// The library's sound manager alone in an engine, with made-up clips of the given seconds; long
+// paths, as the game's are, so copying one into a speaker would not fit a short string.
+class BenchSoundManager : public varnik::SoundManager<BenchSoundManager> {
+protected:
+    std::shared_ptr<engine::AudioClip> loadClip(std::string_view filepath) override {
+        const double seconds = filepath.ends_with("long") ? 30 : 0.2;
+        return std::make_shared<engine::AudioClip>(std::string(filepath), 1, 44100,
+                                                   std::vector<int16_t>(size_t(seconds * 44100), 500));
+    }
+};
+
+} // namespace
+
+// The sound manager's calls that start fades: effects faded in until the same-sound limit evicts
+// the oldest with a fade-out, a faded stop, and a music cross-fade between two tracks, with the
+// frames that run the fades to their ends. Warmed up first, so the counter shows what steady
+// play pays per frame.
+static void BM_SoundManagerFades(benchmark::State& state) {
+    engine::Engine engine;
+    BenchSoundManager& sound = *BenchSoundManager::instance();
+    sound.initialize();
+    const char* tracks[2] = {"sound/bgm/first_track_long", "sound/bgm/second_track_long"};
+    long frame = 0;
+    auto calls = [&] {
+        sound.play("sound/se/effect_water_in", varnik::SoundType::SE, 0.05f, 0.05f, false, 1, 1);
+        sound.play("sound/se/effect_coin_short", varnik::SoundType::SE, 0.05f, 0, false, 1, 2);
+        if (frame % 3 == 0) sound.stop("sound/se/effect_water_in", 0.05f);
+        if (frame % 30 == 0)
+            sound.play(tracks[(frame / 30) % 2], varnik::SoundType::Bgm, 0.1f, 0.1f, true, 1, 3);
+        engine.step(1.0 / 60.0);
+        ++frame;
+    };
+    for (int i = 0; i < 600; ++i)
+        calls();
+    const long before = bench::allocations();
+    long frames = 0;
+    for (auto _ : state) {
+        calls();
+        ++frames;
+    }
+    state.counters["allocs_per_frame"] =
+        benchmark::Counter(double(bench::allocations() - before) / double(frames));
+}
+BENCHMARK(BM_SoundManagerFades)->Unit(benchmark::kMicrosecond);

@@ -1,5 +1,8 @@
 #include "core/services/sound/sound_manager.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "core/console.h"
 #include "engine/tween/tween_manager.h"
 
@@ -11,15 +14,18 @@ void killFades(engine::AudioSource& source, bool complete = false) {
     if (engine::TweenManager* tweens = engine::TweenManager::find()) tweens->killTweensOf(&source, complete);
 }
 
-// A volume tween of one source, in unscaled (real) or game time.
+// A volume tween of one source, in unscaled (real) or game time. The tween is keyed by the source
+// and stops by itself once the source is gone, so its setter (and any completion of it) may hold
+// the source plainly: callbacks capture no more than two pointers, which keeps them out of the heap.
 engine::Tween fadeVolume(engine::AudioSource& source, float to, float seconds, bool realTime) {
-    const engine::Ref<engine::AudioSource> ref(&source);
     return engine::TweenManager::current()
-        .volume(&source, source.volume(), to, seconds,
-                [ref](float v) {
-                    if (engine::AudioSource* s = ref.get()) s->setVolume(v);
-                })
+        .volume(&source, source.volume(), to, seconds, [s = &source](float v) { s->setVolume(v); })
         .setUpdate(realTime);
+}
+
+// The live speaker a source belongs to, if it still has one.
+Speaker* speakerOf(engine::AudioSource& source) {
+    return source.gameObject().getComponent<Speaker>();
 }
 
 } // namespace
@@ -53,6 +59,7 @@ void SoundManagerCore::initializePool(int size, SoundType type) {
         source.setLoop(false);
         source.setOutput(bgm ? engine::AudioOutput::Music : engine::AudioOutput::Effect);
         Speaker& speaker = object.addComponent<Speaker>();
+        speaker.filepath.reserve(m_pathRoom);
         speakers.emplace_back(&speaker);
     }
 }
@@ -61,11 +68,22 @@ std::shared_ptr<engine::AudioClip> SoundManagerCore::loadClip(std::string_view f
     return engine::loadAudioClip(filepath);
 }
 
-const SoundPackage& SoundManagerCore::package(std::string_view filepath, SoundType type) {
+SoundManagerCore::PackageEntry& SoundManagerCore::package(std::string_view filepath, SoundType type) {
     auto it = m_soundPackages.find(filepath);
-    if (it == m_soundPackages.end())
+    if (it == m_soundPackages.end()) {
         it = m_soundPackages.emplace(std::string(filepath), SoundPackage(loadClip(filepath), type)).first;
-    return it->second;
+        reservePathRoom(filepath.size());
+    }
+    return *it;
+}
+
+void SoundManagerCore::reservePathRoom(size_t length) {
+    // Every speaker keeps room for the longest cached path, so taking up a cached sound later
+    // copies its path without allocating.
+    m_pathRoom = std::max(m_pathRoom, length);
+    for (SoundType type : {SoundType::Bgm, SoundType::SE})
+        for (const engine::Ref<Speaker>& ref : pool(type))
+            if (Speaker* s = ref.get()) s->filepath.reserve(m_pathRoom);
 }
 
 const SoundPackage* SoundManagerCore::findPackage(std::string_view filepath) const {
@@ -81,33 +99,37 @@ void SoundManagerCore::play(bool forceStopBgmList, std::string_view filepath, So
                             float prevFadeOut, float curFadeIn, bool loop, float defaultVolume,
                             int sameCount) {
     if (filepath.empty()) return;
-    const SoundPackage& found = package(filepath, type);
-    if (!found.Clip()) return;
+    const PackageEntry& found = package(filepath, type);
+    if (!found.second.Clip()) return;
     if (type == SoundType::Bgm)
-        playBgm(forceStopBgmList, filepath, found, prevFadeOut, curFadeIn, loop);
+        playBgm(forceStopBgmList, found, prevFadeOut, curFadeIn, loop);
     else
-        playSE(filepath, found, prevFadeOut, curFadeIn, loop, defaultVolume, sameCount);
+        playSE(found.first, found.second, prevFadeOut, curFadeIn, loop, defaultVolume, sameCount);
 }
 
-void SoundManagerCore::playBgm(bool forceStopBgmList, std::string_view filepath, const SoundPackage& found,
-                               float prevFadeOut, float curFadeIn, bool loop) {
+void SoundManagerCore::playBgm(bool forceStopBgmList, const PackageEntry& found, float prevFadeOut,
+                               float curFadeIn, bool loop) {
     if (forceStopBgmList) stopBgmList();
     if (m_bgmPool.empty()) return;
     Speaker* speaker = m_bgmPool.front().get();
     if (!speaker) return;
     engine::AudioSource& source = speaker->sound();
     if (!source.clip() || !source.isPlaying()) {
-        setSpeaker(SoundType::Bgm, filepath, *speaker, found, curFadeIn, loop, 1);
+        setSpeaker(SoundType::Bgm, found.first, *speaker, found.second, curFadeIn, loop, 1);
         return;
     }
     // Cross-fade: the playing track fades out, then the new one is loaded into the same speaker.
+    // The music speaker runs one cross-fade at a time (a new one kills the fade of the last), so
+    // the track to follow waits here; cached packages stay where they are for the manager's life.
     killFades(source);
-    const engine::Ref<Speaker> ref(speaker);
-    const SoundPackage next = found;
-    fadeVolume(source, 0, prevFadeOut, true)
-        .onComplete([this, ref, next, path = std::string(filepath), curFadeIn, loop] {
-            if (Speaker* s = ref.get()) setSpeaker(SoundType::Bgm, path, *s, next, curFadeIn, loop, 1);
-        });
+    m_nextBgm = {&found, curFadeIn, loop};
+    fadeVolume(source, 0, prevFadeOut, true).onComplete([this, s = &source] {
+        Speaker* next = speakerOf(*s);
+        if (!next || !m_nextBgm.entry) return;
+        const NextBgm track = std::exchange(m_nextBgm, {});
+        setSpeaker(SoundType::Bgm, track.entry->first, *next, track.entry->second, track.fadeIn, track.loop,
+                   1);
+    });
 }
 
 void SoundManagerCore::playSE(std::string_view filepath, const SoundPackage& found, float prevFadeOut,
@@ -162,14 +184,13 @@ void SoundManagerCore::setSpeaker(SoundType type, std::string_view filepath, Spe
 
 void SoundManagerCore::fadeOutAndStop(Speaker& speaker, float seconds, bool freeClip) {
     engine::AudioSource& source = speaker.sound();
-    const engine::Ref<Speaker> ref(&speaker);
     speaker.stopping = true;
-    fadeVolume(source, 0, seconds, true).onComplete([ref, freeClip] {
-        Speaker* s = ref.get();
+    fadeVolume(source, 0, seconds, true).onComplete([src = &source, freeClip] {
+        Speaker* s = speakerOf(*src);
         if (!s) return;
         s->stopping = false;
-        s->sound().stop();
-        if (freeClip) s->sound().setClip(nullptr);
+        src->stop();
+        if (freeClip) src->setClip(nullptr);
     });
 }
 

@@ -77,9 +77,21 @@ protected:
     virtual std::shared_ptr<engine::AudioClip> loadClip(std::string_view filepath);
 
 private:
-    const SoundPackage& package(std::string_view filepath, SoundType type);
-    void playBgm(bool forceStopBgmList, std::string_view filepath, const SoundPackage& package,
-                 float prevFadeOut, float curFadeIn, bool loop);
+    using PackageMap = std::map<std::string, SoundPackage, std::less<>>;
+    // A cached package with its path; map entries stay put, so both may be held for the
+    // manager's life.
+    using PackageEntry = PackageMap::value_type;
+    // The track a running music cross-fade loads once the playing one has faded out.
+    struct NextBgm {
+        const PackageEntry* entry = nullptr;
+        float fadeIn = 0;
+        bool loop = false;
+    };
+
+    PackageEntry& package(std::string_view filepath, SoundType type);
+    void reservePathRoom(size_t length);
+    void playBgm(bool forceStopBgmList, const PackageEntry& found, float prevFadeOut, float curFadeIn,
+                 bool loop);
     void playSE(std::string_view filepath, const SoundPackage& package, float prevFadeOut, float curFadeIn,
                 bool loop, float defaultVolume, int sameCount);
     // Fades a speaker to 0 over unscaled `seconds`, then stops it (and with `freeClip`, drops its clip).
@@ -96,7 +108,10 @@ private:
     engine::Routine coBgmList();
     void playBgmListTrack();
 
-    std::map<std::string, SoundPackage, std::less<>> m_soundPackages;
+    PackageMap m_soundPackages;
+    // The room every speaker keeps for its path: the longest cached one.
+    size_t m_pathRoom = 0;
+    NextBgm m_nextBgm;
     engine::Ref<engine::Transform> m_bgmHolder;
     engine::Ref<engine::Transform> m_seHolder;
     std::vector<engine::Ref<Speaker>> m_bgmPool;
