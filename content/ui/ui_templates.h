@@ -10,6 +10,8 @@ namespace tidalo::content {
 
 // Registers the window templates ("UI/Window/...") and the loading screens ("UI/UILoading/...").
 void registerUITemplates();
+// The run's windows: HUD, lobby, fish and item select, revive and the result windows.
+void registerRunWindowTemplates();
 
 // The scene's interface roots: the canvas tagged "RootCanvas" (windows), the one tagged
 // "MessageBoxCanvas" (message boxes, over the windows) and the global blocker tagged
