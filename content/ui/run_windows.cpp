@@ -192,11 +192,11 @@ void coinPill(Transform* parent, Vec2 anchor, Vec2 pos) {
     GameObject& pill = at("CoinPill", parent, anchor, pos, {300, 96});
     image(pill, kPill, 48);
     icon(&pill.transform(), "Art/Items/Coin", {0, 0.5f}, {52, 0}, 72);
-    engine::Text& t = label(&pill.transform(), "Count", {0.5f, 0.5f}, {34, 0}, {200, 80}, 48, Color::white(),
+    engine::Text& t = label(&pill.transform(), "Count", {0.5f, 0.5f}, {56, 0}, {170, 80}, 48, Color::white(),
                             engine::TextAnchor::MiddleLeft);
-    (void)t;
     auto& counter = t.gameObject().addComponent<ItemTextCounterListener>();
     counter.m_itemId = 1;
+    counter.onEnable(); // shows the coins now that it knows its item
 }
 
 // ------------------------------------------------------------------------------------ HUD
@@ -241,8 +241,8 @@ GameObject& lobbyWindow(Transform* parent) {
     start.pressedScale = 1;
     // The title: the lobby's emblem swims in when the intro hands over.
     GameObject& title = at("Title", safe, {0.5f, 1}, {0, -330}, {520, 260});
-    GameObject& emblem = at("Emblem", &title.transform(), {0.5f, 0.5f}, {0, 0}, {360, 220});
-    image(emblem, Color{1, 1, 1, 0.95f}, 0, "Art/UI/Icons/Fish");
+    GameObject& emblem = at("Emblem", &title.transform(), {0.5f, 0.5f}, {0, 0}, {520, 260});
+    image(emblem, Color::white(), 0, "Art/UI/Title");
     w.m_titleAnimator = &title;
     // The start prompt pulses above the bottom buttons.
     GameObject& prompt = at("StartPrompt", safe, {0.5f, 0}, {0, 520}, {900, 120});

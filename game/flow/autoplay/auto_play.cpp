@@ -7,6 +7,7 @@
 #include "engine/camera/camera.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/services/mobile_ads.h"
 #include "engine/ui/widgets.h"
 #include "game/data/database/user_database_manager.h"
 #include "game/data/records/user_item_db.h"
@@ -146,6 +147,17 @@ void AutoPlay::update() {
 
     countCoins();
     if (tapping()) return;
+    // An advertisement over the game: watch it to its reward (or its countdown), then close it.
+    if (engine::MobileAds& ads = engine::MobileAds::current(); ads.isShowing()) {
+        setHeld(false);
+        const auto shown = ads.presentation();
+        if (shown &&
+            (shown->rewardEarned || (shown->format != engine::AdFormat::Rewarded && shown->closable))) {
+            const engine::Rect r = ads.layout().closeButton;
+            tapAt({r.x + r.width * 0.5f, r.y + r.height * 0.5f}, "AdClose");
+        }
+        return;
+    }
 
     switch (state) {
     case eState::Lobby:
@@ -183,10 +195,10 @@ void AutoPlay::update() {
         if (readyWindow(eWindow::ReviveWindow)) {
             // The first death of a run comes with an offer; taking it uses the run's one revive.
             const int cost = GameTableManager::instance().getConfigIntValue(eCommon::ReviveCost);
-            if (!m_settings.takeRevive)
-                tapButton(eWindow::ReviveWindow, "ButtonGiveUp");
-            else
-                tapButton(eWindow::ReviveWindow, coins() >= cost ? "ButtonReviveCoin" : "ButtonReviveAd");
+            // Offline (headless runs never reach the ad network) only the coin revive can work, so
+            // without the coins the bot gives up.
+            tapButton(eWindow::ReviveWindow,
+                      m_settings.takeRevive && coins() >= cost ? "ButtonReviveCoin" : "ButtonGiveUp");
         } else if (readyWindow(eWindow::ResultWindow)) {
             if (!m_resultCounted) finishRun(*run);
             m_resultCounted = true;
@@ -208,20 +220,24 @@ bool AutoPlay::tapping() {
 }
 
 bool AutoPlay::tapButton(const char* path, const char* name) {
-    if (gameTime() < m_nextTapAt && engine::Engine::current().time().unscaledTime() < m_nextTapAt)
-        return false;
     UIGameWindow* window = readyWindow(path);
     engine::Button* button = window ? findButton(window->transform(), name) : nullptr;
     engine::Graphic* graphic = button ? button->targetGraphic.get() : nullptr;
     if (!graphic || !button->isInteractable()) return false;
     const engine::Rect r = graphic->screenRect();
     if (r.width <= 0 || r.height <= 0) return false;
-    m_tapAt = {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    return tapAt({r.x + r.width * 0.5f, r.y + r.height * 0.5f}, name);
+}
+
+bool AutoPlay::tapAt(engine::Vec2 position, const char* name) {
+    const double now = engine::Engine::current().time().unscaledTime();
+    if (now < m_nextTapAt) return false;
+    m_tapAt = position;
     m_held = false;
     engine::Engine::current().input().injectPointer(true, m_tapAt);
     m_releaseDue = true;
-    m_nextTapAt = engine::Engine::current().time().unscaledTime() + kTapGap;
-    GameReport::get().appendTo("taps", std::string(name));
+    m_nextTapAt = now + kTapGap;
+    GameReport::get().appendTo("taps", {{"button", name}, {"at", now}});
     return true;
 }
 

@@ -65,6 +65,9 @@ private:
     // Taps the button `name` of the open window `path` once that window is on top and idle;
     // true when the tap was started.
     bool tapButton(const char* path, const char* name);
+    // Presses at `position` (screen pixels) this frame and releases the next; `name` goes to the
+    // report's "taps".
+    bool tapAt(engine::Vec2 position, const char* name);
     // Runs the two halves of a tap (press this frame, release the next); true while one runs.
     bool tapping();
     // One spending step in the lobby; true while there is more to do.
