@@ -208,7 +208,7 @@ GameObject& runGameWindow(Transform* parent) {
     GameObject& gems = at("GemPill", safe, {0, 1}, {48 + 150, -48 - 50}, {300, 100});
     image(gems, kPill, 50);
     icon(&gems.transform(), "Art/Items/Gem", {0, 0.5f}, {54, 0}, 70);
-    engine::Text& gemText = label(&gems.transform(), "TextGem", {0.5f, 0.5f}, {36, 0}, {200, 84}, 56,
+    engine::Text& gemText = label(&gems.transform(), "TextGem", {0.5f, 0.5f}, {50, 0}, {180, 84}, 56,
                                   Color::white(), engine::TextAnchor::MiddleLeft, true);
     GameObject& dist = at("DistancePill", safe, {1, 1}, {-48 - 140 - 24 - 170, -48 - 50}, {340, 100});
     image(dist, kPill, 50);
@@ -306,13 +306,13 @@ GameObject& itemSelectWindow(Transform* parent) {
 GameObject& playerSelectWindow(Transform* parent) {
     Parts p = windowRoot(parent, "UIPlayerSelectWindow", kShade);
     Transform* safe = &p.safe->transform();
-    GameObject& frame = panel(safe, "Frame", {0.5f, 0.5f}, {0, -20}, {984, 1640});
+    GameObject& frame = panel(safe, "Frame", {0.5f, 0.5f}, {0, -60}, {984, 1560});
     Transform* f = &frame.transform();
     UIPlayerSelectWindow& w = finish<UIPlayerSelectWindow>(p, frame.rectTransform());
     say(label(f, "Title", {0.5f, 1}, {0, -80}, {700, 90}, 56, kInk), eString::ChooseFish);
     iconButton(w, f, "ButtonClose", kTeal, {1, 1}, {-80, -80}, 120, "Art/UI/Icons/Close",
                [](UIPlayerSelectWindow& win) { win.onClose(); });
-    coinPill(f, {0, 1}, {60 + 150, -80});
+    coinPill(safe, {0, 1}, {48 + 150, -48 - 48});
 
     // The info panel: figure, name, best distance, ability, level and the buttons.
     GameObject& infoObj = at("InfoPanel", f, {0.5f, 1}, {0, -560}, {900, 760});
@@ -328,6 +328,8 @@ GameObject& playerSelectWindow(Transform* parent) {
     info.m_textAbilityLevel = &label(in, "AbilityLevel", {1, 1}, {-60 - 110, -470}, {220, 60}, 44, kCoral,
                                      engine::TextAnchor::MiddleRight);
     info.m_textAbilityDesc = &label(in, "AbilityDesc", {0.5f, 1}, {0, -540}, {780, 80}, 34, kSoft);
+    GameObject& bar = at("LevelBar", in, {0.5f, 1}, {0, -610}, {440, 40});
+    image(bar, kTeal, 20);
     for (int k = 0; k < 5; ++k) {
         GameObject& block =
             at("LevelBlock", in, {0.5f, 1}, {(static_cast<float>(k) - 2) * 84.0f, -610}, {72, 20});
@@ -373,8 +375,9 @@ GameObject& playerSelectWindow(Transform* parent) {
                                        });
     info.m_textUpgradeCost = &upCost;
     info.m_objUpgradeButton = &upCost.transform().parent()->gameObject();
-    info.m_textButtonNextAbilityLevel =
-        &label(&upCost.transform().parent()->transform(), "Level", {0.5f, 1}, {0, 26}, {200, 44}, 34, kInk);
+    upCost.gameObject().rectTransform()->setOffsetMax({-130, -10});
+    info.m_textButtonNextAbilityLevel = &label(&upCost.transform().parent()->transform(), "Level", {1, 0.5f},
+                                               {-80, 0}, {120, 60}, 34, Color::white());
     GameObject& maxed = at("MaxUpgradePanel", &upActive.transform(), {0.5f, 0.5f}, {0, 0}, {420, 150});
     image(maxed, kGrey, 75);
     say(label(&maxed.transform(), "Label", {0.5f, 0.5f}, {0, 0}, {380, 120}, 48, Color::white()),
@@ -394,9 +397,13 @@ GameObject& playerSelectWindow(Transform* parent) {
     if (fish)
         for (const PlayerRow& r : fish->rows()) {
             const float x = static_cast<float>(i % 3 - 1) * 290.0f;
-            const float y = -1270.0f - static_cast<float>(i / 3) * 250.0f;
+            const float y = -1250.0f - static_cast<float>(i / 3) * 205.0f;
             const int index = i;
-            engine::Button& tile = button(w, f, "ButtonFish", Color::white(), {0.5f, 1}, {x, y}, {260, 220},
+            // The outline lies behind the tile and shows around it when the tile is chosen.
+            GameObject& outline = at("Outline", f, {0.5f, 1}, {x, y}, {300, 216});
+            image(outline, kCoral, 44);
+            outline.setActive(false);
+            engine::Button& tile = button(w, f, "ButtonFish", Color::white(), {0.5f, 1}, {x, y}, {260, 180},
                                           [index](UIPlayerSelectWindow& win) { win.selectIndex(index); });
             tile.gameObject().setName("ButtonFish" + std::to_string(r.id()));
             auto* bg = tile.gameObject().getComponent<engine::Image>();
@@ -404,14 +411,8 @@ GameObject& playerSelectWindow(Transform* parent) {
             auto& item = tile.gameObject().addComponent<UIPlayerLayoutGroupItem>();
             item.m_playerId = r.id();
             item.m_imgPanel = bg;
-            GameObject& outline = at("Outline", &tile.transform(), {0.5f, 0.5f}, {0, 0}, {260, 220});
-            stretch(outline, -8);
-            auto& ring = image(outline, kCoral, 40);
-            ring.color = Color{1.0f, 0.42f, 0.357f, 0.85f};
-            outline.transform().setAsFirstSibling();
-            outline.setActive(false);
             item.m_objOutline = &outline;
-            buildFishFigure(tile.transform(), r.id(), {220, 130});
+            buildFishFigure(tile.transform(), r.id(), {220, 120});
             w.m_items.emplace_back(&item);
             ++i;
         }
@@ -495,7 +496,7 @@ engine::Text& statRow(Transform* f, const char* name, float y, eString caption, 
 GameObject& resultWindow(Transform* parent) {
     Parts p = windowRoot(parent, "UIResultWindow", kShade);
     Transform* safe = &p.safe->transform();
-    GameObject& frame = panel(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {940, 1500});
+    GameObject& frame = panel(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {940, 1340});
     Transform* f = &frame.transform();
     auto& w = finish<UIResultWindow>(p, frame.rectTransform());
     GameObject& area = at("FigureArea", f, {0.5f, 1}, {0, -170}, {460, 200});

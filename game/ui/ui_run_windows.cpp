@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/ui/ui_loading.h"
 #include "engine/tween/tween_manager.h"
@@ -233,29 +234,54 @@ engine::GameObject* buildFishFigure(engine::Transform& parent, int playerId, eng
     const PlayerTable* table = tables().playerTable();
     const PlayerRow* row = table ? table->getRow(playerId) : nullptr;
     if (!row) return nullptr;
-    // The drawn parts of each fish, by the number in its icon name.
-    static const char* const kFolders[] = {"Sprat", "Wrasse", "Moray", "FlyingFish", "Goldfin", "Sailfish"};
+    // The drawn parts of each fish (art pixels, centre and size), back to front, by the number in
+    // its icon name.
+    struct Part {
+        const char* name;
+        float x, y, w, h;
+    };
+    struct Figure {
+        const char* folder;
+        std::vector<Part> parts;
+    };
+    static const Figure kFigures[] = {
+        {"Sprat", {{"Tail", -64, 0, 40, 44}, {"Body", 10, 0, 120, 44}, {"Fin", 0, -8, 26, 14}}},
+        {"Wrasse", {{"Tail", -60, 0, 40, 52}, {"Body", 10, 0, 110, 70}, {"Fin", 0, -12, 30, 22}}},
+        {"Moray",
+         {{"Tail", -88, 0, 66, 36},
+          {"Segment2", -40, 0, 66, 40},
+          {"Segment1", 10, 0, 70, 44},
+          {"Head", 70, 0, 100, 48}}},
+        {"FlyingFish", {{"Tail", -66, 0, 44, 56}, {"Body", 10, 0, 120, 42}, {"Wing", 0, 6, 96, 44}}},
+        {"Goldfin",
+         {{"Veil", -84, 0, 60, 86},
+          {"Tail", -52, 0, 52, 70},
+          {"Body", 10, 0, 96, 66},
+          {"Fin", 10, -10, 30, 20}}},
+        {"Sailfish",
+         {{"Sail", -10, 45, 96, 60},
+          {"Tail", -100, 0, 44, 62},
+          {"Body", 0, 0, 170, 44},
+          {"Fin", 10, -8, 34, 14}}},
+    };
     const std::string& icon = row->iconName();
     int index = 0;
     if (icon.size() >= 2) index = std::atoi(icon.c_str() + icon.size() - 2) - 1;
     if (index < 0 || index >= 6) index = 0;
-    const std::string folder = std::string("Art/Fish/") + kFolders[index] + "/";
+    const Figure& figure = kFigures[index];
+    const std::string folder = std::string("Art/Fish/") + figure.folder + "/";
     engine::GameObject& root = engine::GameObject::create("FishFigure", &parent, true);
     engine::RectTransform* rt = root.rectTransform();
     rt->sizeDelta = area;
-    // Body 120 x 44 art pixels with the tail behind it and the fin on top, scaled to the area.
-    const float scale = std::min(area.x / 160.0f, area.y / 60.0f);
-    auto part = [&](const char* name, engine::Vec2 pos, engine::Vec2 size) {
-        engine::GameObject& o = engine::GameObject::create(name, &root.transform(), true);
-        o.rectTransform()->anchoredPosition = {pos.x * scale, pos.y * scale};
-        o.rectTransform()->sizeDelta = {size.x * scale, size.y * scale};
+    const float scale = std::min(area.x / 250.0f, area.y / 110.0f);
+    for (const Part& p : figure.parts) {
+        engine::GameObject& o = engine::GameObject::create(p.name, &root.transform(), true);
+        o.rectTransform()->anchoredPosition = {p.x * scale, p.y * scale};
+        o.rectTransform()->sizeDelta = {p.w * scale, p.h * scale};
         auto& img = o.addComponent<engine::Image>();
-        img.sprite = folder + name;
+        img.sprite = folder + p.name;
         img.raycastTarget = false;
-    };
-    part("Tail", {-68, 0}, {40, 44});
-    part("Body", {8, 0}, {120, 44});
-    part("Fin", {-4, 10}, {26, 14});
+    }
     // A gentle swim: the figure bobs in real time.
     engine::TweenManager::current()
         .moveLocalY(root.transform(), 8 * scale, 0.9f)

@@ -48,6 +48,7 @@ double gameTime() {
 
 // Seconds between two taps, and the most fish-window rounds in one lobby visit.
 constexpr double kTapGap = 0.3;
+constexpr double kWindowLinger = 0.6;
 constexpr int kMaxSpendRounds = 4;
 constexpr int kCoin = 1;
 
@@ -221,6 +222,14 @@ bool AutoPlay::tapping() {
 
 bool AutoPlay::tapButton(const char* path, const char* name) {
     UIGameWindow* window = readyWindow(path);
+    // Like a person, it looks at a window for a moment before pressing anything on it.
+    const double now = engine::Engine::current().time().unscaledTime();
+    if (window != m_readyWindow.get()) {
+        m_readyWindow = window;
+        m_readySince = now;
+        return false;
+    }
+    if (!window || now - m_readySince < kWindowLinger) return false;
     engine::Button* button = window ? findButton(window->transform(), name) : nullptr;
     engine::Graphic* graphic = button ? button->targetGraphic.get() : nullptr;
     if (!graphic || !button->isInteractable()) return false;

@@ -12,6 +12,7 @@
 namespace tidalo {
 
 class RunGame;
+class UIGameWindow;
 class Player;
 
 // A built-in player for headless runs: it steers the fish with the same pointer a person uses and
@@ -114,6 +115,9 @@ private:
     bool m_releaseDue = false;
     double m_nextTapAt = 0;
     bool m_resultCounted = false;
+    // The window last seen ready for a tap, and since when.
+    engine::Ref<UIGameWindow> m_readyWindow;
+    double m_readySince = 0;
     // Spending in the current lobby visit: 0 idle, then the steps of the fish window.
     int m_spendPhase = 0;
     int m_spendFish = 0;
