@@ -177,10 +177,10 @@ Parts windowRoot(Transform* parent, const char* name, Color shade) {
     return {&root, &windowBlock, &safe, nullptr};
 }
 
-template <class W> W& finish(Parts& p, engine::RectTransform* frame) {
+template <class W> W& finish(Parts& p, engine::RectTransform* frame, bool blocksTouches = true) {
     GameObject& screen = node("ScreenBlock", &p.root->transform());
     stretch(screen);
-    screen.addComponent<engine::RaycastArea>();
+    if (blocksTouches) screen.addComponent<engine::RaycastArea>();
     screen.setActive(false);
     auto& window = p.root->addComponent<W>();
     window.setParts(p.block, frame, &screen);
@@ -216,7 +216,8 @@ GameObject& runGameWindow(Transform* parent) {
                                    Color::white(), engine::TextAnchor::MiddleCenter, true);
     auto& adjust = p.safe->addComponent<UIIphoneXAnchoredPositionAdjust>();
     adjust.m_anchoredPositionOffset = {0, -24};
-    UIRunGameWindow& w = finish<UIRunGameWindow>(p, p.safe->rectTransform());
+    // Its transition blocker takes no touch: steering must work from the first frame of a run.
+    UIRunGameWindow& w = finish<UIRunGameWindow>(p, p.safe->rectTransform(), false);
     iconButton(w, safe, "ButtonPause", kTeal, {1, 1}, {-48 - 70, -48 - 70}, 140, "Art/UI/Icons/Pause",
                [](UIRunGameWindow& win) { win.onPause(); });
     // The pause button must lie under the transition blocker.
