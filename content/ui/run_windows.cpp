@@ -16,6 +16,7 @@
 #include "game/ui/e_window.h"
 #include "game/ui/screen_fit.h"
 #include "game/ui/text_counter.h"
+#include "game/ui/ui_marker.h"
 #include "game/ui/ui_run_windows.h"
 #include "game/ui/window_create_data.h"
 #include "game/ui/window_helper.h"
@@ -199,6 +200,22 @@ void coinPill(Transform* parent, Vec2 anchor, Vec2 pos) {
     counter.onEnable(); // shows the coins now that it knows its item
 }
 
+// A coral dot on the top-right corner of `parent`, shown while its check holds.
+UIMarker& badge(Transform* parent, eMarkerType type, std::vector<int> args, Vec2 offset = {-14, -14}) {
+    GameObject& holder = at("Marker", parent, {1, 1}, offset, {52, 52});
+    GameObject& dot = node("Badge", &holder.transform());
+    stretch(dot);
+    image(dot, Color::white(), 26);
+    GameObject& inner = node("Dot", &dot.transform());
+    stretch(inner, 7);
+    image(inner, kCoral, 19);
+    auto& marker = holder.addComponent<UIMarker>();
+    marker.m_objContent = &dot;
+    marker.setData(type, std::move(args));
+    marker.apply();
+    return marker;
+}
+
 // ------------------------------------------------------------------------------------ HUD
 
 GameObject& runGameWindow(Transform* parent) {
@@ -256,12 +273,16 @@ GameObject& lobbyWindow(Transform* parent) {
                [](UILobbyWindow& win) { win.onOpenOption(); });
     // Bottom row: fish, shop, achievements.
     const float y = 48 + 100;
-    iconButton(w, safe, "ButtonPlayerSelect", kCoral, {0.5f, 0}, {-300, y}, 200, "Art/UI/Icons/Fish",
-               [](UILobbyWindow& win) { win.onOpenPlayerSelect(); });
+    engine::Button& fish =
+        iconButton(w, safe, "ButtonPlayerSelect", kCoral, {0.5f, 0}, {-300, y}, 200, "Art/UI/Icons/Fish",
+                   [](UILobbyWindow& win) { win.onOpenPlayerSelect(); });
+    badge(&fish.transform(), eMarkerType::PlayerAll, {});
     iconButton(w, safe, "ButtonShop", kTeal, {0.5f, 0}, {0, y}, 200, "Art/UI/Icons/Bag",
                [](UILobbyWindow& win) { win.onOpenShop(); });
-    iconButton(w, safe, "ButtonAchieve", kTeal, {0.5f, 0}, {300, y}, 200, "Art/UI/Icons/Trophy",
-               [](UILobbyWindow& win) { win.onOpenAchievement(); });
+    engine::Button& achieve =
+        iconButton(w, safe, "ButtonAchieve", kTeal, {0.5f, 0}, {300, y}, 200, "Art/UI/Icons/Trophy",
+                   [](UILobbyWindow& win) { win.onOpenAchievement(); });
+    badge(&achieve.transform(), eMarkerType::AchieveAll, {});
     w.screenBlock()->transform().setAsLastSibling();
     return *p.root;
 }
@@ -356,6 +377,7 @@ GameObject& playerSelectWindow(Transform* parent) {
                                         });
     info.m_textBuyCost = &buyCost;
     info.m_objBuyButton = &buyCost.transform().parent()->gameObject();
+    info.m_buyMarker = &badge(buyCost.transform().parent(), eMarkerType::EachBuyPlayer, {});
     engine::Text& equip = labelButton(w, row, "ButtonEquip", kCoral, {0.5f, 0.5f}, {-220, 0}, {420, 150},
                                       nullptr, [](UIPlayerSelectWindow& win) {
                                           if (auto* i = win.m_infoPanel.get()) i->onEquip();
@@ -376,6 +398,7 @@ GameObject& playerSelectWindow(Transform* parent) {
                                        });
     info.m_textUpgradeCost = &upCost;
     info.m_objUpgradeButton = &upCost.transform().parent()->gameObject();
+    info.m_upgradeMarker = &badge(upCost.transform().parent(), eMarkerType::EachUpgradePlayer, {});
     upCost.gameObject().rectTransform()->setOffsetMax({-130, -10});
     info.m_textButtonNextAbilityLevel = &label(&upCost.transform().parent()->transform(), "Level", {1, 0.5f},
                                                {-80, 0}, {120, 60}, 34, Color::white());
@@ -413,6 +436,7 @@ GameObject& playerSelectWindow(Transform* parent) {
             item.m_playerId = r.id();
             item.m_imgPanel = bg;
             item.m_objOutline = &outline;
+            item.m_marker = &badge(&tile.transform(), eMarkerType::EachPlayer, {r.id()});
             buildFishFigure(tile.transform(), r.id(), {220, 120});
             w.m_items.emplace_back(&item);
             ++i;

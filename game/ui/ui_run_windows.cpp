@@ -350,6 +350,8 @@ void UIPlayerSelectWindow::Dispose(bool disposing) {
 
 void UIPlayerSelectInfoPanel::refresh() {
     if (m_playerId <= 0) return;
+    if (UIMarker* m = m_buyMarker.get()) m->setData(eMarkerType::EachBuyPlayer, {m_playerId});
+    if (UIMarker* m = m_upgradeMarker.get()) m->setData(eMarkerType::EachUpgradePlayer, {m_playerId});
     refreshUI();
     refreshSkeleton();
 }
@@ -408,6 +410,16 @@ void UIPlayerSelectInfoPanel::refreshUI() {
         if (owned) showObject(m_objUpgradeButton, true);
     }
     refreshLevelBlock(ability->level());
+    applyMarkers();
+}
+
+void UIPlayerSelectInfoPanel::applyMarkers() {
+    if (UIMarker* m = m_buyMarker.get()) m->apply();
+    if (UIMarker* m = m_upgradeMarker.get()) m->apply();
+    if (UIMarkerManager* markers = UIMarkerManager::instance()) {
+        markers->apply(eMarkerType::EachPlayer);
+        markers->apply(eMarkerType::PlayerAll);
+    }
 }
 
 void UIPlayerSelectInfoPanel::refreshLevelBlock(int level) {

@@ -8,6 +8,7 @@
 #include "engine/ui/widgets.h"
 #include "game/flow/run/run_game.h"
 #include "game/ui/ui_game_window.h"
+#include "game/ui/ui_marker.h"
 #include "game/ui/window_contracts.h"
 
 namespace tidalo {
@@ -83,6 +84,8 @@ public:
     void refreshUI();
     void refreshSkeleton();
     void refreshLevelBlock(int level);
+    // Its two badges, then every fish and lobby badge.
+    void applyMarkers();
     void setData(int playerId) { m_playerId = playerId; }
     void onBuy();
     void onEquip();
@@ -100,6 +103,7 @@ public:
     engine::Ref<engine::Text> m_textAbilityLevel, m_textCurAbilityLevel, m_textNextAbilityLevel;
     engine::Ref<engine::Text> m_textButtonNextAbilityLevel, m_textBuyCost, m_textUpgradeCost;
     engine::Ref<engine::GameObject> m_objUpgradeActivePanel, m_objUpgradeLockPanel;
+    engine::Ref<UIMarker> m_buyMarker, m_upgradeMarker;
     std::vector<engine::Ref<engine::Image>> m_levelBlocks;
     engine::Vec2 m_defaultCurLevelPanelPos;
 };
@@ -112,6 +116,7 @@ public:
     engine::Ref<engine::GameObject> m_objOutline;
     engine::Color m_selectColor{1.0f, 0.94f, 0.86f, 1};
     engine::Color m_unselectColor{1, 1, 1, 1};
+    engine::Ref<UIMarker> m_marker;
     void setSelected(bool selected);
 };
 

@@ -18,6 +18,7 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 #include "game/data/database/user_database_manager.h"
+#include "game/data/economy/system_random.h"
 #include "game/data/records/user_item_db.h"
 #include "game/data/records/user_player_db.h"
 #include "game/data/tables/game_table_manager.h"
@@ -30,6 +31,7 @@
 #include "game/ui/e_window.h"
 #include "game/ui/game_ui_manager.h"
 #include "game/ui/screen_fit.h"
+#include "game/ui/ui_marker.h"
 #include "game/ui/ui_run_windows.h"
 
 namespace tidalo::test {
@@ -59,6 +61,7 @@ struct RunWindowsTest : ::testing::Test {
         engine::Platform::setPersistentDataPath(data);
         engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
         GameReport::get().reset();
+        seedGameRandom(1);
         content::registerAll(engine);
         engine.loadScene(eScene::Start);
         ASSERT_TRUE(driver.until(
@@ -219,11 +222,12 @@ TEST_F(RunWindowsTest, ReviveIsOfferedOnceAndTheResultCoinsAreGrantedOnceAndSave
               result->resultData().gem + static_cast<int>(result->resultData().distance));
     EXPECT_EQ(result->coin(), static_cast<int>(std::ceil(total * 0.1)));
     const int before = coins();
+    const int granted = result->coin();
     const engine::Vec2 lobby = centre(eWindow::ResultWindow, "ButtonLobby");
     tap(lobby);
     tap(lobby);
     tap(centre(eWindow::ResultWindow, "ButtonRetry"));
-    EXPECT_EQ(coins(), before + result->coin());
+    EXPECT_EQ(coins(), before + granted);
     // The record saved itself: its file holds the new count.
     AESSettings::reload();
     const auto& crypto = AESSettings::get().db();
@@ -231,9 +235,17 @@ TEST_F(RunWindowsTest, ReviveIsOfferedOnceAndTheResultCoinsAreGrantedOnceAndSave
         varnik::AES::decode(engine::readFile(data / "ItemDB.sav").value_or(""), crypto.iv, crypto.key),
         nullptr, false);
     ASSERT_TRUE(saved.is_object());
-    EXPECT_EQ(saved["items"]["1"]["count"].get<int>(), before + result->coin());
-    ASSERT_TRUE(driver.until([this] { return run->getCurState() == eState::Lobby; }, 60 * 10));
-    EXPECT_EQ(coins(), before + result->coin());
+    EXPECT_EQ(saved["items"]["1"]["count"].get<int>(), before + granted);
+    // The result-ads offer may come first; closing it goes on to the lobby.
+    ASSERT_TRUE(driver.until(
+        [&] {
+            if (UIGameWindow* ads = window(eWindow::ResultAdsWindow);
+                ads && !ads->screenBlock()->activeSelf())
+                tap(eWindow::ResultAdsWindow, "ButtonClose");
+            return run->getCurState() == eState::Lobby;
+        },
+        60 * 10));
+    EXPECT_EQ(coins(), before + granted);
     EXPECT_TRUE(ready(eWindow::LobbyWindow));
 }
 
@@ -258,6 +270,44 @@ TEST_F(RunWindowsTest, GivingUpLeadsThroughTheResultToARetry) {
         60 * 10));
     EXPECT_EQ(run->playCount(), plays + 1);
     EXPECT_TRUE(ready(eWindow::ItemSelectWindow));
+}
+
+namespace {
+UIMarker* markerOn(UIGameWindow* w, const char* button) {
+    engine::Button* b = w ? findButton(w->transform(), button) : nullptr;
+    engine::Transform* holder = b ? b->transform().find("Marker") : nullptr;
+    return holder ? holder->gameObject().getComponent<UIMarker>() : nullptr;
+}
+} // namespace
+
+TEST_F(RunWindowsTest, BadgesShowWhenAFishBecomesAffordableAndClearWhenItIsBought) {
+    UIMarker* lobbyFish = markerOn(window(eWindow::LobbyWindow), "ButtonPlayerSelect");
+    ASSERT_NE(lobbyFish, nullptr);
+    EXPECT_EQ(lobbyFish->markerType(), eMarkerType::PlayerAll);
+    ASSERT_FALSE(lobbyFish->isShown()) << "nothing is affordable with the start coins";
+    const auto* fish = GameTableManager::instance().playerTable()->getRow(2);
+    // Exactly the price of the second fish (minus what the player has).
+    items().acquire(1, fish->purchasePrice() - coins());
+    UIMarkerManager::instance()->apply(eMarkerType::PlayerAll);
+    EXPECT_TRUE(lobbyFish->isShown());
+
+    tap(eWindow::LobbyWindow, "ButtonPlayerSelect");
+    ASSERT_TRUE(ready(eWindow::PlayerSelectWindow));
+    UIGameWindow* select = window(eWindow::PlayerSelectWindow);
+    EXPECT_TRUE(markerOn(select, "ButtonFish2")->isShown());
+    EXPECT_FALSE(markerOn(select, "ButtonFish3")->isShown()) << "dearer than the coins";
+    tap(eWindow::PlayerSelectWindow, "ButtonFish2");
+    driver.seconds(0.3);
+    EXPECT_TRUE(markerOn(select, "ButtonBuy")->isShown());
+    tap(eWindow::PlayerSelectWindow, "ButtonBuy");
+    EXPECT_EQ(coins(), 0);
+    EXPECT_FALSE(markerOn(select, "ButtonFish2")->isShown());
+    EXPECT_FALSE(lobbyFish->isShown()) << "the last coins went into the fish";
+
+    // A badge whose type changes leaves its old group.
+    const size_t before = UIMarkerManager::instance()->listenerCount(eMarkerType::PlayerAll);
+    lobbyFish->setData(eMarkerType::AchieveAll, {});
+    EXPECT_EQ(UIMarkerManager::instance()->listenerCount(eMarkerType::PlayerAll), before - 1);
 }
 
 TEST_F(RunWindowsTest, ARefusedPurchaseChangesNothingAndSelectingTheSameFishTwiceDoesNothing) {
