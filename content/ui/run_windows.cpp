@@ -3,7 +3,9 @@
 #include <string>
 
 #include "content/ui/ui_templates.h"
+#include "engine/render/renderers.h"
 #include "engine/resources.h"
+#include "engine/tween/tween_manager.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -13,6 +15,7 @@
 #include "game/data/localization/string_helper.h"
 #include "game/data/tables/game_table_manager.h"
 #include "game/flow/camera/intro_cut_scene.h"
+#include "game/flow/chest/chest_controller.h"
 #include "game/ui/e_window.h"
 #include "game/ui/screen_fit.h"
 #include "game/ui/text_counter.h"
@@ -570,6 +573,52 @@ GameObject& resultAdsWindow(Transform* parent) {
     return *p.root;
 }
 
+// ------------------------------------------------------------------------------------ chests
+
+// A world chest that bobs gently on the water; its marker follows the point above its lid.
+GameObject& worldChest(Transform* parent, const char* name) {
+    GameObject& root = GameObject::create(name, parent);
+    GameObject& model = GameObject::create("Model", &root.transform());
+    auto& sprite = model.addComponent<engine::SpriteRenderer>();
+    sprite.sprite = "Art/UI/Icons/Chest";
+    sprite.size = {1.3f, 1.08f};
+    sprite.sortingOrder = 30;
+    GameObject& dummy = GameObject::create("TrackerDummy", &root.transform());
+    dummy.transform().setLocalPosition({0, 1.1f, 0});
+    auto& chest = root.addComponent<Chest>();
+    chest.m_root = &model.transform();
+    chest.m_trackerDummy = &dummy.transform();
+    return root;
+}
+
+GameObject& chestTracker(Transform* parent) {
+    GameObject& root = node("UIChestTracker", parent);
+    root.rectTransform()->sizeDelta = {150, 150};
+    auto& tracker = root.addComponent<UIChestTracker>();
+    GameObject& b = node("ButtonChest", &root.transform());
+    stretch(b);
+    auto& bg = image(b, kCoral, 75);
+    bg.raycastTarget = true;
+    auto& btn = b.addComponent<engine::Button>();
+    btn.targetGraphic = &bg;
+    engine::Ref<UIChestTracker> self(&tracker);
+    btn.onClick.addListener([self] {
+        if (UIChestTracker* t = self.get()) t->onClick();
+    });
+    GameObject& ring = node("Ring", &b.transform());
+    stretch(ring, 8);
+    image(ring, Color::white(), 67);
+    icon(&b.transform(), "Art/UI/Icons/Chest", {0.5f, 0.5f}, {0, 0}, 96);
+    // A short hop again and again, in real time, so the eye finds it.
+    engine::TweenManager::current()
+        .scale(b.transform(), {1.12f, 1.12f, 1}, 0.45f)
+        .setEase(engine::Ease::InOutSine)
+        .setLoops(-1, engine::LoopType::Yoyo)
+        .setUpdate(true)
+        .setTarget(&b.transform());
+    return root;
+}
+
 void add(const char* path, GameObject& (*build)(Transform*)) {
     engine::Resources::registerTemplate(path, build);
 }
@@ -593,6 +642,24 @@ void registerRunWindowTemplates() {
     add(eWindow::ResultAchieveWindow, resultAchieveWindow);
     add(eWindow::ResultWindow, resultWindow);
     add(eWindow::ResultAdsWindow, resultAdsWindow);
+    add("Chest/Chest_Shell", [](Transform* p) -> GameObject& { return worldChest(p, "Chest_Shell"); });
+    add("Chest/Chest_Silver", [](Transform* p) -> GameObject& { return worldChest(p, "Chest_Silver"); });
+    add("Chest/Chest_Gold", [](Transform* p) -> GameObject& { return worldChest(p, "Chest_Gold"); });
+    add("UI/Chest/UIChestTracker", chestTracker);
+}
+
+void buildChestController(engine::Transform& sceneRoot, RunGame& run) {
+    GameObject& object = GameObject::create("ChestController", &sceneRoot);
+    auto& chests = object.addComponent<ChestController>();
+    // The chest floats in from the left of the lobby view and out at its right.
+    GameObject& start = GameObject::create("ChestStart", &object.transform());
+    start.transform().setPosition({-5.5f, -0.6f, 0});
+    GameObject& end = GameObject::create("ChestEnd", &object.transform());
+    end.transform().setPosition({5.5f, -0.6f, 0});
+    chests.m_moveStartPoint = &start.transform();
+    chests.m_moveEndPoint = &end.transform();
+    chests.m_startRotations = {{0, 0, -8}, {0, 0, -3}, {0, 0, 4}, {0, 0, 9}};
+    run.setChestController(&chests);
 }
 
 } // namespace tidalo::content

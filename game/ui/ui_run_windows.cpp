@@ -129,6 +129,7 @@ void UILobbyWindow::awake() {
 }
 
 void UILobbyWindow::initialize(varnik::UIWindowCreateData* createData) {
+    m_started = false;
     UIGameWindow::initialize(createData);
     if (auto* data = dynamic_cast<UILobbyWindowCreateData*>(createData); data && data->playTitleAni)
         showObject(m_titleAnimator, true);
@@ -210,6 +211,7 @@ void UIItemSelectPanel::onClick() {
 }
 
 void UIItemSelectWindow::initialize(varnik::UIWindowCreateData* createData) {
+    m_used = false;
     UIGameWindow::initialize(createData);
     for (auto& panel : m_panels)
         if (UIItemSelectPanel* p = panel.get()) p->initialize();
@@ -486,6 +488,7 @@ void UIPlayerSelectInfoPanel::onUpgrade() {
 // ------------------------------------------------------------------------------------ revive
 
 void UIReviveWindow::initialize(varnik::UIWindowCreateData* createData) {
+    m_done = false;
     UIGameWindow::initialize(createData);
     setText(m_textReviveCost, count(tables().getConfigIntValue(eCommon::ReviveCost)));
 }
@@ -665,6 +668,7 @@ engine::Routine UIResultAchieveWindow::coPresent() {
 // ------------------------------------------------------------------------------------ result
 
 void UIResultWindow::initialize(varnik::UIWindowCreateData* createData) {
+    m_left = m_doubled = false;
     UIGameWindow::initialize(createData);
     if (auto* data = dynamic_cast<UIResultWindowCreateData*>(createData)) m_resultData = data->resultData;
     m_totalScore = m_resultData.score + m_resultData.extraScore;
@@ -775,6 +779,7 @@ bool UIResultWindow::checkOpenResultAdsWindow(bool isRetry) {
 // ------------------------------------------------------------------------------------ result ads
 
 void UIResultAdsWindow::initialize(varnik::UIWindowCreateData* createData) {
+    m_rewarded = m_closing = false;
     UIGameWindow::initialize(createData);
     if (auto* data = dynamic_cast<UIResultAdsWindowCreateData*>(createData)) {
         m_rewardCount = data->rewardCount;

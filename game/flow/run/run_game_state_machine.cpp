@@ -3,6 +3,7 @@
 #include "game/data/database/user_database_manager.h"
 #include "game/data/records/user_player_db.h"
 #include "game/data/tables/game_table_manager.h"
+#include "game/flow/chest/chest_controller.h"
 #include "game/flow/game_report.h"
 #include "game/flow/msg/game_msg_manager.h"
 #include "game/flow/msg/game_msgs.h"
@@ -111,6 +112,7 @@ void RunGameStateMachineLobby::begin(const varnik::Args&) {
     }
     GameSoundManager::playSE(eResource::SE_SeaWave, 1, 0, true, 0.35f);
     GameSoundManager::playSE(eResource::SE_Birds, 1, 0, true, 0.2f);
+    if (ChestController* chests = run->chestController()) chests->checkAndShow(*run);
 }
 
 void RunGameStateMachineStart::begin(const varnik::Args&) {
@@ -137,6 +139,7 @@ void RunGameStateMachineStart::end() {
 void RunGameStateMachinePlay::begin(const varnik::Args&) {
     GameSoundManager::playBgm(GameTableManager::instance().getConfigIntValue(eCommon::PlayBgmResId), 1, 0,
                               true);
+    if (GameMsgManager* bus = GameMsgManager::instance()) bus->addMsg(MsgResetChestController());
 }
 
 void RunGameStateMachineDie::begin(const varnik::Args&) {

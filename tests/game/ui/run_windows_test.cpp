@@ -18,10 +18,12 @@
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
 #include "game/data/database/user_database_manager.h"
+#include "game/data/economy/economy_tables.h"
 #include "game/data/economy/system_random.h"
 #include "game/data/records/user_item_db.h"
 #include "game/data/records/user_player_db.h"
 #include "game/data/tables/game_table_manager.h"
+#include "game/flow/chest/chest_controller.h"
 #include "game/flow/game_report.h"
 #include "game/flow/msg/game_msg_manager.h"
 #include "game/flow/msg/game_msgs.h"
@@ -29,6 +31,7 @@
 #include "game/flow/scene_names.h"
 #include "game/flow/settings.h"
 #include "game/ui/e_window.h"
+#include "game/ui/game_ui_loading_manager.h"
 #include "game/ui/game_ui_manager.h"
 #include "game/ui/screen_fit.h"
 #include "game/ui/ui_marker.h"
@@ -87,7 +90,9 @@ struct RunWindowsTest : ::testing::Test {
         return driver.until(
             [path] {
                 UIGameWindow* w = window(path);
-                return w && ui().topGameWindow() == w && !w->screenBlock()->activeSelf();
+                GameUILoadingManager* loading = GameUILoadingManager::instance();
+                return w && ui().topGameWindow() == w && !w->screenBlock()->activeSelf() &&
+                       (!loading || loading->loadingCount() == 0);
             },
             60 * 10);
     }
@@ -336,6 +341,78 @@ TEST_F(RunWindowsTest, ARefusedPurchaseChangesNothingAndSelectingTheSameFishTwic
     tap(buy);
     EXPECT_TRUE(DBHelper::getDB<UserPlayerDB>(eDB::Player)->isAcquired(2));
     EXPECT_EQ(coins(), before);
+}
+
+namespace {
+// Dies at once and leaves through give up and the result's lobby button.
+void finishRun(RunWindowsTest& t) {
+    t.post(eState::Die);
+    ASSERT_TRUE(t.ready(eWindow::ReviveWindow));
+    t.tap(eWindow::ReviveWindow, "ButtonGiveUp");
+    ASSERT_TRUE(
+        t.driver.until([] { return RunWindowsTest::window(eWindow::ResultWindow) != nullptr; }, 60 * 10));
+    ASSERT_TRUE(t.ready(eWindow::ResultWindow));
+    t.tap(eWindow::ResultWindow, "ButtonLobby");
+    ASSERT_TRUE(t.driver.until(
+        [&] {
+            if (UIGameWindow* ads = RunWindowsTest::window(eWindow::ResultAdsWindow);
+                ads && !ads->screenBlock()->activeSelf())
+                t.tap(eWindow::ResultAdsWindow, "ButtonClose");
+            return t.run->getCurState() == eState::Lobby;
+        },
+        60 * 10));
+    ASSERT_TRUE(t.ready(eWindow::LobbyWindow));
+}
+} // namespace
+
+TEST_F(RunWindowsTest, ARunCountChestDriftsThroughTheLobbyAfterItsRunAndGoesAtTheNextStart) {
+    ChestController* chests = run->chestController();
+    ASSERT_NE(chests, nullptr);
+    // The second chest row wants four runs; two are already counted.
+    const ChestRow* row = GameTableManager::instance().chestTable()->getRow(2);
+    ASSERT_EQ(row->type(), eChest::PlayCount);
+    ASSERT_EQ(row->typeValue(), 4);
+    run->setPlayCountWithChest(2);
+    startRun();
+    finishRun(*this);
+    EXPECT_EQ(chests->chest(), nullptr) << "three runs are not enough";
+    EXPECT_EQ(run->playCountWithChest(), 3);
+    startRun();
+    finishRun(*this);
+    ASSERT_NE(chests->chest(), nullptr) << "the lobby after the fourth run offers the chest";
+    EXPECT_EQ(chests->chest()->chestRow(), row);
+    EXPECT_EQ(run->playCountWithChest(), 0) << "the counter starts again";
+    ASSERT_NE(chests->uiTracker(), nullptr);
+    // It drifts, except while its window would be up.
+    const float x0 = chests->chest()->transform().position().x;
+    driver.seconds(1);
+    const float x1 = chests->chest()->transform().position().x;
+    EXPECT_NEAR(x1 - x0, 0.5f, 0.05f);
+    GameMsgManager::instance()->addMsg(MsgPauseChestController());
+    driver.seconds(1);
+    EXPECT_FLOAT_EQ(chests->chest()->transform().position().x, x1);
+    GameMsgManager::instance()->addMsg(MsgResumeChestController());
+    // The next lobby entry offers no second chest of the cooling row, and a run start removes it.
+    startRun();
+    EXPECT_EQ(chests->chest(), nullptr);
+    EXPECT_EQ(chests->uiTracker(), nullptr);
+    EXPECT_FALSE(chests->isShowing());
+}
+
+TEST_F(RunWindowsTest, TheLastRunsScoreFeedsTheScoreChest) {
+    startRun();
+    finishRun(*this);
+    // The result window handed over the run's total score, which the lobby then used up or kept.
+    const ChestRow* scoreRow = GameTableManager::instance().chestTable()->getRow(3);
+    ASSERT_EQ(scoreRow->type(), eChest::TotalScore);
+    ChestController* chests = run->chestController();
+    if (chests->chest()) {
+        EXPECT_EQ(chests->chest()->chestRow(), scoreRow);
+        EXPECT_EQ(run->prevScore(), 0);
+    } else {
+        EXPECT_GT(run->prevScore(), 0);
+        EXPECT_LT(run->prevScore(), scoreRow->typeValue());
+    }
 }
 
 } // namespace tidalo::test
