@@ -653,9 +653,9 @@ void buildChestController(engine::Transform& sceneRoot, RunGame& run) {
     auto& chests = object.addComponent<ChestController>();
     // The chest floats in from the left of the lobby view and out at its right.
     GameObject& start = GameObject::create("ChestStart", &object.transform());
-    start.transform().setPosition({-5.5f, -0.6f, 0});
+    start.transform().setPosition({-3.2f, -0.35f, 0});
     GameObject& end = GameObject::create("ChestEnd", &object.transform());
-    end.transform().setPosition({5.5f, -0.6f, 0});
+    end.transform().setPosition({3.6f, -0.35f, 0});
     chests.m_moveStartPoint = &start.transform();
     chests.m_moveEndPoint = &end.transform();
     chests.m_startRotations = {{0, 0, -8}, {0, 0, -3}, {0, 0, 4}, {0, 0, 9}};
