@@ -527,7 +527,7 @@ GameObject& resultWindow(Transform* parent) {
     GameObject& frame = panel(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {940, 1340});
     Transform* f = &frame.transform();
     auto& w = finish<UIResultWindow>(p, frame.rectTransform());
-    GameObject& area = at("FigureArea", f, {0.5f, 1}, {0, -170}, {460, 200});
+    GameObject& area = at("FigureArea", f, {0.5f, 1}, {0, -165}, {620, 230});
     w.m_rectSkeletonArea = area.rectTransform();
     w.m_textFishName = &label(f, "FishName", {0.5f, 1}, {0, -320}, {800, 80}, 56, kInk);
     w.m_textDistance = &statRow(f, "Distance", -450, eString::Distance, nullptr);
