@@ -218,7 +218,9 @@ TEST_F(RunWindowsTest, ReviveIsOfferedOnceAndTheResultCoinsAreGrantedOnceAndSave
     post(eState::Die);
     driver.seconds(1.2);
     EXPECT_EQ(window(eWindow::ReviveWindow), nullptr);
-    EXPECT_NE(window(eWindow::ResultAchieveWindow), nullptr);
+    auto* achieve = window<UIResultAchieveWindow>(eWindow::ResultAchieveWindow);
+    ASSERT_NE(achieve, nullptr);
+    EXPECT_EQ(achieve->items().size(), 3u) << "one item per track with an achievement left";
     ASSERT_TRUE(driver.until([] { return window(eWindow::ResultWindow) != nullptr; }, 60 * 10));
     ASSERT_TRUE(ready(eWindow::ResultWindow));
     auto* result = window<UIResultWindow>(eWindow::ResultWindow);
