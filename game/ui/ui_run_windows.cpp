@@ -125,14 +125,21 @@ void UIRunGameWindow::onPause() {
 void UILobbyWindow::awake() {
     UIGameWindow::awake();
     setActiveScreenBlock(false);
-    showObject(m_titleAnimator, false);
 }
 
 void UILobbyWindow::initialize(varnik::UIWindowCreateData* createData) {
     m_started = false;
     UIGameWindow::initialize(createData);
+    // The intro's hand-over: the title pops in once.
     if (auto* data = dynamic_cast<UILobbyWindowCreateData*>(createData); data && data->playTitleAni)
-        showObject(m_titleAnimator, true);
+        if (engine::GameObject* title = m_titleAnimator.get()) {
+            title->transform().setLocalScale({0.4f, 0.4f, 1});
+            engine::TweenManager::current()
+                .scale(title->transform(), {1, 1, 1}, 0.6f)
+                .setEase(engine::Ease::OutBack)
+                .setUpdate(true)
+                .setTarget(&title->transform());
+        }
     if (engine::CanvasGroup* start = m_cvStart.get()) {
         engine::TweenManager& tweens = engine::TweenManager::current();
         tweens.killTweensOf(start);
@@ -693,6 +700,14 @@ void UIResultWindow::initialize(varnik::UIWindowCreateData* createData) {
             setText(m_textExtraScoreDesc, StringHelper::get(eString::ExtraScore, m_resultData.extraScore));
     }
     refreshSkeleton();
+    if (gameObject().activeInHierarchy()) startRoutine(coBlockOneFrame());
+}
+
+engine::Routine UIResultWindow::coBlockOneFrame() {
+    setActiveScreenBlock(true);
+    co_await engine::nextFrame();
+    // The opening transition keeps its own block until it is over.
+    if (!isRun(m_openWindowEventName)) setActiveScreenBlock(false);
 }
 
 void UIResultWindow::refreshSkeleton() {

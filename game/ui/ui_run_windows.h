@@ -39,6 +39,7 @@ public:
     void onOpenAchievement();
     void back() override {}
 
+    // The title, which pops in when the intro hands over (create data `playTitleAni`).
     engine::Ref<engine::GameObject> m_titleAnimator;
     engine::Ref<engine::CanvasGroup> m_cvStart;
 
@@ -221,6 +222,7 @@ public:
 
 private:
     void leave(bool isRetry);
+    engine::Routine coBlockOneFrame();
     int m_coin = 0;
     int m_totalScore = 0;
     bool m_left = false;
