@@ -22,6 +22,7 @@
 #include "game/flow/autoplay/auto_play.h"
 #include "game/flow/game_report.h"
 #include "game/flow/scene_names.h"
+#include "game/ui/screen_fit.h"
 #include "game/world/day/day_controller.h"
 
 namespace {
@@ -77,6 +78,8 @@ int main(int argc, char** argv) {
     engine::Resources::setRoot(executableDir() / "resources");
     if (options->seed) tidalo::seedGameRandom(*options->seed);
     tidalo::DayController::setStartOverride(options->day);
+    if (const auto& inset = options->safeArea)
+        tidalo::ScreenSafeArea::setInsets({(*inset)[0], (*inset)[1], (*inset)[2], (*inset)[3]});
     {
         engine::MobileAdsConfig ads = engine::MobileAds::defaultConfig();
         if (options->adFill) ads.fillRate = *options->adFill;
@@ -104,6 +107,7 @@ int main(int argc, char** argv) {
             tidalo::AutoPlay::Settings bot;
             bot.runs = options->autoplayRuns;
             bot.takeRevive = options->autoplayRevive;
+            bot.spend = options->autoplaySpend;
             bot.seed = options->seed.value_or(1);
             engine::GameObject& player = engine::GameObject::create("AutoPlay");
             autoPlay = &player.addComponent<tidalo::AutoPlay>(bot);

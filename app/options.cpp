@@ -138,6 +138,30 @@ const std::vector<OptionSpec> kOptions = {
          o.autoplayRevive = true;
          return true;
      }},
+    {"--autoplay-spend", nullptr,
+     "the built-in player spends coins between runs (fish, upgrades, pre-run items)",
+     [](Options& o, const std::string&, std::string&) {
+         o.autoplaySpend = true;
+         return true;
+     }},
+    {"--safe-area", "L,T,R,B", "inset the screen's safe area by these pixels (a phone notch on the desktop)",
+     [](Options& o, const std::string& v, std::string& error) {
+         std::array<int, 4> insets{};
+         size_t start = 0;
+         for (size_t i = 0; i < 4; ++i) {
+             const size_t comma = i < 3 ? v.find(',', start) : v.size();
+             uint32_t n = 0;
+             if (comma == std::string::npos || !parseUnsigned(v.substr(start, comma - start), n) ||
+                 n > 4096 || (i == 3 && comma != v.size())) {
+                 error = "--safe-area takes four pixel counts L,T,R,B from 0 to 4096, not '" + v + "'";
+                 return false;
+             }
+             insets[i] = static_cast<int>(n);
+             start = comma + 1;
+         }
+         o.safeArea = insets;
+         return true;
+     }},
     {"--record-audio", "FILE", "write the game's sound to a WAV file, on virtual time",
      [](Options& o, const std::string& v, std::string& error) {
          if (v.empty()) {
@@ -211,7 +235,8 @@ std::string makeUsage() {
         if (spec.value) left += std::string(" ") + spec.value;
         text += "  " + left + std::string(width - left.size() + 2, ' ') + spec.help + "\n";
     }
-    text += "exit status: 0 done, 1 a report, screenshot or window failed, 2 bad options, 3 a save was not written\n"
+    text += "exit status: 0 done, 1 a report, screenshot or window failed, 2 bad options, 3 a save was not "
+            "written\n"
             "             (headless sessions), 4 the built-in player gave up on a stuck game,\n"
             "             130/143 stopped by SIGINT/SIGTERM (the report is written)\n";
     return text;
@@ -261,6 +286,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.autoplayRevive && o.autoplayRuns == 0) {
         error = "--revive goes with --autoplay";
+        return std::nullopt;
+    }
+    if (o.autoplaySpend && o.autoplayRuns == 0) {
+        error = "--autoplay-spend goes with --autoplay";
         return std::nullopt;
     }
     if (o.headless && o.offscreen) {

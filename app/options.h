@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,6 +20,9 @@ struct Options {
     std::string reportFile;
     int autoplayRuns = 0;
     bool autoplayRevive = false;
+    bool autoplaySpend = false; // the built-in player spends coins between runs
+    // Safe-area insets in pixels from the left, top, right and bottom edges.
+    std::optional<std::array<int, 4>> safeArea;
     std::optional<varnik::Console::eLevel> logLevel;
     // Writes the game's mix to this WAV file (virtual-time runs).
     std::string recordAudio;

@@ -53,6 +53,7 @@ void registerAll(engine::Engine& engine) {
         buildPlayCamera(scene.transform(), runGame);
         buildMap(scene.transform(), runGame);
         buildDay(scene.transform(), scene, runGame);
+        buildChestController(scene.transform(), runGame);
     });
     scenes.add(eScene::LoadData, [] { buildScene<LoadDataScene, UIGameScene>(eScene::LoadData); });
     scenes.add(eScene::AppTracker,

@@ -15,6 +15,7 @@
 #include "game/flow/scene_names.h"
 #include "game/ui/e_window.h"
 #include "game/ui/game_ui_loading_manager.h"
+#include "game/ui/screen_fit.h"
 #include "game/ui/ui_message_window.h"
 
 namespace tidalo::content {
@@ -231,9 +232,11 @@ engine::GameObject& buildSceneCanvases(engine::Transform& sceneRoot) {
     GameObject& root = node("RootCanvas", &sceneRoot);
     root.setTag(eTag::RootCanvas);
     root.addComponent<engine::Canvas>().sortingOrder = 0;
+    root.addComponent<CanvasMatchWidthOrHeight>();
     GameObject& box = node("MessageBoxCanvas", &sceneRoot);
     box.setTag(eTag::MessageBoxCanvas);
     box.addComponent<engine::Canvas>().sortingOrder = 100;
+    box.addComponent<CanvasMatchWidthOrHeight>();
     GameObject& block = node("ScreenBlock", &box.transform());
     block.setTag(eTag::ScreenBlock);
     stretch(block);
@@ -268,6 +271,7 @@ void registerUITemplates() {
         [](engine::Transform* p) -> GameObject& { return panelLoading<UILoadingFade>(p, eUILoading::Fade); });
     add(loading + eUILoading::CircleFade,
         [](engine::Transform* p) -> GameObject& { return circleLoading(p); });
+    registerRunWindowTemplates();
 }
 
 } // namespace tidalo::content

@@ -6,10 +6,18 @@ class GameObject;
 class Transform;
 } // namespace engine
 
+namespace tidalo {
+class RunGame;
+}
+
 namespace tidalo::content {
 
 // Registers the window templates ("UI/Window/...") and the loading screens ("UI/UILoading/...").
 void registerUITemplates();
+// The run's windows: HUD, lobby, fish and item select, revive and the result windows.
+void registerRunWindowTemplates();
+// The lobby's chest controller with its path, handed to the run.
+void buildChestController(engine::Transform& sceneRoot, RunGame& run);
 
 // The scene's interface roots: the canvas tagged "RootCanvas" (windows), the one tagged
 // "MessageBoxCanvas" (message boxes, over the windows) and the global blocker tagged

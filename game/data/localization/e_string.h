@@ -33,6 +33,22 @@ enum class eString : int {
     Lv = 100006, // {0}: a level
     Skip = 100050,
     ExtraScore = 100081, // {0}: the bonus score
+    TapToStart = 100101,
+    AskRevive = 100102,
+    GiveUp = 100103,
+    Distance = 100104,
+    Score = 100105,
+    Gems = 100106,
+    Coins = 100107,
+    TakeAlong = 100108,
+    Go = 100109,
+    Equip = 100110,
+    Equipped = 100111,
+    MaxLevel = 100112,
+    BuyToUpgrade = 100113,
+    Achievements = 100114,
+    Best = 100115,
+    ChooseFish = 100116,
 };
 
 // Every value of eString, for checks over the whole table.
@@ -64,6 +80,22 @@ inline constexpr std::array kAllStrings = {
     eString::Lv,
     eString::Skip,
     eString::ExtraScore,
+    eString::TapToStart,
+    eString::AskRevive,
+    eString::GiveUp,
+    eString::Distance,
+    eString::Score,
+    eString::Gems,
+    eString::Coins,
+    eString::TakeAlong,
+    eString::Go,
+    eString::Equip,
+    eString::Equipped,
+    eString::MaxLevel,
+    eString::BuyToUpgrade,
+    eString::Achievements,
+    eString::Best,
+    eString::ChooseFish,
 };
 
 } // namespace tidalo

@@ -4,8 +4,15 @@
 
 #include "core/console.h"
 #include "core/text_format.h"
+#include "engine/camera/camera.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
+#include "engine/services/mobile_ads.h"
+#include "engine/ui/widgets.h"
+#include "game/data/database/user_database_manager.h"
+#include "game/data/records/user_item_db.h"
+#include "game/data/records/user_player_db.h"
+#include "game/data/tables/game_table_manager.h"
 #include "game/flow/game_report.h"
 #include "game/flow/game_scene_manager.h"
 #include "game/flow/game_scenes.h"
@@ -13,6 +20,9 @@
 #include "game/flow/msg/game_msgs.h"
 #include "game/flow/run/run_game.h"
 #include "game/player/player.h"
+#include "game/ui/e_window.h"
+#include "game/ui/game_ui_loading_manager.h"
+#include "game/ui/game_ui_manager.h"
 #include "game/world/objects/obstacle_object.h"
 
 namespace tidalo {
@@ -36,8 +46,59 @@ double gameTime() {
     return engine::Engine::current().time().time();
 }
 
-void post(RunGameStateMachine::eState state) {
-    if (GameMsgManager* bus = GameMsgManager::instance()) bus->addMsg(MsgSetRunGameState(state, {}));
+// Seconds between two taps, and the most fish-window rounds in one lobby visit.
+constexpr double kTapGap = 0.3;
+constexpr double kWindowLinger = 0.6;
+constexpr int kMaxSpendRounds = 4;
+constexpr int kCoin = 1;
+
+int coins() {
+    const UserItemDB* db = DBHelper::getDB<UserItemDB>(eDB::Item);
+    return db ? db->getCount(kCoin) : 0;
+}
+
+// The open window of `path` when it is on top, shown and not in a transition.
+UIGameWindow* readyWindow(const char* path) {
+    if (!GameUIManager::isInstantiated()) return nullptr;
+    GameUIManager* ui = GameUIManager::instance();
+    UIGameWindow* w = ui ? ui->getWindowByPath<UIGameWindow>(path) : nullptr;
+    if (!w || ui->topGameWindow() != w || !w->gameObject().activeInHierarchy()) return nullptr;
+    if (engine::GameObject* block = w->screenBlock(); block && block->activeSelf()) return nullptr;
+    if (GameUILoadingManager::isInstantiated())
+        if (GameUILoadingManager* loading = GameUILoadingManager::instance();
+            loading && loading->loadingCount() > 0)
+            return nullptr;
+    return w;
+}
+
+engine::Button* findButton(engine::Transform& root, std::string_view name) {
+    if (root.gameObject().name() == name && root.gameObject().activeInHierarchy())
+        if (auto* b = root.gameObject().getComponent<engine::Button>()) return b;
+    for (engine::Transform* child : root.children())
+        if (engine::Button* b = findButton(*child, name)) return b;
+    return nullptr;
+}
+
+// The next fish of the table the player does not own and can pay for, or 0.
+int affordableFish() {
+    const UserPlayerDB* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
+    const PlayerTable* table = GameTableManager::instance().playerTable();
+    if (!players || !table) return 0;
+    for (const PlayerRow& row : table->rows())
+        if (!players->isAcquired(row.id()) && row.purchasePrice() <= coins()) return row.id();
+    return 0;
+}
+
+// Whether the equipped fish's next ability level is affordable.
+bool affordableUpgrade() {
+    const UserPlayerDB* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
+    const PlayerAbilityTable* table = GameTableManager::instance().playerAbilityTable();
+    if (!players || !table) return false;
+    const int fish = players->curPlayerId();
+    if (!players->isAcquired(fish) || players->isMaxAbility(fish)) return false;
+    const PlayerAbilityRow* cur = table->getRow(players->getAbilityId(fish));
+    const PlayerAbilityRow* next = cur ? table->getRow(cur->nextId()) : nullptr;
+    return next && next->upgradeCost() <= coins();
 }
 } // namespace
 
@@ -58,9 +119,17 @@ void AutoPlay::update() {
         const int previous = m_lastState;
         m_lastState = static_cast<int>(state);
         m_stateEnteredAt = gameTime();
+        if (state == eState::Revive && previous == static_cast<int>(eState::Die)) m_revived = true;
+        if (state == eState::Lobby) {
+            m_spentThisLobby = false;
+            m_spendPhase = 0;
+            m_spendRounds = 0;
+        }
+        if (state == eState::Start) m_itemsTaken = false;
         if (state == eState::Play && previous == static_cast<int>(eState::Start)) {
             m_runStartedAt = gameTime();
             m_revived = false;
+            m_resultCounted = false;
             m_judgedHazard.reset();
             m_hazardSeen = false;
             m_poisonHits = 0;
@@ -77,18 +146,45 @@ void AutoPlay::update() {
     }
     const double inState = gameTime() - m_stateEnteredAt;
 
+    countCoins();
+    if (tapping()) return;
+    // An advertisement over the game: watch it to its reward (or its countdown), then close it.
+    if (engine::MobileAds& ads = engine::MobileAds::current(); ads.isShowing()) {
+        setHeld(false);
+        const auto shown = ads.presentation();
+        if (shown &&
+            (shown->rewardEarned || (shown->format != engine::AdFormat::Rewarded && shown->closable))) {
+            const engine::Rect r = ads.layout().closeButton;
+            tapAt({r.x + r.width * 0.5f, r.y + r.height * 0.5f}, "AdClose");
+        }
+        return;
+    }
+
     switch (state) {
     case eState::Lobby:
         setHeld(false);
         if (m_finishedRuns >= m_settings.runs) {
-            if (!m_quitRequested) engine::Engine::current().requestQuit();
+            if (!m_quitRequested) {
+                writeCoins();
+                engine::Engine::current().requestQuit();
+            }
             m_quitRequested = true;
         } else if (inState >= kLobbyPause) {
-            post(eState::Start);
+            if (m_settings.spend && !m_spentThisLobby && spendStep(*run)) break;
+            tapButton(eWindow::LobbyWindow, "ButtonStart");
         }
         break;
     case eState::Start:
-        if (inState >= kItemSelectPause) post(eState::Play);
+        if (inState < kItemSelectPause) break;
+        // A thrifty player takes a shield along when it has one to spare.
+        if (m_settings.spend && !m_itemsTaken) {
+            const UserItemDB* db = DBHelper::getDB<UserItemDB>(eDB::Item);
+            if (!db || db->getCount(static_cast<int32_t>(eItem::Shield)) < 1 ||
+                tapButton(eWindow::ItemSelectWindow, "ButtonItemShield"))
+                m_itemsTaken = true;
+            break;
+        }
+        tapButton(eWindow::ItemSelectWindow, "ButtonConfirm");
         break;
     case eState::Play:
     case eState::Revive:
@@ -97,17 +193,129 @@ void AutoPlay::update() {
     case eState::Die:
         setHeld(false);
         if (inState < kDeathPause) break;
-        // The first death of a run comes with an offer; taking it uses the run's one revive.
-        if (m_settings.takeRevive && !m_revived && run->reviveCount() > 0) {
-            m_revived = true;
-            post(eState::Revive);
-        } else {
-            finishRun(*run);
+        if (readyWindow(eWindow::ReviveWindow)) {
+            // The first death of a run comes with an offer; taking it uses the run's one revive.
+            const int cost = GameTableManager::instance().getConfigIntValue(eCommon::ReviveCost);
+            // Offline (headless runs never reach the ad network) only the coin revive can work, so
+            // without the coins the bot gives up.
+            tapButton(eWindow::ReviveWindow,
+                      m_settings.takeRevive && coins() >= cost ? "ButtonReviveCoin" : "ButtonGiveUp");
+        } else if (readyWindow(eWindow::ResultWindow)) {
+            if (!m_resultCounted) finishRun(*run);
+            m_resultCounted = true;
+            tapButton(eWindow::ResultWindow, "ButtonLobby");
+        } else if (readyWindow(eWindow::ResultAdsWindow)) {
+            tapButton(eWindow::ResultAdsWindow, "ButtonClose");
         }
         break;
     default:
         break;
     }
+}
+
+bool AutoPlay::tapping() {
+    if (!m_releaseDue) return false;
+    m_releaseDue = false;
+    engine::Engine::current().input().injectPointer(false, m_tapAt);
+    return true;
+}
+
+bool AutoPlay::tapButton(const char* path, const char* name) {
+    UIGameWindow* window = readyWindow(path);
+    // Like a person, it looks at a window for a moment before pressing anything on it.
+    const double now = engine::Engine::current().time().unscaledTime();
+    if (window != m_readyWindow.get()) {
+        m_readyWindow = window;
+        m_readySince = now;
+        return false;
+    }
+    if (!window || now - m_readySince < kWindowLinger) return false;
+    engine::Button* button = window ? findButton(window->transform(), name) : nullptr;
+    engine::Graphic* graphic = button ? button->targetGraphic.get() : nullptr;
+    if (!graphic || !button->isInteractable()) return false;
+    const engine::Rect r = graphic->screenRect();
+    if (r.width <= 0 || r.height <= 0) return false;
+    return tapAt({r.x + r.width * 0.5f, r.y + r.height * 0.5f}, name);
+}
+
+bool AutoPlay::tapAt(engine::Vec2 position, const char* name) {
+    const double now = engine::Engine::current().time().unscaledTime();
+    if (now < m_nextTapAt) return false;
+    m_tapAt = position;
+    m_held = false;
+    engine::Engine::current().input().injectPointer(true, m_tapAt);
+    m_releaseDue = true;
+    m_nextTapAt = now + kTapGap;
+    GameReport::get().appendTo("taps", {{"button", name}, {"at", now}});
+    return true;
+}
+
+bool AutoPlay::spendStep(RunGame&) {
+    switch (m_spendPhase) {
+    case 0: {
+        if (m_spendRounds >= kMaxSpendRounds) break;
+        m_spendFish = affordableFish();
+        const UserPlayerDB* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
+        if (!m_spendFish && affordableUpgrade() && players) m_spendFish = players->curPlayerId();
+        if (!m_spendFish) break;
+        ++m_spendRounds;
+        m_spendPhase = 1;
+        return true;
+    }
+    case 1:
+        if (tapButton(eWindow::LobbyWindow, "ButtonPlayerSelect")) m_spendPhase = 2;
+        return true;
+    case 2: {
+        const std::string tile = "ButtonFish" + std::to_string(m_spendFish);
+        if (tapButton(eWindow::PlayerSelectWindow, tile.c_str())) m_spendPhase = 3;
+        return true;
+    }
+    case 3: {
+        const UserPlayerDB* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
+        const bool owned = players && players->isAcquired(m_spendFish);
+        if (tapButton(eWindow::PlayerSelectWindow, owned ? "ButtonUpgrade" : "ButtonBuy")) m_spendPhase = 4;
+        return true;
+    }
+    case 4: {
+        // A fish just bought is the one to swim with.
+        const UserPlayerDB* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
+        if (!players || players->curPlayerId() == m_spendFish || !players->isAcquired(m_spendFish) ||
+            tapButton(eWindow::PlayerSelectWindow, "ButtonEquip"))
+            m_spendPhase = 5;
+        return true;
+    }
+    case 5:
+        if (tapButton(eWindow::PlayerSelectWindow, "ButtonClose")) m_spendPhase = 6;
+        return true;
+    case 6:
+        if (readyWindow(eWindow::LobbyWindow)) m_spendPhase = 0;
+        return true;
+    default:
+        break;
+    }
+    m_spentThisLobby = true;
+    m_spendPhase = 0;
+    return false;
+}
+
+void AutoPlay::countCoins() {
+    if (!DBHelper::getDB<UserItemDB>(eDB::Item)) return;
+    const int now = coins();
+    if (m_coinsStart < 0) {
+        m_coinsStart = m_coinsLast = now;
+        return;
+    }
+    if (now > m_coinsLast) m_coinsGranted += now - m_coinsLast;
+    if (now < m_coinsLast) m_coinsSpent += m_coinsLast - now;
+    m_coinsLast = now;
+}
+
+void AutoPlay::writeCoins() {
+    countCoins();
+    GameReport::get().data()["coins"] = {{"start", std::max(0, m_coinsStart)},
+                                         {"granted", m_coinsGranted},
+                                         {"spent", m_coinsSpent},
+                                         {"end", m_coinsLast}};
 }
 
 bool AutoPlay::checkProgress(const RunGame* run) {
@@ -145,6 +353,7 @@ bool AutoPlay::checkProgress(const RunGame* run) {
 void AutoPlay::giveUp(const std::string& reason) {
     m_failed = true;
     setHeld(false);
+    writeCoins();
     varnik::Console::error("AutoPlay: gave up after {0} of {1} runs: {2}", m_finishedRuns, m_settings.runs,
                            reason);
     GameReport::get().data()["autoplayFailure"] = reason;
@@ -218,13 +427,15 @@ void AutoPlay::finishRun(RunGame& run) {
                              fish ? std::string_view(fish->deathCause()) : std::string_view(),
                              gameTime() - m_runStartedAt, m_poisonHits);
     ++m_finishedRuns;
-    post(eState::Lobby);
 }
 
 void AutoPlay::setHeld(bool held) {
     if (held == m_held) return;
     m_held = held;
-    engine::Engine::current().input().injectPointer(held);
+    // Steering touches land in the middle of the lower screen, clear of the HUD's buttons.
+    const engine::Vec2 lane{static_cast<float>(engine::Camera::screenWidth()) * 0.5f,
+                            static_cast<float>(engine::Camera::screenHeight()) * 0.35f};
+    engine::Engine::current().input().injectPointer(held, lane);
 }
 
 } // namespace tidalo

@@ -12,17 +12,24 @@
 namespace tidalo {
 
 class RunGame;
+class UIGameWindow;
 class Player;
 
-// A built-in player for headless runs: it starts runs from the lobby, steers the fish with the
-// same pointer a person uses, and posts the run states the windows would post (item selection,
-// revive offer, result). Each finished run is appended to the report's "runs". Its choices come
-// from its own generator, seeded once, so the same seed plays the same runs.
+// A built-in player for headless runs: it steers the fish with the same pointer a person uses and
+// moves between runs by tapping the on-screen centres of the open windows' buttons (lobby start,
+// item-select confirm, revive or give up, result lobby or retry), so every run goes through the
+// windows as a person's would. With `spend` it spends coins between runs like a thrifty player.
+// Each finished run is appended to the report's "runs"; the coins it saw granted and spent go to
+// "coins". Its choices come from its own generator, seeded once, so the same seed plays the same
+// runs.
 class AutoPlay : public engine::Behaviour {
 public:
     struct Settings {
         int runs = 1;
         bool takeRevive = false;
+        // Between runs: buy the next fish it can afford, upgrade the equipped fish, take owned
+        // pre-run items into the run.
+        bool spend = false;
         uint32_t seed = 1;
         // Chance of seeing a hazard in time to turn away from it; what makes runs end.
         float reaction = 0.8f;
@@ -56,6 +63,18 @@ private:
     bool checkProgress(const RunGame* run);
     void giveUp(const std::string& reason);
     void setHeld(bool held);
+    // Taps the button `name` of the open window `path` once that window is on top and idle;
+    // true when the tap was started.
+    bool tapButton(const char* path, const char* name);
+    // Presses at `position` (screen pixels) this frame and releases the next; `name` goes to the
+    // report's "taps".
+    bool tapAt(engine::Vec2 position, const char* name);
+    // Runs the two halves of a tap (press this frame, release the next); true while one runs.
+    bool tapping();
+    // One spending step in the lobby; true while there is more to do.
+    bool spendStep(RunGame& run);
+    void countCoins();
+    void writeCoins();
     // The nearest hazard ahead of the fish within `distance`, or none.
     const engine::RaycastHit* hazardAhead(const Player& fish, float distance);
     float uniform(float from, float to) { return std::uniform_real_distribution<float>(from, to)(m_random); }
@@ -91,6 +110,25 @@ private:
     bool m_hazardSeen = false;
     float m_hazardY = 0;
     std::vector<engine::RaycastHit> m_hits;
+    // Taps: the position of the press, whether the release is due, and when the next may start.
+    engine::Vec2 m_tapAt;
+    bool m_releaseDue = false;
+    double m_nextTapAt = 0;
+    bool m_resultCounted = false;
+    // The window last seen ready for a tap, and since when.
+    engine::Ref<UIGameWindow> m_readyWindow;
+    double m_readySince = 0;
+    // Spending in the current lobby visit: 0 idle, then the steps of the fish window.
+    int m_spendPhase = 0;
+    int m_spendFish = 0;
+    int m_spendRounds = 0;
+    bool m_itemsTaken = false;
+    bool m_spentThisLobby = false;
+    // Coins: at the first look, and every rise and fall since.
+    int m_coinsStart = -1;
+    int m_coinsLast = 0;
+    long long m_coinsGranted = 0;
+    long long m_coinsSpent = 0;
 };
 
 } // namespace tidalo

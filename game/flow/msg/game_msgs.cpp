@@ -1,6 +1,7 @@
 #include "game/flow/msg/game_msgs.h"
 
 #include "core/console.h"
+#include "game/flow/chest/chest_controller.h"
 #include "game/flow/game_scene_manager.h"
 #include "game/flow/game_scenes.h"
 #include "game/player/player.h"
@@ -80,6 +81,23 @@ MsgSetDayEvaluate::MsgSetDayEvaluate(float evaluate) {
     GameSceneManager* manager = GameSceneManager::instance();
     PlayScene* play = manager ? manager->getCurrentScene<PlayScene>() : nullptr;
     if (DayController* day = play ? play->dayController() : nullptr) day->setDayEvaluate(evaluate);
+}
+
+namespace {
+ChestController* currentChestController() {
+    RunGame* run = currentRunGame();
+    return run ? run->chestController() : nullptr;
+}
+} // namespace
+
+MsgResetChestController::MsgResetChestController() {
+    if (ChestController* chests = currentChestController()) chests->reset();
+}
+MsgPauseChestController::MsgPauseChestController() {
+    if (ChestController* chests = currentChestController()) chests->pause();
+}
+MsgResumeChestController::MsgResumeChestController() {
+    if (ChestController* chests = currentChestController()) chests->resume();
 }
 
 } // namespace tidalo

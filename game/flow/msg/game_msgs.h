@@ -61,6 +61,20 @@ public:
     explicit MsgCameraShake(std::string_view presetName);
 };
 
+// The lobby chest: removed (run start, opened), stood still and let go while its window is up.
+class MsgResetChestController : public varnik::Msg {
+public:
+    MsgResetChestController();
+};
+class MsgPauseChestController : public varnik::Msg {
+public:
+    MsgPauseChestController();
+};
+class MsgResumeChestController : public varnik::Msg {
+public:
+    MsgResumeChestController();
+};
+
 // Moves the current play scene's day clock to `evaluate` (clamped to [0, 1]).
 class MsgSetDayEvaluate : public varnik::Msg {
 public:

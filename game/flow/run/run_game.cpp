@@ -6,6 +6,7 @@
 #include "engine/physics/rigidbody.h"
 #include "game/data/tables/game_table_manager.h"
 #include "game/flow/camera/intro_cut_scene.h"
+#include "game/flow/chest/chest_controller.h"
 #include "game/flow/msg/game_msg_manager.h"
 #include "game/flow/msg/ui_msgs.h"
 #include "game/player/player.h"
@@ -167,6 +168,14 @@ void RunGame::lateUpdate() {
     if (CameraController* camera = m_cameraController.get()) camera->lateUpdate();
     // The world streams once the fish and the camera have moved.
     if (Map* map = m_map.get()) map->driveLateUpdate();
+}
+
+ChestController* RunGame::chestController() const {
+    return m_chestController.get();
+}
+
+void RunGame::setChestController(ChestController* chests) {
+    m_chestController = chests;
 }
 
 Map* RunGame::map() const {

@@ -13,6 +13,7 @@
 
 namespace tidalo {
 
+class ChestController;
 class Map;
 class Player;
 
@@ -79,6 +80,8 @@ public:
     // Map.initialize() and Map.reset(), when there is a map.
     void loadMap();
     void resetMap();
+    ChestController* chestController() const;
+    void setChestController(ChestController* chests);
     CameraController* cameraController() const { return m_cameraController.get(); }
     void setCameraController(CameraController* camera) { m_cameraController = camera; }
     engine::Transform* cameraLobbyPoint() const { return m_cameraLobbyPoint.get(); }
@@ -122,6 +125,7 @@ protected:
 
 private:
     engine::Ref<CameraController> m_cameraController;
+    engine::Ref<ChestController> m_chestController;
     engine::Ref<engine::Transform> m_playerStartPoint;
     engine::Ref<Player> m_player;
     engine::Ref<Map> m_map;

@@ -3,12 +3,16 @@
 #include "game/data/database/user_database_manager.h"
 #include "game/data/records/user_player_db.h"
 #include "game/data/tables/game_table_manager.h"
+#include "game/flow/chest/chest_controller.h"
 #include "game/flow/game_report.h"
 #include "game/flow/msg/game_msg_manager.h"
 #include "game/flow/msg/game_msgs.h"
 #include "game/flow/run/run_game.h"
 #include "game/player/player.h"
 #include "game/sound/game_sound_manager.h"
+#include "game/ui/ui_run_windows.h"
+#include "game/ui/window_create_data.h"
+#include "game/ui/window_helper.h"
 #include "game/world/day/day_controller.h"
 
 namespace tidalo {
@@ -104,9 +108,11 @@ void RunGameStateMachineLobby::begin(const varnik::Args&) {
         run->resetPlayer();
         run->resetGame();
         resetDay();
+        WindowHelper::openLobbyWindow<UILobbyWindow>(std::make_shared<UILobbyWindowCreateData>());
     }
     GameSoundManager::playSE(eResource::SE_SeaWave, 1, 0, true, 0.35f);
     GameSoundManager::playSE(eResource::SE_Birds, 1, 0, true, 0.2f);
+    if (ChestController* chests = run->chestController()) chests->checkAndShow(*run);
 }
 
 void RunGameStateMachineStart::begin(const varnik::Args&) {
@@ -116,19 +122,24 @@ void RunGameStateMachineStart::begin(const varnik::Args&) {
     run->setPlayCountWithChest(run->playCountWithChest() + 1);
     run->setPlayCountWithResultAds(run->playCountWithResultAds() + 1);
     run->setCameraState(CameraController::eState::Play);
+    WindowHelper::openItemSelectWindow<UIItemSelectWindow>();
 }
 
 void RunGameStateMachineStart::end() {
     RunGame* run = m_runGame.get();
-    Player* fish = run ? run->player() : nullptr;
-    if (!fish) return;
-    fish->setState(ePlayerState::Move);
-    fish->useItem(eItem::Rocket);
+    if (Player* fish = run ? run->player() : nullptr) {
+        fish->setState(ePlayerState::Move);
+        fish->useItem(eItem::Rocket);
+    }
+    // Opened once; later runs find it open and their request does nothing.
+    if (GameUIManager* ui = GameUIManager::instance(); ui && !ui->isOpenedByPath(eWindow::RunGameWindow))
+        WindowHelper::openRunGameWindow<UIRunGameWindow>();
 }
 
 void RunGameStateMachinePlay::begin(const varnik::Args&) {
     GameSoundManager::playBgm(GameTableManager::instance().getConfigIntValue(eCommon::PlayBgmResId), 1, 0,
                               true);
+    if (GameMsgManager* bus = GameMsgManager::instance()) bus->addMsg(MsgResetChestController());
 }
 
 void RunGameStateMachineDie::begin(const varnik::Args&) {
@@ -147,7 +158,14 @@ engine::Routine RunGameStateMachineDie::coDie() {
     RunGame* run = m_runGame.get();
     if (!run) co_return;
     // The offer itself uses up the run's single revive.
-    if (run->reviveCount() <= 0) run->increaseReviveCount();
+    if (run->reviveCount() <= 0) {
+        run->increaseReviveCount();
+        WindowHelper::openReviveWindow<UIReviveWindow>();
+        co_return;
+    }
+    auto data = std::make_shared<UIResultAchieveWindowCreateData>();
+    data->resultData = run->getResult();
+    WindowHelper::openResultAchieveWindow<UIResultAchieveWindow>(data);
 }
 
 void RunGameStateMachineRevive::begin(const varnik::Args&) {

@@ -27,6 +27,9 @@
 #include "game/flow/run/run_game.h"
 #include "game/flow/scene_names.h"
 #include "game/player/player.h"
+#include "game/ui/e_window.h"
+#include "game/ui/game_ui_manager.h"
+#include "game/ui/ui_run_windows.h"
 
 namespace {
 
@@ -41,8 +44,9 @@ tidalo::RunGame* currentRun() {
     return scene ? scene->runGame() : nullptr;
 }
 
-void post(RunGameStateMachine::eState state) {
-    if (auto* bus = tidalo::GameMsgManager::instance()) bus->addMsg(tidalo::MsgSetRunGameState(state, {}));
+template <class W> W* openWindow(const char* path) {
+    tidalo::GameUIManager* ui = tidalo::GameUIManager::instance();
+    return ui ? ui->getWindowByPath<W>(path) : nullptr;
 }
 
 // The window's frames on virtual time, as the game's loop runs them.
@@ -101,10 +105,16 @@ void playInTheWindow() {
         engine,
         [] { return currentRun() && currentRun()->getCurState() == RunGameStateMachine::eState::Lobby; },
         60 * 60));
+    // Through the windows, as a person starts a run: the lobby's start, the item select's confirm.
     frames(engine, 30);
-    post(RunGameStateMachine::eState::Start);
+    ASSERT_TRUE(framesUntil(
+        engine, [] { return openWindow<tidalo::UILobbyWindow>(tidalo::eWindow::LobbyWindow); }, 600));
+    openWindow<tidalo::UILobbyWindow>(tidalo::eWindow::LobbyWindow)->onStartGame();
+    ASSERT_TRUE(framesUntil(
+        engine, [] { return openWindow<tidalo::UIItemSelectWindow>(tidalo::eWindow::ItemSelectWindow); },
+        600));
     frames(engine, 30);
-    post(RunGameStateMachine::eState::Play);
+    openWindow<tidalo::UIItemSelectWindow>(tidalo::eWindow::ItemSelectWindow)->onUse();
     ASSERT_TRUE(framesUntil(
         engine,
         [] { return currentRun() && currentRun()->getCurState() == RunGameStateMachine::eState::Play; },

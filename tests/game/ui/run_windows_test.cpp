@@ -1,0 +1,420 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "content/scenes.h"
+#include "core/data/aes.h"
+#include "engine/backends/headless/headless_backend.h"
+#include "engine/camera/camera.h"
+#include "engine/engine.h"
+#include "engine/platform.h"
+#include "engine/resources.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/widgets.h"
+#include "game/data/database/user_database_manager.h"
+#include "game/data/economy/economy_tables.h"
+#include "game/data/economy/system_random.h"
+#include "game/data/records/user_item_db.h"
+#include "game/data/records/user_player_db.h"
+#include "game/data/tables/game_table_manager.h"
+#include "game/flow/chest/chest_controller.h"
+#include "game/flow/game_report.h"
+#include "game/flow/msg/game_msg_manager.h"
+#include "game/flow/msg/game_msgs.h"
+#include "game/flow/run/run_game.h"
+#include "game/flow/scene_names.h"
+#include "game/flow/settings.h"
+#include "game/ui/e_window.h"
+#include "game/ui/game_ui_loading_manager.h"
+#include "game/ui/game_ui_manager.h"
+#include "game/ui/screen_fit.h"
+#include "game/ui/ui_marker.h"
+#include "game/ui/ui_run_windows.h"
+
+namespace tidalo::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+using eState = RunGameStateMachine::eState;
+
+engine::Button* findButton(engine::Transform& root, const std::string& name) {
+    if (root.gameObject().name() == name && root.gameObject().activeInHierarchy())
+        if (auto* b = root.gameObject().getComponent<engine::Button>()) return b;
+    for (engine::Transform* child : root.children())
+        if (engine::Button* b = findButton(*child, name)) return b;
+    return nullptr;
+}
+
+// The whole game booted into the lobby of the play scene, in a data folder of its own.
+struct RunWindowsTest : ::testing::Test {
+    engine::Engine engine;
+    engine::FrameDriver driver{engine};
+    fs::path data = fs::temp_directory_path() / ("tidalo-runwin-" + std::to_string(::getpid()));
+    RunGame* run = nullptr;
+
+    void SetUp() override {
+        fs::remove_all(data);
+        engine::Platform::setPersistentDataPath(data);
+        engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
+        GameReport::get().reset();
+        seedGameRandom(1);
+        content::registerAll(engine);
+        engine.loadScene(eScene::Start);
+        ASSERT_TRUE(driver.until(
+            [] { return currentRunGame() && currentRunGame()->getCurState() == eState::Lobby; }, 60 * 120));
+        run = currentRunGame();
+        ASSERT_TRUE(ready(eWindow::LobbyWindow));
+    }
+    void TearDown() override {
+        engine::Resources::clearTemplates();
+        fs::remove_all(data);
+    }
+
+    static GameUIManager& ui() { return *GameUIManager::instance(); }
+    template <class W = UIGameWindow> static W* window(const char* path) {
+        return ui().getWindowByPath<W>(path);
+    }
+    static UserItemDB& items() { return *DBHelper::getDB<UserItemDB>(eDB::Item); }
+    static int coins() { return items().getCount(1); }
+    static void post(eState s) { GameMsgManager::instance()->addMsg(MsgSetRunGameState(s, {})); }
+
+    // Waits until the window is on top and out of its transition.
+    bool ready(const char* path) {
+        return driver.until(
+            [path] {
+                UIGameWindow* w = window(path);
+                GameUILoadingManager* loading = GameUILoadingManager::instance();
+                return w && ui().topGameWindow() == w && !w->screenBlock()->activeSelf() &&
+                       (!loading || loading->loadingCount() == 0);
+            },
+            60 * 10);
+    }
+    engine::Vec2 centre(const char* path, const char* button) {
+        UIGameWindow* w = window(path);
+        engine::Button* b = w ? findButton(w->transform(), button) : nullptr;
+        EXPECT_NE(b, nullptr) << button;
+        if (!b) return {-1, -1};
+        const engine::Rect r = b->targetGraphic->screenRect();
+        return {r.x + r.width / 2, r.y + r.height / 2};
+    }
+    // A press and a release at the button's on-screen centre, as a finger makes them.
+    void tap(engine::Vec2 at) {
+        engine.input().injectPointer(true, at);
+        driver.frame();
+        engine.input().injectPointer(false, at);
+        driver.frame();
+    }
+    void tap(const char* path, const char* button) { tap(centre(path, button)); }
+
+    // From the lobby into a run, through the lobby's start and the item select's confirm.
+    void startRun() {
+        tap(eWindow::LobbyWindow, "ButtonStart");
+        ASSERT_TRUE(ready(eWindow::ItemSelectWindow));
+        tap(eWindow::ItemSelectWindow, "ButtonConfirm");
+        ASSERT_TRUE(driver.until([this] { return run->getCurState() == eState::Play; }, 60 * 5));
+    }
+};
+
+} // namespace
+
+TEST(ScreenFitTest, CanvasMatchFollowsTheScreenProportions) {
+    using Mode = CanvasMatchWidthOrHeight::eMode;
+    struct Case {
+        int w, h;
+        float portrait, autoMatch;
+    };
+    for (const Case& c : {Case{1080, 1920, 0, 1}, Case{1440, 2000, 1, 1}, Case{1000, 2000, 0, 0},
+                          Case{900, 2000, 0, 0}, Case{1200, 2000, 1, 1}}) {
+        EXPECT_EQ(CanvasMatchWidthOrHeight::matchFor(Mode::Portrait, c.w, c.h), c.portrait)
+            << c.w << "x" << c.h;
+        EXPECT_EQ(AutoReferenceResolutionMatch::matchFor(c.w, c.h), c.autoMatch) << c.w << "x" << c.h;
+    }
+    EXPECT_EQ(CanvasMatchWidthOrHeight::matchFor(Mode::Landscape, 1600, 1000), 0);
+    EXPECT_EQ(CanvasMatchWidthOrHeight::matchFor(Mode::Landscape, 2000, 1000), 1);
+}
+
+TEST_F(RunWindowsTest, TheSceneCanvasMatchesWidthOrHeightAndTheSafeAreaInsetsTheWindows) {
+    engine::GameObject* root = ui().getCanvas();
+    ASSERT_NE(root, nullptr);
+    auto* canvas = root->getComponent<engine::Canvas>();
+    auto* match = root->getComponent<CanvasMatchWidthOrHeight>();
+    ASSERT_TRUE(canvas && match);
+    engine::Camera::setScreenSize(1080, 1920);
+    match->apply();
+    EXPECT_EQ(canvas->matchWidthOrHeight, 0);
+    engine::Camera::setScreenSize(1440, 2000);
+    match->apply();
+    EXPECT_EQ(canvas->matchWidthOrHeight, 1);
+    engine::Camera::setScreenSize(1080, 1920);
+    match->apply();
+
+    // A 96 px notch at the top pulls the lobby's content down by that share of the screen.
+    ScreenSafeArea::setInsets({0, 96, 0, 0});
+    driver.frame();
+    engine::Transform* safe = window(eWindow::LobbyWindow)->transform().find("SafeArea");
+    ASSERT_NE(safe, nullptr);
+    EXPECT_NEAR(static_cast<engine::RectTransform*>(safe)->anchorMax.y, 1 - 96.0f / 1920, 1e-5);
+    ScreenSafeArea::setInsets({0, 0, 0, 0});
+    driver.frame();
+    EXPECT_NEAR(static_cast<engine::RectTransform*>(safe)->anchorMax.y, 1, 1e-5);
+}
+
+TEST_F(RunWindowsTest, TheHudCountsAndThePauseButtonTakesTheTouchButTheSeaDoesNot) {
+    startRun();
+    auto* hud = window<UIRunGameWindow>(eWindow::RunGameWindow);
+    ASSERT_NE(hud, nullptr);
+    hud->setGem(1234567);
+    hud->setDistance(0);
+    EXPECT_EQ(hud->m_textGem->text, "1,234,567");
+    EXPECT_EQ(hud->m_textDistance->text, "0m");
+    run->setDistance(1234.7f);
+    run->addGem(3);
+    EXPECT_EQ(hud->m_textDistance->text, "1,234m");
+    EXPECT_EQ(hud->m_textGem->text, "3");
+    // The pause button is an interface element; the middle of the sea is not, also while the
+    // window is still fading in.
+    engine.input().injectPointer(false, {540, 600});
+    driver.frame();
+    EXPECT_EQ(engine::UISystem::current().raycast({540, 600}), nullptr);
+    ASSERT_TRUE(ready(eWindow::RunGameWindow));
+    const engine::Vec2 pause = centre(eWindow::RunGameWindow, "ButtonPause");
+    engine.input().injectPointer(false, pause);
+    driver.frame();
+    EXPECT_TRUE(engine.input().isPointerOverInterface());
+    engine.input().injectPointer(false, {540, 600});
+    driver.frame();
+    engine::Graphic* hit = engine::UISystem::current().raycast({540, 600});
+    EXPECT_EQ(hit, nullptr) << (hit ? hit->gameObject().name() + " under " +
+                                          hit->transform().parent()->gameObject().name()
+                                    : "");
+}
+
+TEST_F(RunWindowsTest, ReviveIsOfferedOnceAndTheResultCoinsAreGrantedOnceAndSaved) {
+    startRun();
+    const int startCoins = coins();
+    ASSERT_GE(startCoins, GameTableManager::instance().getConfigIntValue(eCommon::ReviveCost));
+    // First death: the revive window, one second later. Two taps on the coin revive, the second
+    // during the window's closing: one revive, paid once.
+    post(eState::Die);
+    driver.seconds(0.9);
+    EXPECT_EQ(window(eWindow::ReviveWindow), nullptr);
+    ASSERT_TRUE(ready(eWindow::ReviveWindow));
+    EXPECT_EQ(run->reviveCount(), 1);
+    const engine::Vec2 revive = centre(eWindow::ReviveWindow, "ButtonReviveCoin");
+    tap(revive);
+    tap(revive);
+    EXPECT_EQ(coins(), startCoins - GameTableManager::instance().getConfigIntValue(eCommon::ReviveCost));
+    EXPECT_EQ(run->getCurState(), eState::Revive);
+    driver.seconds(1.5);
+
+    // Second death of the run: no revive, the result-achievement window and then the result.
+    post(eState::Die);
+    driver.seconds(1.2);
+    EXPECT_EQ(window(eWindow::ReviveWindow), nullptr);
+    auto* achieve = window<UIResultAchieveWindow>(eWindow::ResultAchieveWindow);
+    ASSERT_NE(achieve, nullptr);
+    EXPECT_EQ(achieve->items().size(), 3u) << "one item per track with an achievement left";
+    ASSERT_TRUE(driver.until([] { return window(eWindow::ResultWindow) != nullptr; }, 60 * 10));
+    ASSERT_TRUE(ready(eWindow::ResultWindow));
+    auto* result = window<UIResultWindow>(eWindow::ResultWindow);
+    const int total = result->resultData().score + result->resultData().extraScore;
+    EXPECT_EQ(result->resultData().score,
+              result->resultData().gem + static_cast<int>(result->resultData().distance));
+    EXPECT_EQ(result->coin(), static_cast<int>(std::ceil(total * 0.1)));
+    const int before = coins();
+    const int granted = result->coin();
+    const engine::Vec2 lobby = centre(eWindow::ResultWindow, "ButtonLobby");
+    tap(lobby);
+    tap(lobby);
+    tap(centre(eWindow::ResultWindow, "ButtonRetry"));
+    EXPECT_EQ(coins(), before + granted);
+    // The record saved itself: its file holds the new count.
+    AESSettings::reload();
+    const auto& crypto = AESSettings::get().db();
+    const nlohmann::json saved = nlohmann::json::parse(
+        varnik::AES::decode(engine::readFile(data / "ItemDB.sav").value_or(""), crypto.iv, crypto.key),
+        nullptr, false);
+    ASSERT_TRUE(saved.is_object());
+    EXPECT_EQ(saved["items"]["1"]["count"].get<int>(), before + granted);
+    // The result-ads offer may come first; closing it goes on to the lobby.
+    ASSERT_TRUE(driver.until(
+        [&] {
+            if (UIGameWindow* ads = window(eWindow::ResultAdsWindow);
+                ads && !ads->screenBlock()->activeSelf())
+                tap(eWindow::ResultAdsWindow, "ButtonClose");
+            return run->getCurState() == eState::Lobby;
+        },
+        60 * 10));
+    EXPECT_EQ(coins(), before + granted);
+    EXPECT_TRUE(ready(eWindow::LobbyWindow));
+}
+
+TEST_F(RunWindowsTest, GivingUpLeadsThroughTheResultToARetry) {
+    startRun();
+    post(eState::Die);
+    ASSERT_TRUE(ready(eWindow::ReviveWindow));
+    tap(eWindow::ReviveWindow, "ButtonGiveUp");
+    EXPECT_EQ(run->reviveCount(), 1) << "declining still uses up the offer";
+    ASSERT_TRUE(driver.until([] { return window(eWindow::ResultWindow) != nullptr; }, 60 * 10));
+    ASSERT_TRUE(ready(eWindow::ResultWindow));
+    const int plays = run->playCount();
+    tap(eWindow::ResultWindow, "ButtonRetry");
+    // The result-ads offer may come first; closing it also goes on to the retry.
+    ASSERT_TRUE(driver.until(
+        [&] {
+            if (UIGameWindow* ads = window(eWindow::ResultAdsWindow);
+                ads && !ads->screenBlock()->activeSelf())
+                tap(eWindow::ResultAdsWindow, "ButtonClose");
+            return run->getCurState() == eState::Start;
+        },
+        60 * 10));
+    EXPECT_EQ(run->playCount(), plays + 1);
+    EXPECT_TRUE(ready(eWindow::ItemSelectWindow));
+}
+
+namespace {
+UIMarker* markerOn(UIGameWindow* w, const char* button) {
+    engine::Button* b = w ? findButton(w->transform(), button) : nullptr;
+    engine::Transform* holder = b ? b->transform().find("Marker") : nullptr;
+    return holder ? holder->gameObject().getComponent<UIMarker>() : nullptr;
+}
+} // namespace
+
+TEST_F(RunWindowsTest, BadgesShowWhenAFishBecomesAffordableAndClearWhenItIsBought) {
+    UIMarker* lobbyFish = markerOn(window(eWindow::LobbyWindow), "ButtonPlayerSelect");
+    ASSERT_NE(lobbyFish, nullptr);
+    EXPECT_EQ(lobbyFish->markerType(), eMarkerType::PlayerAll);
+    ASSERT_FALSE(lobbyFish->isShown()) << "nothing is affordable with the start coins";
+    const auto* fish = GameTableManager::instance().playerTable()->getRow(2);
+    // Exactly the price of the second fish (minus what the player has).
+    items().acquire(1, fish->purchasePrice() - coins());
+    UIMarkerManager::instance()->apply(eMarkerType::PlayerAll);
+    EXPECT_TRUE(lobbyFish->isShown());
+
+    tap(eWindow::LobbyWindow, "ButtonPlayerSelect");
+    ASSERT_TRUE(ready(eWindow::PlayerSelectWindow));
+    UIGameWindow* select = window(eWindow::PlayerSelectWindow);
+    EXPECT_TRUE(markerOn(select, "ButtonFish2")->isShown());
+    EXPECT_FALSE(markerOn(select, "ButtonFish3")->isShown()) << "dearer than the coins";
+    tap(eWindow::PlayerSelectWindow, "ButtonFish2");
+    driver.seconds(0.3);
+    EXPECT_TRUE(markerOn(select, "ButtonBuy")->isShown());
+    tap(eWindow::PlayerSelectWindow, "ButtonBuy");
+    EXPECT_EQ(coins(), 0);
+    EXPECT_FALSE(markerOn(select, "ButtonFish2")->isShown());
+    EXPECT_FALSE(lobbyFish->isShown()) << "the last coins went into the fish";
+
+    // A badge whose type changes leaves its old group.
+    const size_t before = UIMarkerManager::instance()->listenerCount(eMarkerType::PlayerAll);
+    lobbyFish->setData(eMarkerType::AchieveAll, {});
+    EXPECT_EQ(UIMarkerManager::instance()->listenerCount(eMarkerType::PlayerAll), before - 1);
+}
+
+TEST_F(RunWindowsTest, ARefusedPurchaseChangesNothingAndSelectingTheSameFishTwiceDoesNothing) {
+    tap(eWindow::LobbyWindow, "ButtonPlayerSelect");
+    ASSERT_TRUE(ready(eWindow::PlayerSelectWindow));
+    auto* select = window<UIPlayerSelectWindow>(eWindow::PlayerSelectWindow);
+    EXPECT_EQ(select->selectedIndex(), 0) << "the equipped fish is chosen";
+    tap(eWindow::PlayerSelectWindow, "ButtonFish2");
+    driver.seconds(0.3);
+    EXPECT_EQ(select->selectedIndex(), 1);
+    EXPECT_EQ(select->m_infoPanel->playerId(), 2);
+    const int before = coins();
+    const auto* fish = GameTableManager::instance().playerTable()->getRow(2);
+    ASSERT_GT(fish->purchasePrice(), before);
+    tap(eWindow::PlayerSelectWindow, "ButtonBuy");
+    EXPECT_TRUE(ui().isOpenedByPath(eWindow::ToastWindow)) << "the refusal is shown";
+    EXPECT_EQ(coins(), before);
+    EXPECT_FALSE(DBHelper::getDB<UserPlayerDB>(eDB::Player)->isAcquired(2));
+
+    // With the coins the same tap buys it once, however often it is tapped.
+    items().acquire(1, fish->purchasePrice());
+    ASSERT_TRUE(driver.until([] { return !ui().isOpenedByPath(eWindow::ToastWindow); }, 60 * 5));
+    ASSERT_TRUE(ready(eWindow::PlayerSelectWindow));
+    const engine::Vec2 buy = centre(eWindow::PlayerSelectWindow, "ButtonBuy");
+    tap(buy);
+    tap(buy);
+    EXPECT_TRUE(DBHelper::getDB<UserPlayerDB>(eDB::Player)->isAcquired(2));
+    EXPECT_EQ(coins(), before);
+}
+
+namespace {
+// Dies at once and leaves through give up and the result's lobby button.
+void finishRun(RunWindowsTest& t) {
+    t.post(eState::Die);
+    ASSERT_TRUE(t.ready(eWindow::ReviveWindow));
+    t.tap(eWindow::ReviveWindow, "ButtonGiveUp");
+    ASSERT_TRUE(
+        t.driver.until([] { return RunWindowsTest::window(eWindow::ResultWindow) != nullptr; }, 60 * 10));
+    ASSERT_TRUE(t.ready(eWindow::ResultWindow));
+    t.tap(eWindow::ResultWindow, "ButtonLobby");
+    ASSERT_TRUE(t.driver.until(
+        [&] {
+            if (UIGameWindow* ads = RunWindowsTest::window(eWindow::ResultAdsWindow);
+                ads && !ads->screenBlock()->activeSelf())
+                t.tap(eWindow::ResultAdsWindow, "ButtonClose");
+            return t.run->getCurState() == eState::Lobby;
+        },
+        60 * 10));
+    ASSERT_TRUE(t.ready(eWindow::LobbyWindow));
+}
+} // namespace
+
+TEST_F(RunWindowsTest, ARunCountChestDriftsThroughTheLobbyAfterItsRunAndGoesAtTheNextStart) {
+    ChestController* chests = run->chestController();
+    ASSERT_NE(chests, nullptr);
+    // The second chest row wants four runs; two are already counted.
+    const ChestRow* row = GameTableManager::instance().chestTable()->getRow(2);
+    ASSERT_EQ(row->type(), eChest::PlayCount);
+    ASSERT_EQ(row->typeValue(), 4);
+    run->setPlayCountWithChest(2);
+    startRun();
+    finishRun(*this);
+    EXPECT_EQ(chests->chest(), nullptr) << "three runs are not enough";
+    EXPECT_EQ(run->playCountWithChest(), 3);
+    startRun();
+    finishRun(*this);
+    ASSERT_NE(chests->chest(), nullptr) << "the lobby after the fourth run offers the chest";
+    EXPECT_EQ(chests->chest()->chestRow(), row);
+    EXPECT_EQ(run->playCountWithChest(), 0) << "the counter starts again";
+    ASSERT_NE(chests->uiTracker(), nullptr);
+    // It drifts, except while its window would be up.
+    const float x0 = chests->chest()->transform().position().x;
+    driver.seconds(1);
+    const float x1 = chests->chest()->transform().position().x;
+    EXPECT_NEAR(x1 - x0, 0.5f, 0.05f);
+    GameMsgManager::instance()->addMsg(MsgPauseChestController());
+    driver.seconds(1);
+    EXPECT_FLOAT_EQ(chests->chest()->transform().position().x, x1);
+    GameMsgManager::instance()->addMsg(MsgResumeChestController());
+    // The next lobby entry offers no second chest of the cooling row, and a run start removes it.
+    startRun();
+    EXPECT_EQ(chests->chest(), nullptr);
+    EXPECT_EQ(chests->uiTracker(), nullptr);
+    EXPECT_FALSE(chests->isShowing());
+}
+
+TEST_F(RunWindowsTest, TheLastRunsScoreFeedsTheScoreChest) {
+    startRun();
+    finishRun(*this);
+    // The result window handed over the run's total score, which the lobby then used up or kept.
+    const ChestRow* scoreRow = GameTableManager::instance().chestTable()->getRow(3);
+    ASSERT_EQ(scoreRow->type(), eChest::TotalScore);
+    ChestController* chests = run->chestController();
+    if (chests->chest()) {
+        EXPECT_EQ(chests->chest()->chestRow(), scoreRow);
+        EXPECT_EQ(run->prevScore(), 0);
+    } else {
+        EXPECT_GT(run->prevScore(), 0);
+        EXPECT_LT(run->prevScore(), scoreRow->typeValue());
+    }
+}
+
+} // namespace tidalo::test
