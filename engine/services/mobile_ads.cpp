@@ -7,6 +7,7 @@
 #include "engine/camera/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/platform.h"
 #include "engine/render/screen_mesh.h"
 
 namespace engine {
@@ -330,6 +331,14 @@ MobileAdsSdk& MobileAdsSdk::current() {
         if (g_installed) return *g_installed;
     }
     return MobileAds::current();
+}
+
+bool MobileAdsSdk::reachable() {
+    return Platform::internetReachable() || !current().needsNetwork();
+}
+
+bool MobileAds::needsNetwork() const {
+    return m_core->config.needsNetwork;
 }
 
 void MobileAdsSdk::install(std::shared_ptr<MobileAdsSdk> sdk) {

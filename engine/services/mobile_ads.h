@@ -60,6 +60,9 @@ struct MobileAdsConfig {
     int64_t minValueMicros = 2000;
     int64_t maxValueMicros = 40000;
     std::string currencyCode = "USD";
+    // The stand-in plays the network itself and needs no connection; on, it answers as a real
+    // SDK does while the device is offline (tests of the offline paths).
+    bool needsNetwork = false;
 };
 
 // Handlers of one ad's events. They run on the SDK's worker thread, never on the main thread, as a
@@ -184,7 +187,11 @@ public:
     virtual void setAppPauseOnBackground(bool pause) = 0;
     virtual std::shared_ptr<FullScreenAd> createAd(AdFormat format, std::string unitId) = 0;
     virtual std::shared_ptr<BannerView> createBanner(std::string unitId) = 0;
+    // Whether loads and shows go over the network (a real SDK's do).
+    virtual bool needsNetwork() const { return true; }
 
+    // Whether ads can load and show now: the network is reachable, or the SDK needs none.
+    static bool reachable();
     // The installed SDK, else the current engine's stand-in (MobileAds).
     static MobileAdsSdk& current();
     // None puts the stand-in back.
@@ -226,6 +233,7 @@ public:
     std::shared_ptr<HouseAd> createHouseAd(AdFormat format, std::string unitId);
     // A banner view, hidden until shown; drawn while visible.
     std::shared_ptr<BannerView> createBanner(std::string unitId) override;
+    bool needsNetwork() const override;
 
     // The advertisement on screen, if any (main thread).
     std::optional<AdPresentation> presentation() const;

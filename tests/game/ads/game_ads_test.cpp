@@ -162,9 +162,22 @@ TEST_F(GameAds, RewardedPlacementsAnswerTrueOnlyWhenWatchedToTheEnd) {
     EXPECT_EQ(first, true);
 }
 
+TEST_F(GameAds, TheStandInShowsOfflineForItNeedsNoNetwork) {
+    // Headless runs mark the device offline; the stand-in plays the network itself.
+    engine::Platform::setInternetReachable(false);
+    start();
+    EXPECT_EQ(show(eAdsSystem::Revive, sdk.config().rewardedSeconds + 0.2), true);
+    EXPECT_EQ(show(eAdsSystem::ResultTouch, sdk.config().interstitialSeconds + 0.2), true);
+    EXPECT_TRUE(toasts.empty());
+}
+
 TEST_F(GameAds, FailuresAnswerFalseWithTheirToasts) {
     start();
-    // Offline: the rewarded placement says so, the interstitial stays silent.
+    // Offline behind an SDK that needs the network: the rewarded placement says so, the
+    // interstitial stays silent.
+    engine::MobileAdsConfig networked = sdk.config();
+    networked.needsNetwork = true;
+    sdk.configure(networked);
     engine::Platform::setInternetReachable(false);
     EXPECT_EQ(show(eAdsSystem::Revive, 0), false);
     EXPECT_EQ(toasts, std::vector<eString>{eString::MsgNotConnectNetWork});
@@ -172,6 +185,8 @@ TEST_F(GameAds, FailuresAnswerFalseWithTheirToasts) {
     EXPECT_EQ(show(eAdsSystem::ResultTouch, 0), false);
     EXPECT_EQ(toasts.size(), 1u);
     EXPECT_TRUE(sound.empty()) << "nothing was shown";
+    networked.needsNetwork = false;
+    sdk.configure(networked);
     engine::Platform::setInternetReachable(true);
 
     // No ad ready: Exhausted comes back as false with the loading toast, and nothing waits.
