@@ -10,6 +10,11 @@ namespace tidalo::content {
 
 // Registers the window templates ("UI/Window/...") and the loading screens ("UI/UILoading/...").
 void registerUITemplates();
+// The lobby's shop, chest, achievement, option, pause, consent, tracking and acquire windows
+// (part of registerUITemplates).
+void registerLobbyWindowTemplates();
+// Points the ads manager's toasts and sound pauses and the consent form at the windows.
+void installWindowHooks();
 
 // The scene's interface roots: the canvas tagged "RootCanvas" (windows), the one tagged
 // "MessageBoxCanvas" (message boxes, over the windows) and the global blocker tagged

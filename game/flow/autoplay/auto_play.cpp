@@ -6,6 +6,7 @@
 #include "core/text_format.h"
 #include "engine/engine.h"
 #include "engine/physics/collider.h"
+#include "game/flow/autoplay/auto_tour.h"
 #include "game/flow/game_report.h"
 #include "game/flow/game_scene_manager.h"
 #include "game/flow/game_scenes.h"
@@ -83,7 +84,7 @@ void AutoPlay::update() {
         if (m_finishedRuns >= m_settings.runs) {
             if (!m_quitRequested) engine::Engine::current().requestQuit();
             m_quitRequested = true;
-        } else if (inState >= kLobbyPause) {
+        } else if (inState >= kLobbyPause && !AutoTour::visit(m_finishedRuns)) {
             post(eState::Start);
         }
         break;
