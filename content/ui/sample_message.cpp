@@ -27,6 +27,7 @@ private:
 } // namespace
 
 void registerSampleMessage(engine::Engine& engine) {
+    registerSampleWindow(engine);
     const char* value = std::getenv("TIDALO_SAMPLE_MESSAGE");
     if (!value || !*value) return;
     const int id = std::atoi(value);

@@ -28,4 +28,7 @@ namespace tidalo::content {
 // text in a yes/no message window a moment after it starts (for looking at the windows in
 // every language: LANG picks the language of a first start).
 void registerSampleMessage(engine::Engine& engine);
+// When TIDALO_SAMPLE_WINDOW names one of "shop", "shop-items", "chest", "achieve", "options",
+// "pause", "acquire" or "ad", the play scene opens it a moment after it starts (screenshots).
+void registerSampleWindow(engine::Engine& engine);
 } // namespace tidalo::content

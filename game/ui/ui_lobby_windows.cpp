@@ -199,6 +199,8 @@ void UIAcquireToastWindow::initialize(varnik::UIWindowCreateData* createData) {
     auto* data = dynamic_cast<UIAcquireToastWindowCreateData*>(createData);
     if (data) {
         setText(m_textTitle.get(), data->titleName);
+        if (data->titleName.empty())
+            if (engine::RectTransform* row = m_layoutGroup.get()) row->anchoredPosition = {0, 200};
         if (engine::RectTransform* row = m_layoutGroup.get()) {
             const int n = static_cast<int>(data->spriteNames.size());
             m_itemCount = n;
@@ -248,6 +250,13 @@ void UIShopWindow::build(engine::Transform* frame) {
     uib::closeButton(frame).onClick.addListener([self] {
         if (UIShopWindow* w = self.get()) w->onClose();
     });
+    // The coin balance, in a pill at the bottom.
+    GameObject& balance = uib::node("Balance", frame);
+    uib::place(balance, {0.5f, 0}, {0, 78}, {420, 96});
+    uib::image(balance, uib::kCard, 50).raycastTarget = false;
+    uib::icon(&balance.transform(), "Coin", {0, 0.5f}, {60, 0}, {72, 72}, UISprites::path("icon_coin"));
+    m_textCoins = &uib::label(&balance.transform(), "Count", {0.5f, 0.5f}, {30, 0}, {300, 80}, uib::kHeading,
+                              uib::kInk);
     const char* names[3] = {"ButtonTabNoAds", "ButtonTabCoin", "ButtonTabItem"};
     const eUIString labels[3] = {eUIString::NoAds, eUIString::Coins, eUIString::Items};
     for (int i = 0; i < 3; ++i) {
@@ -263,7 +272,7 @@ void UIShopWindow::build(engine::Transform* frame) {
         auto* rt = page.rectTransform();
         rt->anchorMin = {0, 0};
         rt->anchorMax = {1, 1};
-        rt->setOffsetMin({40, 40});
+        rt->setOffsetMin({40, 140});
         rt->setOffsetMax({-40, -330});
         m_pages[i].root = &page;
         m_pages[i].tabButton = &tab;
@@ -294,7 +303,7 @@ void UIShopWindow::fillPage(eShopType type) {
         const ShopRow* row = shop->getRow(id);
         const RewardRow* reward = rewards ? rewards->getRow(row->rewardId()) : nullptr;
         GameObject& card = uib::node("Row", &page->transform());
-        uib::place(card, {0.5f, 1}, {0, y - 110}, {880, 220});
+        uib::place(card, {0.5f, 1}, {0, y - 102}, {880, 204});
         uib::image(card, uib::kCard, 28).raycastTarget = false;
         GameObject& iconBg = uib::node("IconBg", &card.transform());
         uib::place(iconBg, {0, 0.5f}, {110, 0}, {180, 180});
@@ -330,11 +339,17 @@ void UIShopWindow::fillPage(eShopType type) {
         buy.onClick.addListener([self, id] {
             if (UIShopWindow* w = self.get()) w->onClickRow(id);
         });
-        y -= 240;
+        y -= 222;
     }
 }
 
+void UIShopWindow::refreshBalance() {
+    auto* items = DBHelper::getDB<UserItemDB>(eDB::Item);
+    setText(m_textCoins.get(), groupedNumber(items ? items->getCount(kCoinItemId) : 0));
+}
+
 void UIShopWindow::initialize(varnik::UIWindowCreateData* createData) {
+    refreshBalance();
     for (int i = 0; i < 3; ++i)
         fillPage(static_cast<eShopType>(i));
     UIGameWindow::initialize(createData);
@@ -359,6 +374,7 @@ void UIShopWindow::refreshWindow() {
 void UIShopWindow::lateUpdate() {
     if (!m_dirty) return;
     m_dirty = false;
+    refreshBalance();
     for (int i = 0; i < 3; ++i)
         fillPage(static_cast<eShopType>(i));
     setTab(m_tab);
@@ -664,7 +680,7 @@ void UIAchieveWindow::buildList() {
         const bool rewarded = players->isRewarded(m_playerId, m_trackId, id);
         const bool can = players->canReward(m_playerId, m_trackId, id);
         GameObject& card = uib::node("Achieve", &list->transform());
-        uib::place(card, {0.5f, 1}, {0, y - 78}, {900, 150});
+        uib::place(card, {0.5f, 1}, {0, y - 68}, {900, 136});
         uib::image(card, rewarded ? Color{0.88f, 0.92f, 0.93f, 1} : uib::kCard, 26).raycastTarget = false;
         auto& group = card.addComponent<engine::CanvasGroup>();
         group.alpha = rewarded ? 0.5f : 1;
@@ -687,12 +703,13 @@ void UIAchieveWindow::buildList() {
                 sprite = item->iconName();
             uib::icon(&b.transform(), "Reward", {0, 0.5f}, {44, 0}, {52, 52}, UISprites::path(sprite));
             setText(label, groupedNumber(row->rewardValue()));
+            if (!can) label->color = uib::kInk;
             if (!can) uib::icon(&b.transform(), "Lock", {1, 1}, {-16, -16}, {48, 48}, "Art/UI/Achieve/Lock");
             b.onClick.addListener([self, id] {
                 if (UIAchieveWindow* w = self.get()) w->onClickAchieve(id);
             });
         }
-        y -= 164;
+        y -= 148;
     }
 }
 

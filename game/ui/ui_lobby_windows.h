@@ -82,7 +82,9 @@ private:
     };
     void fillPage(eShopType type);
     void acquired(const ShopRow& row, const std::vector<RewardGrant>& grants);
+    void refreshBalance();
     Page m_pages[3];
+    engine::Ref<engine::Text> m_textCoins;
     eShopType m_tab = eShopType::NoAds;
     bool m_adPending = false;
     bool m_dirty = false;

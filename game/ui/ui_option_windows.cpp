@@ -7,6 +7,7 @@
 #include "core/console.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
+#include "engine/preferences.h"
 #include "engine/services/url_opener.h"
 #include "game/data/cloud/cloud_data.h"
 #include "game/data/cloud/user_database_cloud.h"
@@ -447,9 +448,12 @@ void UIConsentWindow::answer(bool agreed) {
 }
 
 void WindowConsentPresenter::present(std::function<void(bool agreed)> answer) {
-    // A person answers in the window; scripted runs (virtual time) answer from the preference.
+    // A person answers in the window; scripted runs (virtual time, or a preset answer in the
+    // preference store) answer from the preference.
     engine::Backend* backend = engine::Engine::current().backend();
-    if (GameUIManager::instance() && backend && backend->realTime()) {
+    const bool preset =
+        engine::Preferences::instance().hasKey(engine::PreferenceConsentPresenter::kAnswerKey);
+    if (GameUIManager::instance() && backend && backend->realTime() && !preset) {
         auto data = std::make_shared<UIConsentWindowCreateData>();
         data->answer = answer;
         data->useTouchBlockEvent = false;

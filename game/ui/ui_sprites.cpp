@@ -26,7 +26,7 @@ constexpr Entry kEntries[] = {
     {"icon_chest_gold", "Art/UI/Chest/Gold"},
     {"icon_fish_01", "Art/Fish/Sprat/Body"},
     {"icon_fish_02", "Art/Fish/Wrasse/Body"},
-    {"icon_fish_03", "Art/Fish/Moray/Body"},
+    {"icon_fish_03", "Art/Fish/Moray/Head"},
     {"icon_fish_04", "Art/Fish/FlyingFish/Body"},
     {"icon_fish_05", "Art/Fish/Goldfin/Body"},
     {"icon_fish_06", "Art/Fish/Sailfish/Body"},
