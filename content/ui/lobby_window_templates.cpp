@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "game/ads/game_ads_manager.h"
 #include "game/data/localization/string_helper.h"
+#include "game/flow/game_scenes.h"
 #include "game/sound/game_sound_manager.h"
 #include "game/ui/e_window.h"
 #include "game/ui/ui_build.h"
@@ -86,10 +87,20 @@ void registerLobbyWindowTemplates() {
     add(eWindow::ConsentWindow, [](engine::Transform* p) -> GameObject& {
         return frameWindow<UIConsentWindow>(p, "UIConsentWindow", {900, 800});
     });
-    add(eWindow::AppTrackerWindow, [](engine::Transform* p) -> GameObject& {
-        return frameWindow<UIAppTrackerWindow>(p, "UIAppTrackerWindow", {900, 1000});
-    });
     add(eWindow::AcquireToastWindow, [](engine::Transform* p) -> GameObject& { return acquireToast(p); });
+}
+
+void buildAppTrackerPanel(UIAppTrackerScene& scene) {
+    GameObject& root = uib::node("UIAppTrackerPanel", &scene.transform());
+    uib::stretch(root);
+    uib::image(root, uib::kShade);
+    GameObject& frame = uib::panel(&root.transform(), "Frame", {900, 1000});
+    auto& panel = root.addComponent<UIAppTrackerPanel>();
+    panel.build(&frame.transform());
+    engine::Ref<UIAppTrackerScene> ref(&scene);
+    panel.continueHandler = [ref] {
+        if (UIAppTrackerScene* s = ref.get()) s->onOpenAppTrackingAlert();
+    };
 }
 
 void installWindowHooks() {

@@ -6,6 +6,10 @@ class GameObject;
 class Transform;
 } // namespace engine
 
+namespace tidalo {
+class UIAppTrackerScene;
+}
+
 namespace tidalo::content {
 
 // Registers the window templates ("UI/Window/...") and the loading screens ("UI/UILoading/...").
@@ -13,6 +17,8 @@ void registerUITemplates();
 // The lobby's shop, chest, achievement, option, pause, consent, tracking and acquire windows
 // (part of registerUITemplates).
 void registerLobbyWindowTemplates();
+// The AppTracker scene's explanation panel with its continue button (on the scene's canvas).
+void buildAppTrackerPanel(tidalo::UIAppTrackerScene& scene);
 // Points the ads manager's toasts and sound pauses and the consent form at the windows.
 void installWindowHooks();
 

@@ -23,7 +23,6 @@ struct eWindow {
     static constexpr const char* PauseWindow = "UI/Window/UIPauseWindow/UIPauseWindow";
     static constexpr const char* ShopWindow = "UI/Window/UIShopWindow/UIShopWindow";
     static constexpr const char* ConsentWindow = "UI/Window/UIConsentWindow/UIConsentWindow";
-    static constexpr const char* AppTrackerWindow = "UI/Window/UIAppTrackerWindow/UIAppTrackerWindow";
     static constexpr const char* ToastWindow = "UI/Window/UIToastWindow/UIToastWindow";
     static constexpr const char* ImageToastWindow = "UI/Window/UIToastWindow/UIImageToastWindow";
     static constexpr const char* AcquireToastWindow = "UI/Window/UIToastWindow/UIAcquireToastWindow";

@@ -463,21 +463,21 @@ void WindowConsentPresenter::present(std::function<void(bool agreed)> answer) {
     engine::PreferenceConsentPresenter().present(std::move(answer));
 }
 
-void UIAppTrackerWindow::build(engine::Transform* frame) {
+void UIAppTrackerPanel::build(engine::Transform* frame) {
     uib::icon(frame, "Icon", {0.5f, 1}, {0, -200}, {200, 200}, "Art/UI/Achieve/Trophy");
     GameTextExtension::setText(
         &uib::label(frame, "Desc", {0.5f, 0.5f}, {0, 40}, {780, 400}, uib::kBody, uib::kInk),
         str(eUIString::TrackingExplain));
-    engine::Ref<UIAppTrackerWindow> self(this);
+    engine::Ref<UIAppTrackerPanel> self(this);
     engine::Text* label = nullptr;
     uib::button(frame, "ButtonContinue", uib::kCoral, {0.5f, 0}, {0, 120}, {520, 150}, &label)
         .onClick.addListener([self] {
-            if (UIAppTrackerWindow* w = self.get()) w->onContinue();
+            if (UIAppTrackerPanel* w = self.get()) w->onContinue();
         });
     GameTextExtension::setText(label, str(eUIString::Next));
 }
 
-void UIAppTrackerWindow::onContinue() {
+void UIAppTrackerPanel::onContinue() {
     if (continueHandler) continueHandler();
 }
 

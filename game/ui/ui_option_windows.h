@@ -95,14 +95,13 @@ public:
     void present(std::function<void(bool agreed)> answer) override;
 };
 
-// The tracking explanation before the system's permission question; its button continues.
-class UIAppTrackerWindow : public UIGameWindow {
+// The tracking explanation of the AppTracker scene, before the system's permission question; its
+// button continues (the scene's onOpenAppTrackingAlert).
+class UIAppTrackerPanel : public engine::Behaviour {
 public:
     void build(engine::Transform* frame);
     void onContinue();
-    void back() override {}
-    void onTouchBlockToClose() override {}
-    static inline std::function<void()> continueHandler;
+    std::function<void()> continueHandler;
 };
 
 } // namespace tidalo

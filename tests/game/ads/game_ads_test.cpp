@@ -31,6 +31,7 @@
 #include "game/flow/game_scenes.h"
 #include "game/flow/run/run_game.h"
 #include "game/flow/scene_names.h"
+#include "game/ui/ui_option_windows.h"
 #include "tests/support/log_capture.h"
 
 using namespace tidalo;
@@ -470,8 +471,18 @@ TEST_F(StartUp, AppTrackerRouteAsksThePermissionThenSetsUpAdsAndPlays) {
     EXPECT_EQ(engine.activeSceneName(), eScene::AppTracker) << "it waits for the continue button";
     auto* ui = GameSceneManager::instance()->getCurrentUI<UIAppTrackerScene>();
     ASSERT_NE(ui, nullptr);
-    ui->onOpenAppTrackingAlert();
-    ui->onOpenAppTrackingAlert();
+    // The explanation panel's continue button asks; a second press asks nothing more.
+    auto* panel = engine.findObjectOfType<UIAppTrackerPanel>();
+    ASSERT_NE(panel, nullptr);
+    engine::Button* next = nullptr;
+    for (engine::Transform* t : panel->transform().children())
+        for (engine::Transform* c : t->children())
+            if (c->gameObject().name() == "ButtonContinue")
+                next = c->gameObject().getComponent<engine::Button>();
+    ASSERT_NE(next, nullptr);
+    next->press();
+    next->press();
+    EXPECT_TRUE(ui->continuePressed());
     ASSERT_TRUE(reach(eScene::Play));
     EXPECT_EQ(engine::TrackingPermission::status(), engine::TrackingStatus::Authorized);
     EXPECT_TRUE(GameAdsManager::instance()->initialized());
