@@ -215,8 +215,8 @@ void UIAcquireToastWindow::initialize(varnik::UIWindowCreateData* createData) {
                           UISprites::path(data->spriteNames[static_cast<size_t>(i)]));
                 const int count =
                     i < static_cast<int>(data->counts.size()) ? data->counts[static_cast<size_t>(i)] : 0;
-                auto& t = uib::label(&content.transform(), "Count", {0.5f, 0}, {0, 26}, {200, 56}, uib::kBody,
-                                     uib::kGold);
+                auto& t = uib::label(&content.transform(), "Count", {0.5f, 0}, {0, 10}, {220, 64},
+                                     uib::kHeading, uib::kGold);
                 t.outlineWidth = 4;
                 setText(&t, "x" + groupedNumber(count));
                 startRoutine(coShow(&group, content.rectTransform(), 0.1f + 0.15f * static_cast<float>(i)));
