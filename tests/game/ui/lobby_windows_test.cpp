@@ -191,6 +191,15 @@ TEST_F(LobbyTest, AnAchievementRewardIsPaidOnceWhateverTheTapping) {
     const auto after = UIAchieveWindow::orderedAchieves(fish, 1);
     EXPECT_EQ(after.back(), before[0]);
     EXPECT_EQ(after.front(), before[1]);
+    // Another fish keeps the chosen track and lists that fish's steps.
+    w->selectTrack(2);
+    const int32_t other = fish == 1 ? 2 : 1;
+    w->selectPlayer(other);
+    driver.frame();
+    EXPECT_EQ(w->selectedTrackId(), 2);
+    EXPECT_EQ(w->selectedPlayerId(), other);
+    EXPECT_NE(button(w, "ButtonCollect" + std::to_string(UIAchieveWindow::orderedAchieves(other, 2).front())),
+              nullptr);
     EXPECT_EQ(percentText(33.333f), "33.3%");
     EXPECT_EQ(groupedNumber(1234567), "1,234,567");
 }
