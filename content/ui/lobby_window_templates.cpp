@@ -2,17 +2,22 @@
 
 #include "content/ui/ui_templates.h"
 #include "core/console.h"
+#include "engine/engine.h"
 #include "engine/resources.h"
 #include "engine/services/consent_service.h"
+#include "engine/services/mobile_ads.h"
 #include "engine/ui/image.h"
 #include "game/ads/game_ads_manager.h"
+#include "game/data/localization/font_manager.h"
 #include "game/data/localization/string_helper.h"
 #include "game/flow/game_scenes.h"
+#include "game/flow/scene_names.h"
 #include "game/sound/game_sound_manager.h"
 #include "game/ui/e_window.h"
 #include "game/ui/ui_build.h"
 #include "game/ui/ui_lobby_windows.h"
 #include "game/ui/ui_option_windows.h"
+#include "game/ui/ui_strings.h"
 #include "game/ui/window_helper.h"
 
 namespace tidalo::content {
@@ -118,6 +123,14 @@ void installWindowHooks() {
             sound->resumeAll();
     });
     engine::ConsentService::setPresenter(std::make_shared<WindowConsentPresenter>());
+    // The house advertisement's words in the player's language, once the strings are in (the play
+    // scene comes again after a language switch).
+    engine::Engine::current().addSceneLoadedListener([](const std::string& scene) {
+        if (scene != eScene::Play) return;
+        engine::MobileAds::setLabels({eFont::SpoqaHanSansKR_R,
+                                      StringHelper::get(static_cast<int>(eUIString::Close)),
+                                      StringHelper::get(static_cast<int>(eUIString::Ad))});
+    });
 }
 
 } // namespace tidalo::content

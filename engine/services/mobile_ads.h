@@ -176,6 +176,15 @@ struct AdLayout {
     Rect closeButton;
 };
 
+// Words the house advertisement shows, in the game's language: the font resource to draw them
+// with, the close button's label and the badge that marks the panel as an advertisement. Until
+// they are set the panel carries no text (the countdown's seconds are drawn whenever a font is).
+struct HouseAdLabels {
+    std::string font;
+    std::string close;
+    std::string badge;
+};
+
 // The mobile-ads SDK as the ad units use it.
 class MobileAdsSdk {
 public:
@@ -216,6 +225,7 @@ public:
     // Settings every new instance starts from (the app's --ad-fill lands here).
     static void setDefaultConfig(const MobileAdsConfig& config);
     static MobileAdsConfig defaultConfig();
+    static void setLabels(HouseAdLabels labels);
 
     void configure(const MobileAdsConfig& config);
     MobileAdsConfig config() const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -9,11 +10,13 @@
 #include "core/services/ads/ump.h"
 #include "engine/platform.h"
 #include "engine/preferences.h"
+#include "engine/render/screen_mesh.h"
 #include "engine/services/mobile_ads.h"
 #include "game/ads/game_ads_manager.h"
 #include "game/data/cloud/user_database_cloud.h"
 #include "game/data/database/user_database_manager.h"
 #include "game/data/localization/e_string.h"
+#include "game/data/localization/font_manager.h"
 #include "game/data/localization/string_helper.h"
 #include "game/data/records/user_info_db.h"
 #include "game/data/records/user_item_db.h"
@@ -220,6 +223,21 @@ TEST_F(LobbyTest, TheChestPaysOnceForAWatchedAdAndNothingForOneClosedEarly) {
     button(w, "ButtonWatchAd")->press();
     driver.seconds(1);
     ASSERT_TRUE(sdk.isShowing());
+    // The house advertisement carries its words (glyphs of the interface's atlas, over the
+    // interface's own).
+    auto glyphIndices = [&] {
+        auto& layer = engine.service<engine::ScreenLayer>();
+        layer.build();
+        size_t n = 0;
+        for (const engine::ScreenBatch& b : layer.mesh.batches)
+            if (b.image) n += b.indexCount;
+        return n;
+    };
+    const size_t without = glyphIndices();
+    engine::MobileAds::setLabels({eFont::SpoqaHanSansKR_R, "Close", "Ad"});
+    // "Close", "Ad" and the seconds left: at least six glyphs more.
+    EXPECT_GE(glyphIndices(), without + 6 * 6);
+    engine::MobileAds::setLabels({});
     sdk.closeShowingAd();
     driver.seconds(0.5);
     EXPECT_TRUE(ui().isOpenedByPath(eWindow::ChestWindow));
