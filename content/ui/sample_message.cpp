@@ -5,6 +5,7 @@
 #include "core/console.h"
 #include "engine/engine.h"
 #include "game/data/localization/string_helper.h"
+#include "game/flow/game_scenes.h"
 #include "game/flow/msg/game_msg_manager.h"
 #include "game/flow/msg/ui_msgs.h"
 #include "game/flow/scene_names.h"
@@ -27,6 +28,13 @@ private:
 } // namespace
 
 void registerSampleMessage(engine::Engine& engine) {
+    registerSampleWindow(engine);
+    // The AppTracker scene shows its explanation and continue button.
+    engine.addSceneLoadedListener([](const std::string& scene) {
+        if (scene != eScene::AppTracker) return;
+        if (auto* ui = engine::Engine::current().findObjectOfType<UIAppTrackerScene>())
+            buildAppTrackerPanel(*ui);
+    });
     const char* value = std::getenv("TIDALO_SAMPLE_MESSAGE");
     if (!value || !*value) return;
     const int id = std::atoi(value);

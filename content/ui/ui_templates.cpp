@@ -261,6 +261,8 @@ void registerUITemplates() {
     add(eWindow::ImageToastWindow, [](engine::Transform* p) -> GameObject& {
         return toastWindow<UIImageToastWindow>(p, "UIImageToastWindow", true);
     });
+    registerLobbyWindowTemplates();
+    installWindowHooks();
     const std::string loading = "UI/UILoading/";
     add(loading + eUILoading::Scene, [](engine::Transform* p) -> GameObject& {
         return panelLoading<UILoadingScene>(p, eUILoading::Scene);

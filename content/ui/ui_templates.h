@@ -8,6 +8,7 @@ class Transform;
 
 namespace tidalo {
 class RunGame;
+class UIAppTrackerScene;
 }
 
 namespace tidalo::content {
@@ -18,6 +19,13 @@ void registerUITemplates();
 void registerRunWindowTemplates();
 // The lobby's chest controller with its path, handed to the run.
 void buildChestController(engine::Transform& sceneRoot, RunGame& run);
+// The lobby's shop, chest, achievement, option, pause, consent, tracking and acquire windows
+// (part of registerUITemplates).
+void registerLobbyWindowTemplates();
+// The AppTracker scene's explanation panel with its continue button (on the scene's canvas).
+void buildAppTrackerPanel(tidalo::UIAppTrackerScene& scene);
+// Points the ads manager's toasts and sound pauses and the consent form at the windows.
+void installWindowHooks();
 
 // The scene's interface roots: the canvas tagged "RootCanvas" (windows), the one tagged
 // "MessageBoxCanvas" (message boxes, over the windows) and the global blocker tagged
@@ -31,4 +39,7 @@ namespace tidalo::content {
 // text in a yes/no message window a moment after it starts (for looking at the windows in
 // every language: LANG picks the language of a first start).
 void registerSampleMessage(engine::Engine& engine);
+// When TIDALO_SAMPLE_WINDOW names one of "shop", "shop-items", "chest", "achieve", "options",
+// "pause", "acquire" or "ad", the play scene opens it a moment after it starts (screenshots).
+void registerSampleWindow(engine::Engine& engine);
 } // namespace tidalo::content

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "engine/camera/camera.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/platform.h"
 #include "engine/render/screen_mesh.h"
+#include "engine/ui/font_engine.h"
 
 namespace engine {
 
@@ -16,6 +19,7 @@ constexpr const char* kAdapterClassName = "HouseAdsMediationAdapter";
 
 std::mutex g_defaultMutex;
 MobileAdsConfig g_defaultConfig;
+HouseAdLabels g_labels;
 std::shared_ptr<MobileAdsSdk> g_installed;
 
 MobileAdsConfig sanitized(MobileAdsConfig c) {
@@ -53,6 +57,44 @@ void addQuad(ScreenMesh& mesh, Vec2 a, Vec2 b, Vec2 c, Vec2 d, uint32_t colour) 
 void addRect(ScreenMesh& mesh, const Rect& r, uint32_t colour) {
     addQuad(mesh, {r.x, r.y}, {r.x + r.width, r.y}, {r.x + r.width, r.y + r.height}, {r.x, r.y + r.height},
             colour);
+}
+
+// `text` laid out in `r` (screen pixels) with the glyph atlas of the interface layer.
+void addText(ScreenMesh& mesh, std::string_view text, std::string_view font, const Rect& r, int size,
+             TextAnchor anchor, uint32_t colour) {
+    if (text.empty() || font.empty()) return;
+    static TextLayout layout; // main thread only; keeps its capacity from frame to frame
+    TextSettings s;
+    s.text = text;
+    s.font = font;
+    s.fontSize = size;
+    s.alignment = anchor;
+    s.richText = false;
+    s.wrap = false;
+    s.bestFit = true;
+    s.minSize = std::max(8, size / 2);
+    s.maxSize = size;
+    s.width = r.width;
+    s.height = r.height;
+    FontEngine::current().layout(s, layout);
+    for (const LaidGlyph& g : layout.glyphs) {
+        if (mesh.batches.empty() || mesh.batches.back().image != g.page || mesh.batches.back().sprite ||
+            mesh.batches.back().clip || mesh.batches.back().additive) {
+            ScreenBatch batch;
+            batch.image = g.page;
+            batch.firstIndex = static_cast<uint32_t>(mesh.indices.size());
+            mesh.batches.push_back(batch);
+        }
+        const auto base = static_cast<uint32_t>(mesh.vertices.size());
+        const float x0 = r.x + g.x0, y0 = r.y + g.y0, x1 = r.x + g.x1, y1 = r.y + g.y1;
+        mesh.vertices.push_back({x0, y0, g.u0, g.v0, colour});
+        mesh.vertices.push_back({x1, y0, g.u1, g.v0, colour});
+        mesh.vertices.push_back({x1, y1, g.u1, g.v1, colour});
+        mesh.vertices.push_back({x0, y1, g.u0, g.v1, colour});
+        for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u})
+            mesh.indices.push_back(base + i);
+        mesh.batches.back().indexCount += 6;
+    }
 }
 
 // A bar of `thickness` from `from` to `to`.
@@ -332,6 +374,19 @@ MobileAdsSdk& MobileAdsSdk::current() {
     return MobileAds::current();
 }
 
+bool MobileAdsSdk::reachable() {
+    return Platform::internetReachable() || !current().needsNetwork();
+}
+
+bool MobileAds::needsNetwork() const {
+    return m_core->config.needsNetwork;
+}
+
+void MobileAds::setLabels(HouseAdLabels labels) {
+    std::lock_guard lock(g_defaultMutex);
+    g_labels = std::move(labels);
+}
+
 void MobileAdsSdk::install(std::shared_ptr<MobileAdsSdk> sdk) {
     std::lock_guard lock(g_defaultMutex);
     g_installed = std::move(sdk);
@@ -498,6 +553,25 @@ void MobileAds::buildScreen(ScreenMesh& mesh) const {
     const float inset = b.width * 0.28f, thick = b.width * 0.12f;
     addBar(mesh, {b.x + inset, b.y + inset}, {b.x + b.width - inset, b.y + b.height - inset}, thick, cross);
     addBar(mesh, {b.x + inset, b.y + b.height - inset}, {b.x + b.width - inset, b.y + inset}, thick, cross);
+    // Words: the badge, the seconds left over the countdown bar, the close button's label.
+    std::lock_guard lock(g_defaultMutex);
+    const HouseAdLabels& words = g_labels;
+    const float unit = l.panel.width / 20.0f;
+    const int small = std::max(10, static_cast<int>(unit * 0.9f));
+    addText(mesh, words.badge, words.font,
+            {pn.x + unit * 0.6f, pn.y + pn.height - unit * 1.9f, unit * 4, unit * 1.4f}, small,
+            TextAnchor::MiddleLeft, rgba(20, 28, 40, 220));
+    const double left = std::max(0.0, p.duration - p.elapsed);
+    if (left > 0) {
+        char seconds[16];
+        std::snprintf(seconds, sizeof seconds, "%d", static_cast<int>(std::ceil(left)));
+        const Rect& bar = l.barTrack;
+        addText(mesh, seconds, words.font,
+                {bar.x + bar.width - unit * 3, bar.y + bar.height + unit * 0.3f, unit * 3, unit * 1.4f},
+                small, TextAnchor::MiddleRight, rgba(255, 255, 255, 230));
+    }
+    addText(mesh, words.close, words.font, {b.x - unit * 6.2f, b.y, unit * 6, b.height}, small,
+            TextAnchor::MiddleRight, p.closable ? rgba(20, 28, 40, 230) : rgba(20, 28, 40, 120));
 }
 
 } // namespace engine

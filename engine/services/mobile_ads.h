@@ -60,6 +60,9 @@ struct MobileAdsConfig {
     int64_t minValueMicros = 2000;
     int64_t maxValueMicros = 40000;
     std::string currencyCode = "USD";
+    // The stand-in plays the network itself and needs no connection; on, it answers as a real
+    // SDK does while the device is offline (tests of the offline paths).
+    bool needsNetwork = false;
 };
 
 // Handlers of one ad's events. They run on the SDK's worker thread, never on the main thread, as a
@@ -173,6 +176,15 @@ struct AdLayout {
     Rect closeButton;
 };
 
+// Words the house advertisement shows, in the game's language: the font resource to draw them
+// with, the close button's label and the badge that marks the panel as an advertisement. Until
+// they are set the panel carries no text (the countdown's seconds are drawn whenever a font is).
+struct HouseAdLabels {
+    std::string font;
+    std::string close;
+    std::string badge;
+};
+
 // The mobile-ads SDK as the ad units use it.
 class MobileAdsSdk {
 public:
@@ -184,7 +196,11 @@ public:
     virtual void setAppPauseOnBackground(bool pause) = 0;
     virtual std::shared_ptr<FullScreenAd> createAd(AdFormat format, std::string unitId) = 0;
     virtual std::shared_ptr<BannerView> createBanner(std::string unitId) = 0;
+    // Whether loads and shows go over the network (a real SDK's do).
+    virtual bool needsNetwork() const { return true; }
 
+    // Whether ads can load and show now: the network is reachable, or the SDK needs none.
+    static bool reachable();
     // The installed SDK, else the current engine's stand-in (MobileAds).
     static MobileAdsSdk& current();
     // None puts the stand-in back.
@@ -209,6 +225,7 @@ public:
     // Settings every new instance starts from (the app's --ad-fill lands here).
     static void setDefaultConfig(const MobileAdsConfig& config);
     static MobileAdsConfig defaultConfig();
+    static void setLabels(HouseAdLabels labels);
 
     void configure(const MobileAdsConfig& config);
     MobileAdsConfig config() const;
@@ -226,6 +243,7 @@ public:
     std::shared_ptr<HouseAd> createHouseAd(AdFormat format, std::string unitId);
     // A banner view, hidden until shown; drawn while visible.
     std::shared_ptr<BannerView> createBanner(std::string unitId) override;
+    bool needsNetwork() const override;
 
     // The advertisement on screen, if any (main thread).
     std::optional<AdPresentation> presentation() const;

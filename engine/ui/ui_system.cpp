@@ -5,6 +5,7 @@
 
 #include "engine/camera/camera.h"
 #include "engine/engine.h"
+#include "engine/services/mobile_ads.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/layout.h"
 
@@ -236,8 +237,21 @@ Graphic* UISystem::raycast(Vec2 screen) const {
     return nullptr;
 }
 
+bool UISystem::coveredByAd() const {
+    const MobileAds* ads = Engine::current().findService<MobileAds>();
+    return ads && ads->isShowing();
+}
+
 void UISystem::processPointer() {
     const Input& input = Engine::current().input();
+    // The press that closes an advertisement may have closed it before this runs.
+    const bool adNow = coveredByAd();
+    if (input.getMouseButtonDown(0) && (adNow || m_adLastFrame)) m_gestureOnAd = true;
+    m_adLastFrame = adNow;
+    if (m_gestureOnAd) {
+        if (!input.getMouseButton(0)) m_gestureOnAd = false;
+        return;
+    }
     const Vec2 pos = input.mousePosition();
     Graphic* hit = raycast(pos);
     m_events.process(pos, input.getMouseButton(0), input.getMouseButtonDown(0), input.getMouseButtonUp(0),

@@ -33,7 +33,8 @@ public:
     void build(ScreenMesh& mesh);
     // The topmost raycast target at `screen` (pixels from the bottom-left), or none.
     Graphic* raycast(Vec2 screen) const;
-    bool isPointerOverInterface(Vec2 screen) const { return raycast(screen) != nullptr; }
+    // A full-screen advertisement counts as interface: nothing under it takes the pointer.
+    bool isPointerOverInterface(Vec2 screen) const { return coveredByAd() || raycast(screen) != nullptr; }
 
     EventSystem& events() { return m_events; }
     // Graphics drawn last frame, in drawing order.
@@ -58,6 +59,11 @@ private:
     std::vector<Node> m_nodes;
     std::vector<Graphic*> m_scratch;
     EventSystem m_events;
+    // A press that began while an advertisement covered the screen: its whole gesture, release
+    // included, belongs to the advertisement and reaches no element under it.
+    bool m_gestureOnAd = false;
+    bool m_adLastFrame = false;
+    bool coveredByAd() const;
     int64_t m_lastFrame = -1;
     size_t m_builderIndex = 0;
 };

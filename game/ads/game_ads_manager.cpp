@@ -256,7 +256,7 @@ void GameAdsManager::showPackage(int unitIndex, bool isReward, std::function<voi
     const auto& ids = isReward ? m_rewardPkgIds : m_interstitialPkgIds;
     const auto found = ids.find(unitIndex);
     const int32_t pkgId = found == ids.end() ? -1 : found->second;
-    if (!getPackage(pkgId) || m_isShowing || !(isReward || engine::Platform::internetReachable())) {
+    if (!getPackage(pkgId) || m_isShowing || !(isReward || engine::MobileAdsSdk::reachable())) {
         if (callback) callback(false);
         return;
     }
@@ -306,12 +306,12 @@ void GameAdsManager::stopRewardLoaded(engine::Behaviour* owner) {
 
 engine::Routine GameAdsManager::coRewardLoaded(engine::Ref<engine::Behaviour> owner, LoadCallback callback) {
     const double start = engine::UnbiasedClock::now();
-    if (engine::Platform::internetReachable() && !isRewardLoaded())
+    if (engine::MobileAdsSdk::reachable() && !isRewardLoaded())
         if (varnik::AdMobRewarded* unit = m_unitAdmobReward.get()) unit->request();
     for (;;) {
         engine::Behaviour* o = owner.get();
         if (!o || !o->isActiveAndEnabled()) co_return;
-        if (!engine::Platform::internetReachable()) {
+        if (!engine::MobileAdsSdk::reachable()) {
             callback(eAdsLoadResult::InternetReachable);
             co_return;
         }

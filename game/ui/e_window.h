@@ -22,6 +22,7 @@ struct eWindow {
     static constexpr const char* ChestWindow = "UI/Window/UIChestWindow/UIChestWindow";
     static constexpr const char* PauseWindow = "UI/Window/UIPauseWindow/UIPauseWindow";
     static constexpr const char* ShopWindow = "UI/Window/UIShopWindow/UIShopWindow";
+    static constexpr const char* ConsentWindow = "UI/Window/UIConsentWindow/UIConsentWindow";
     static constexpr const char* ToastWindow = "UI/Window/UIToastWindow/UIToastWindow";
     static constexpr const char* ImageToastWindow = "UI/Window/UIToastWindow/UIImageToastWindow";
     static constexpr const char* AcquireToastWindow = "UI/Window/UIToastWindow/UIAcquireToastWindow";

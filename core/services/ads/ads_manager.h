@@ -8,6 +8,7 @@
 #include "core/services/ads/ads_unit.h"
 #include "core/singleton.h"
 #include "engine/platform.h"
+#include "engine/services/mobile_ads.h"
 
 namespace varnik {
 
@@ -65,7 +66,7 @@ public:
         auto answer = [&](eAdsShowResult r) {
             if (callback) callback(r, eAdsPlayResult::None);
         };
-        if (!engine::Platform::internetReachable()) return answer(eAdsShowResult::InternetNotRechable);
+        if (!engine::MobileAdsSdk::reachable()) return answer(eAdsShowResult::InternetNotRechable);
         AdsPackage* package = getPackage(packageUuid);
         if (!package) return answer(eAdsShowResult::InvalidPackage);
         if (!package->show([this](int32_t id) { return getUnit(id); }, callback))

@@ -13,6 +13,7 @@
 #include "game/data/records/user_item_db.h"
 #include "game/data/records/user_player_db.h"
 #include "game/data/tables/game_table_manager.h"
+#include "game/flow/autoplay/auto_tour.h"
 #include "game/flow/game_report.h"
 #include "game/flow/game_scene_manager.h"
 #include "game/flow/game_scenes.h"
@@ -107,6 +108,11 @@ AutoPlay::AutoPlay(Settings settings) : m_settings(settings), m_random(settings.
     m_hits.reserve(64);
 }
 
+void AutoPlay::awake() {
+    // The lobby tour buys the way this player does.
+    AutoTour::setSpend(m_settings.spend);
+}
+
 void AutoPlay::update() {
     if (m_failed) return;
     GameSceneManager* scenes = GameSceneManager::instance();
@@ -171,6 +177,8 @@ void AutoPlay::update() {
             m_quitRequested = true;
         } else if (inState >= kLobbyPause) {
             if (m_settings.spend && !m_spentThisLobby && spendStep(*run)) break;
+            // Between runs, in rotation, the lobby's other windows get a visit first.
+            if (AutoTour::visit(m_finishedRuns)) break;
             tapButton(eWindow::LobbyWindow, "ButtonStart");
         }
         break;

@@ -47,6 +47,7 @@ public:
 
     explicit AutoPlay(Settings settings);
 
+    void awake() override;
     void update() override;
 
     int finishedRuns() const { return m_finishedRuns; }

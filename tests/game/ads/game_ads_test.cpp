@@ -31,6 +31,7 @@
 #include "game/flow/game_scenes.h"
 #include "game/flow/run/run_game.h"
 #include "game/flow/scene_names.h"
+#include "game/ui/ui_option_windows.h"
 #include "tests/support/log_capture.h"
 
 using namespace tidalo;
@@ -162,9 +163,22 @@ TEST_F(GameAds, RewardedPlacementsAnswerTrueOnlyWhenWatchedToTheEnd) {
     EXPECT_EQ(first, true);
 }
 
+TEST_F(GameAds, TheStandInShowsOfflineForItNeedsNoNetwork) {
+    // Headless runs mark the device offline; the stand-in plays the network itself.
+    engine::Platform::setInternetReachable(false);
+    start();
+    EXPECT_EQ(show(eAdsSystem::Revive, sdk.config().rewardedSeconds + 0.2), true);
+    EXPECT_EQ(show(eAdsSystem::ResultTouch, sdk.config().interstitialSeconds + 0.2), true);
+    EXPECT_TRUE(toasts.empty());
+}
+
 TEST_F(GameAds, FailuresAnswerFalseWithTheirToasts) {
     start();
-    // Offline: the rewarded placement says so, the interstitial stays silent.
+    // Offline behind an SDK that needs the network: the rewarded placement says so, the
+    // interstitial stays silent.
+    engine::MobileAdsConfig networked = sdk.config();
+    networked.needsNetwork = true;
+    sdk.configure(networked);
     engine::Platform::setInternetReachable(false);
     EXPECT_EQ(show(eAdsSystem::Revive, 0), false);
     EXPECT_EQ(toasts, std::vector<eString>{eString::MsgNotConnectNetWork});
@@ -172,6 +186,8 @@ TEST_F(GameAds, FailuresAnswerFalseWithTheirToasts) {
     EXPECT_EQ(show(eAdsSystem::ResultTouch, 0), false);
     EXPECT_EQ(toasts.size(), 1u);
     EXPECT_TRUE(sound.empty()) << "nothing was shown";
+    networked.needsNetwork = false;
+    sdk.configure(networked);
     engine::Platform::setInternetReachable(true);
 
     // No ad ready: Exhausted comes back as false with the loading toast, and nothing waits.
@@ -455,8 +471,18 @@ TEST_F(StartUp, AppTrackerRouteAsksThePermissionThenSetsUpAdsAndPlays) {
     EXPECT_EQ(engine.activeSceneName(), eScene::AppTracker) << "it waits for the continue button";
     auto* ui = GameSceneManager::instance()->getCurrentUI<UIAppTrackerScene>();
     ASSERT_NE(ui, nullptr);
-    ui->onOpenAppTrackingAlert();
-    ui->onOpenAppTrackingAlert();
+    // The explanation panel's continue button asks; a second press asks nothing more.
+    auto* panel = engine.findObjectOfType<UIAppTrackerPanel>();
+    ASSERT_NE(panel, nullptr);
+    engine::Button* next = nullptr;
+    for (engine::Transform* t : panel->transform().children())
+        for (engine::Transform* c : t->children())
+            if (c->gameObject().name() == "ButtonContinue")
+                next = c->gameObject().getComponent<engine::Button>();
+    ASSERT_NE(next, nullptr);
+    next->press();
+    next->press();
+    EXPECT_TRUE(ui->continuePressed());
     ASSERT_TRUE(reach(eScene::Play));
     EXPECT_EQ(engine::TrackingPermission::status(), engine::TrackingStatus::Authorized);
     EXPECT_TRUE(GameAdsManager::instance()->initialized());

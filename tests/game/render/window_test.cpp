@@ -18,7 +18,9 @@
 #include "engine/camera/camera.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
+#include "engine/preferences.h"
 #include "engine/resources.h"
+#include "engine/services/consent_service.h"
 #include "game/data/economy/system_random.h"
 #include "game/flow/game_scene_manager.h"
 #include "game/flow/game_scenes.h"
@@ -85,6 +87,9 @@ void playInTheWindow() {
     const fs::path data = fs::temp_directory_path() / ("tidalo-window-" + std::to_string(::getpid()));
     fs::remove_all(data);
     engine::Platform::setPersistentDataPath(data);
+    // The player of this test does not read the first start's consent form: answered beforehand.
+    engine::Preferences::instance().reload();
+    engine::Preferences::instance().setString(engine::PreferenceConsentPresenter::kAnswerKey, "agree");
     engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
     varnik::Console::setLevel(varnik::Console::eLevel::Warn);
     tidalo::seedGameRandom(7);

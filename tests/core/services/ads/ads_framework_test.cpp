@@ -142,6 +142,10 @@ TEST_F(AdsFramework, ExhaustedInvalidAndOfflineAnswerAtOnce) {
     EXPECT_EQ(invalid.show, eAdsShowResult::InvalidPackage);
 
     a->loaded = true;
+    // Behind an SDK that goes over the network, an offline device is refused before any unit.
+    engine::MobileAdsConfig networked = engine.service<engine::MobileAds>().config();
+    networked.needsNetwork = true;
+    engine.service<engine::MobileAds>().configure(networked);
     engine::Platform::setInternetReachable(false);
     Result offline;
     manager->show(package, offline.callback());

@@ -1,0 +1,484 @@
+#include "game/ui/ui_option_windows.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "core/console.h"
+#include "engine/engine.h"
+#include "engine/platform.h"
+#include "engine/preferences.h"
+#include "engine/services/url_opener.h"
+#include "game/data/cloud/cloud_data.h"
+#include "game/data/cloud/user_database_cloud.h"
+#include "game/data/database/user_database_manager.h"
+#include "game/data/localization/e_string.h"
+#include "game/data/localization/game_text_extension.h"
+#include "game/data/localization/string_helper.h"
+#include "game/data/records/user_setting_db.h"
+#include "game/data/social/game_social_manager.h"
+#include "game/data/tables/game_table_manager.h"
+#include "game/flow/game_scene_manager.h"
+#include "game/flow/game_scenes.h"
+#include "game/flow/msg/game_msg_manager.h"
+#include "game/flow/msg/game_msgs.h"
+#include "game/flow/msg/ui_msgs.h"
+#include "game/flow/scene_names.h"
+#include "game/flow/settings.h"
+#include "game/sound/game_sound_manager.h"
+#include "game/ui/e_window.h"
+#include "game/ui/game_ui_loading_manager.h"
+#include "game/ui/ui_build.h"
+#include "game/ui/ui_strings.h"
+#include "game/ui/window_helper.h"
+
+namespace tidalo {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+
+namespace {
+
+const std::string& str(eUIString id) {
+    return StringHelper::get(static_cast<int>(id));
+}
+
+void toast(eString id) {
+    WindowHelper::openToastWindow(StringHelper::get(id), nullptr, 1);
+}
+
+void askYesNo(const std::string& desc, std::function<void()> yes, std::function<void()> no = nullptr) {
+    if (GameMsgManager* bus = GameMsgManager::instance())
+        bus->addMsg(MsgYesNoMessageWindow(desc, std::move(yes), std::move(no)));
+}
+
+// A switch row: icon, name and an on/off pair.
+void switchRow(engine::Transform* parent, const char* name, float y, const char* iconPath, eUIString label,
+               const char* onName, const char* offName, engine::Image*& onImg, engine::Image*& offImg,
+               std::function<void()> on, std::function<void()> off, GameObject** rowOut = nullptr) {
+    GameObject& row = uib::node(name, parent);
+    uib::place(row, {0.5f, 1}, {0, y}, {880, 150});
+    uib::image(row, uib::kCard, 28).raycastTarget = false;
+    GameObject& badge = uib::node("Badge", &row.transform());
+    uib::place(badge, {0, 0.5f}, {85, 0}, {110, 110});
+    uib::image(badge, uib::kTeal, 55).raycastTarget = false;
+    uib::icon(&badge.transform(), "Icon", {0.5f, 0.5f}, {0, 0}, {72, 72}, iconPath);
+    GameTextExtension::setText(&uib::label(&row.transform(), "Name", {0, 0.5f}, {350, 0}, {360, 80},
+                                           uib::kBody, uib::kInk, engine::TextAnchor::MiddleLeft),
+                               str(label));
+    engine::Text* onText = nullptr;
+    engine::Text* offText = nullptr;
+    engine::Button& bOn =
+        uib::button(&row.transform(), onName, uib::kCoral, {1, 0.5f}, {-260, 0}, {150, 110}, &onText, 40);
+    engine::Button& bOff =
+        uib::button(&row.transform(), offName, uib::kGrey, {1, 0.5f}, {-95, 0}, {150, 110}, &offText, 40);
+    GameTextExtension::setText(onText, "ON");
+    GameTextExtension::setText(offText, "OFF");
+    bOn.onClick.addListener(std::move(on));
+    bOff.onClick.addListener(std::move(off));
+    onImg = bOn.gameObject().getComponent<engine::Image>();
+    offImg = bOff.gameObject().getComponent<engine::Image>();
+    if (rowOut) *rowOut = &row;
+}
+
+// "MMM dd, yyyy(H:mm:ss)" of a cloud save's ticks (100 ns since the epoch of the clock).
+std::string formatCloudTime(int64_t ticks) {
+    static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const std::time_t seconds = static_cast<std::time_t>(ticks / 10000000);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    char text[48];
+    std::snprintf(text, sizeof text, "%s %02d, %04d(%d:%02d:%02d)", kMonths[local.tm_mon % 12], local.tm_mday,
+                  local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+UserSettingDB* settings() {
+    return DBHelper::getDB<UserSettingDB>(eDB::Setting);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- options
+
+void UIOptionWindow::build(engine::Transform* frame) {
+    GameTextExtension::setText(
+        &uib::label(frame, "Title", {0.5f, 1}, {0, -100}, {700, 100}, uib::kTitle, uib::kInk),
+        str(eUIString::Options));
+    engine::Ref<UIOptionWindow> self(this);
+    auto call = [self](void (UIOptionWindow::*f)()) {
+        return [self, f] {
+            if (UIOptionWindow* w = self.get()) (w->*f)();
+        };
+    };
+    uib::closeButton(frame).onClick.addListener(call(&UIOptionWindow::onCloseButton));
+    engine::Image *on = nullptr, *off = nullptr;
+    switchRow(frame, "Music", -250, "Art/UI/Options/Music", eUIString::Music, "ButtonBgmOn", "ButtonBgmOff",
+              on, off, call(&UIOptionWindow::onBgmOn), call(&UIOptionWindow::onBgmOff));
+    m_imgBgmOn = on;
+    m_imgBgmOff = off;
+    switchRow(frame, "Effects", -415, "Art/UI/Options/Effects", eUIString::SoundEffects, "ButtonSEOn",
+              "ButtonSEOff", on, off, call(&UIOptionWindow::onSEOn), call(&UIOptionWindow::onSEOff));
+    m_imgSEOn = on;
+    m_imgSEOff = off;
+    GameObject* vibe = nullptr;
+    switchRow(frame, "Vibration", -580, "Art/UI/Options/Vibration", eUIString::Vibration, "ButtonVibeOn",
+              "ButtonVibeOff", on, off, call(&UIOptionWindow::onVibeOn), call(&UIOptionWindow::onVibeOff),
+              &vibe);
+    m_imgVibeOn = on;
+    m_imgVibeOff = off;
+    m_objVibrationPanel = vibe;
+    GameTextExtension::setText(
+        &uib::label(frame, "LanguageTitle", {0.5f, 1}, {0, -560}, {800, 70}, uib::kHeading, uib::kInk),
+        str(eUIString::Language));
+    GameObject& grid = uib::node("Languages", frame);
+    uib::place(grid, {0.5f, 1}, {0, -890}, {900, 560});
+    m_languageGrid = grid.rectTransform();
+    struct Btn {
+        const char* name;
+        eUIString label;
+        Color color;
+        float x, y;
+        void (UIOptionWindow::*f)();
+    };
+    const Btn buttons[] = {
+        {"ButtonSave", eUIString::CloudSave, uib::kCoral, -225, 330, &UIOptionWindow::onSave},
+        {"ButtonLoad", eUIString::CloudLoad, uib::kTeal, 225, 330, &UIOptionWindow::onLoad},
+        {"ButtonPrivacy", eUIString::PrivacyPolicy, uib::kTeal, -225, 160, &UIOptionWindow::onPrivacy},
+        {"ButtonCommunity", eUIString::Community, uib::kTeal, 225, 160, &UIOptionWindow::onFaceBookLikeIt},
+    };
+    for (const Btn& b : buttons) {
+        engine::Text* label = nullptr;
+        engine::Button& button =
+            uib::button(frame, b.name, b.color, {0.5f, 0}, {b.x, b.y}, {420, 140}, &label, 44);
+        GameTextExtension::setText(label, str(b.label));
+        button.onClick.addListener(call(b.f));
+    }
+    m_textVersion = &uib::label(frame, "Version", {0.5f, 0}, {0, 50}, {600, 50}, uib::kSmall,
+                                Color{0.4f, 0.5f, 0.55f, 1});
+}
+
+void UIOptionWindow::onCloseButton() {
+    onClose();
+}
+
+void UIOptionWindow::initialize(varnik::UIWindowCreateData* createData) {
+    refreshSwitches();
+    if (const LanguageTable* table = GameTableManager::instance().languageTable(); table && m_languageGrid) {
+        engine::Ref<UIOptionWindow> self(this);
+        int i = 0;
+        for (const LanguageRow& row : table->rows()) {
+            const eLanguage language = row.languageType();
+            const std::string name = "ButtonLanguage" + std::to_string(static_cast<int>(language));
+            engine::Text* label = nullptr;
+            const float x = (static_cast<float>(i % 3) - 1) * 296;
+            const float y = -50 - static_cast<float>(i / 3) * 92;
+            engine::Button& b = uib::button(&m_languageGrid->transform(), name.c_str(), uib::kCard, {0.5f, 1},
+                                            {x, y}, {284, 80}, &label, 36);
+            label->color = uib::kInk;
+            GameTextExtension::setText(*label, StringHelper::get(row.stringLinkId()), language);
+            b.onClick.addListener([self, language] {
+                if (UIOptionWindow* w = self.get()) w->onClickLanguage(language);
+            });
+            m_languages.push_back({language, b.gameObject().getComponent<engine::Image>(), label});
+            ++i;
+        }
+    }
+    refreshLanguages();
+    GameTextExtension::setText(m_textVersion.get(),
+                               varnik::format("{0} {1}", "ver", engine::Platform::applicationVersion()));
+    if (GameObject* vibe = m_objVibrationPanel.get()) vibe->setActive(false);
+    UIGameWindow::initialize(createData);
+}
+
+void UIOptionWindow::refreshSwitches() {
+    UserSettingDB* s = settings();
+    auto pair = [this](const engine::Ref<engine::Image>& onImg, const engine::Ref<engine::Image>& offImg,
+                       bool on) {
+        if (engine::Image* i = onImg.get()) {
+            i->color = uib::kCoral;
+            i->color.a = (on ? m_soundActiveColor : m_soundDeactiveColor).a;
+        }
+        if (engine::Image* i = offImg.get()) {
+            i->color = uib::kGrey;
+            i->color.a = (on ? m_soundDeactiveColor : m_soundActiveColor).a;
+        }
+    };
+    pair(m_imgBgmOn, m_imgBgmOff, !s || s->isActiveBgm());
+    pair(m_imgSEOn, m_imgSEOff, !s || s->isActiveSE());
+    pair(m_imgVibeOn, m_imgVibeOff, !s || s->isActiveVibration());
+}
+
+void UIOptionWindow::refreshLanguages() {
+    UserSettingDB* s = settings();
+    const eLanguage current = s ? s->language() : GameSettings::get().app.language;
+    for (LanguageItem& item : m_languages) {
+        const bool selected = item.language == current;
+        if (engine::Image* bg = item.background.get()) bg->color = selected ? uib::kTeal : uib::kCard;
+        if (engine::Text* t = item.label.get()) t->color = selected ? Color::white() : uib::kInk;
+    }
+}
+
+void UIOptionWindow::setBgm(bool on) {
+    if (UserSettingDB* s = settings()) s->setActiveBgm(on);
+    if (GameSoundManager* sound = GameSoundManager::instance()) sound->setActiveBgm(on);
+    refreshSwitches();
+}
+
+void UIOptionWindow::setSE(bool on) {
+    if (UserSettingDB* s = settings()) s->setActiveSE(on);
+    if (GameSoundManager* sound = GameSoundManager::instance()) sound->setActiveSE(on);
+    refreshSwitches();
+}
+
+void UIOptionWindow::setVibe(bool on) {
+    if (UserSettingDB* s = settings()) s->setActiveVibration(on);
+    refreshSwitches();
+}
+
+void UIOptionWindow::onPrivacy() {
+    engine::UrlOpener::open(GameSettings::get().app.privacyUrl);
+}
+
+void UIOptionWindow::onFaceBookLikeIt() {
+    engine::UrlOpener::open(GameSettings::get().app.facebookUrl);
+}
+
+void UIOptionWindow::onClickLanguage(eLanguage language) {
+    askYesNo(StringHelper::get(eString::MsgAskChangeLanguage), [language] {
+        if (UserSettingDB* s = settings()) s->setLanguage(language);
+        GameSettings::get().app.setLanguage(language);
+        SceneHelper::loadScenePlayReload();
+    });
+}
+
+void UIOptionWindow::reportCloudResult(eSocialResult result, bool isLoad) {
+    switch (result) {
+    case eSocialResult::Fail:
+        toast(isLoad ? eString::MsgLoadFailed : eString::MsgSaveFailed);
+        break;
+    case eSocialResult::Success:
+        if (!isLoad) toast(eString::MsgSaveSuccess);
+        break;
+    case eSocialResult::InternetReachable:
+        toast(eString::MsgNotConnectNetWork);
+        break;
+    case eSocialResult::NotLogin:
+        toast(eString::MsgNotLoginGPGS);
+        break;
+    case eSocialResult::NoCloudData:
+        toast(eString::MsgNoSaveData);
+        break;
+    }
+}
+
+namespace {
+void startWait(std::function<void()> action) {
+    GameUILoadingManager* loading = GameUILoadingManager::instance();
+    if (!loading) {
+        action();
+        return;
+    }
+    varnik::UILoadingCreateData data;
+    data.allowHide = false;
+    data.container->add<varnik::LoadingItemAction>(std::move(action));
+    loading->start<UILoadingWait>(eUILoading::Wait, std::move(data));
+}
+void finishWait(bool immediate) {
+    if (GameUILoadingManager* loading = GameUILoadingManager::instance())
+        loading->forceDone(eUILoading::Wait, immediate);
+}
+} // namespace
+
+void UIOptionWindow::onSave() {
+    if (!engine::Platform::internetReachable()) {
+        toast(eString::MsgNotConnectNetWork);
+        return;
+    }
+    askYesNo(StringHelper::get(eString::MsgAskSave), [] {
+        startWait([] {
+            UserDatabaseManager* users = UserDatabaseManager::instance();
+            GameSocialManager* social = GameSocialManager::instance();
+            if (!users || !social) {
+                finishWait(false);
+                reportCloudResult(eSocialResult::Fail, false);
+                return;
+            }
+            users->saveAllDB();
+            social->saveData(
+                [](eSocialResult result) {
+                    finishWait(false);
+                    reportCloudResult(result, false);
+                },
+                UserDatabaseCloud::getCloudData(*users));
+        });
+    });
+}
+
+void applyCloudLoad(eSocialResult result, const std::vector<uint8_t>& bytes) {
+    UIOptionWindow::reportCloudResult(result, true);
+    if (result != eSocialResult::Success) return;
+    // A blob that does not read never reaches the records.
+    const auto& crypt = AESSettings::get().db();
+    std::string error;
+    if (!CloudData::decode(bytes, crypt.iv, crypt.key, error)) {
+        varnik::Console::error("Cloud load refused: " + error);
+        toast(eString::MsgNotLoadData);
+        return;
+    }
+    auto data = std::make_shared<LoadDataLoadSceneData>();
+    data->data = bytes;
+    GameUILoadingManager::startScene(std::make_unique<GameLoadingItemLoadScene>(eScene::LoadData, data));
+}
+
+void UIOptionWindow::onLoad() {
+    if (!engine::Platform::internetReachable()) {
+        toast(eString::MsgNotConnectNetWork);
+        return;
+    }
+    startWait([] {
+        GameSocialManager* social = GameSocialManager::instance();
+        if (!social) {
+            finishWait(true);
+            reportCloudResult(eSocialResult::Fail, true);
+            return;
+        }
+        social->getSavedDataTime([](eSocialResult result, int64_t ticks) {
+            finishWait(true);
+            if (result != eSocialResult::Success && result != eSocialResult::NoCloudData) {
+                reportCloudResult(result, true);
+                return;
+            }
+            if (ticks == 0) {
+                toast(eString::MsgNoSaveData);
+                return;
+            }
+            askYesNo(StringHelper::get(eString::MsgAskLoad, formatCloudTime(ticks)), [] {
+                if (GameSocialManager* s = GameSocialManager::instance())
+                    s->loadData(
+                        [](eSocialResult r, const std::vector<uint8_t>& bytes) { applyCloudLoad(r, bytes); });
+            });
+        });
+    });
+}
+
+// ---------------------------------------------------------------- pause
+
+void UIPauseWindow::build(engine::Transform* frame) {
+    GameTextExtension::setText(
+        &uib::label(frame, "Title", {0.5f, 1}, {0, -120}, {700, 100}, uib::kTitle, uib::kInk),
+        str(eUIString::Paused));
+    uib::icon(frame, "Icon", {0.5f, 1}, {0, -290}, {150, 150}, "Art/UI/Pause/Pause").color = uib::kTeal;
+    engine::Ref<UIPauseWindow> self(this);
+    engine::Text* label = nullptr;
+    engine::Button& cont =
+        uib::button(frame, "ButtonContinue", uib::kCoral, {0.5f, 0}, {0, 330}, {600, 150}, &label);
+    label->gameObject().rectTransform()->setOffsetMin({110, 12});
+    uib::icon(&cont.transform(), "Icon", {0, 0.5f}, {90, 0}, {72, 72}, "Art/UI/Pause/Play");
+    GameTextExtension::setText(label, str(eUIString::Continue));
+    cont.onClick.addListener([self] {
+        if (UIPauseWindow* w = self.get()) w->onContinue();
+    });
+    engine::Button& quit =
+        uib::button(frame, "ButtonQuit", uib::kTeal, {0.5f, 0}, {0, 150}, {600, 150}, &label);
+    label->gameObject().rectTransform()->setOffsetMin({110, 12});
+    uib::icon(&quit.transform(), "Icon", {0, 0.5f}, {90, 0}, {72, 72}, "Art/UI/Pause/Home");
+    GameTextExtension::setText(label, str(eUIString::Quit));
+    quit.onClick.addListener([self] {
+        if (UIPauseWindow* w = self.get()) w->onQuit();
+    });
+}
+
+void UIPauseWindow::onQuit() {
+    engine::Ref<UIPauseWindow> self(this);
+    askYesNo(StringHelper::get(eString::MsgAskPause), [self] {
+        UIPauseWindow* w = self.get();
+        if (!w) return;
+        GameSoundManager::stopKind(SoundType::Bgm, 1.5f);
+        w->onClose(
+            [] {
+                GameUILoadingManager* loading = GameUILoadingManager::instance();
+                auto post = [] {
+                    if (GameMsgManager* bus = GameMsgManager::instance())
+                        bus->addMsg(MsgSetRunGameState(RunGameStateMachine::eState::Lobby, {}));
+                };
+                if (!loading) {
+                    post();
+                    return;
+                }
+                varnik::UILoadingCreateData data;
+                data.container->add<varnik::LoadingItemAction>(post);
+                loading->start<UILoadingCircleFade>(eUILoading::CircleFade, std::move(data));
+            },
+            0);
+    });
+}
+
+// ---------------------------------------------------------------- consent and tracking
+
+void UIConsentWindow::build(engine::Transform* frame) {
+    auto& desc = uib::label(frame, "Desc", {0.5f, 0.5f}, {0, 120}, {780, 400}, uib::kBody, uib::kInk);
+    GameTextExtension::setText(&desc, str(eUIString::ConsentQuestion));
+    engine::Ref<UIConsentWindow> self(this);
+    engine::Text* label = nullptr;
+    uib::button(frame, "ButtonAgree", uib::kCoral, {0.5f, 0}, {190, 120}, {340, 140}, &label)
+        .onClick.addListener([self] {
+            if (UIConsentWindow* w = self.get()) w->answer(true);
+        });
+    GameTextExtension::setText(label, str(eUIString::Agree));
+    uib::button(frame, "ButtonDecline", uib::kTeal, {0.5f, 0}, {-190, 120}, {340, 140}, &label)
+        .onClick.addListener([self] {
+            if (UIConsentWindow* w = self.get()) w->answer(false);
+        });
+    GameTextExtension::setText(label, str(eUIString::Decline));
+}
+
+void UIConsentWindow::initialize(varnik::UIWindowCreateData* createData) {
+    if (auto* data = dynamic_cast<UIConsentWindowCreateData*>(createData)) m_answer = data->answer;
+    UIGameWindow::initialize(createData);
+}
+
+void UIConsentWindow::answer(bool agreed) {
+    if (!m_answer) return;
+    auto answer = std::move(m_answer);
+    m_answer = nullptr;
+    onClose([answer, agreed] { answer(agreed); }, 0);
+}
+
+void WindowConsentPresenter::present(std::function<void(bool agreed)> answer) {
+    // A person answers in the window; scripted runs (virtual time, or a preset answer in the
+    // preference store) answer from the preference.
+    engine::Backend* backend = engine::Engine::current().backend();
+    const bool preset =
+        engine::Preferences::instance().hasKey(engine::PreferenceConsentPresenter::kAnswerKey);
+    if (GameUIManager::instance() && backend && backend->realTime() && !preset) {
+        auto data = std::make_shared<UIConsentWindowCreateData>();
+        data->answer = answer;
+        data->useTouchBlockEvent = false;
+        data->lockEscapeKey = true;
+        if (WindowHelper::open<UIConsentWindow>(eWindow::ConsentWindow, data, [](auto&) {})) return;
+    }
+    engine::PreferenceConsentPresenter().present(std::move(answer));
+}
+
+void UIAppTrackerPanel::build(engine::Transform* frame) {
+    uib::icon(frame, "Icon", {0.5f, 1}, {0, -200}, {200, 200}, "Art/UI/Achieve/Trophy");
+    GameTextExtension::setText(
+        &uib::label(frame, "Desc", {0.5f, 0.5f}, {0, 40}, {780, 400}, uib::kBody, uib::kInk),
+        str(eUIString::TrackingExplain));
+    engine::Ref<UIAppTrackerPanel> self(this);
+    engine::Text* label = nullptr;
+    uib::button(frame, "ButtonContinue", uib::kCoral, {0.5f, 0}, {0, 120}, {520, 150}, &label)
+        .onClick.addListener([self] {
+            if (UIAppTrackerPanel* w = self.get()) w->onContinue();
+        });
+    GameTextExtension::setText(label, str(eUIString::Next));
+}
+
+void UIAppTrackerPanel::onContinue() {
+    if (continueHandler) continueHandler();
+}
+
+} // namespace tidalo
