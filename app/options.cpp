@@ -181,6 +181,25 @@ const std::vector<OptionSpec> kOptions = {
                      v + "'";
          return o.logLevel.has_value();
      }},
+    {"--record", "FILE",
+     "write a replay of this session to FILE (the seed is drawn when --seed is not given)",
+     [](Options& o, const std::string& v, std::string& error) {
+         if (v.empty()) {
+             error = "--record needs a file";
+             return false;
+         }
+         o.recordFile = v;
+         return true;
+     }},
+    {"--replay", "FILE", "play back a replay made with --record (or a script) and end with its report",
+     [](Options& o, const std::string& v, std::string& error) {
+         if (v.empty()) {
+             error = "--replay needs a file";
+             return false;
+         }
+         o.replayFile = v;
+         return true;
+     }},
     {"--version", nullptr, "print the game's version and exit",
      [](Options& o, const std::string&, std::string&) {
          o.version = true;
@@ -211,9 +230,11 @@ std::string makeUsage() {
         if (spec.value) left += std::string(" ") + spec.value;
         text += "  " + left + std::string(width - left.size() + 2, ' ') + spec.help + "\n";
     }
-    text += "exit status: 0 done, 1 a report, screenshot or window failed, 2 bad options, 3 a save was not written\n"
-            "             (headless sessions), 4 the built-in player gave up on a stuck game,\n"
-            "             130/143 stopped by SIGINT/SIGTERM (the report is written)\n";
+    text +=
+        "exit status: 0 done, 1 a report, replay, screenshot or window failed, 2 bad options or a replay\n"
+        "             refused, 3 a save was not written (headless sessions), 4 the built-in player gave up\n"
+        "             on a stuck game, 5 a replay ended differently from its recording,\n"
+        "             130/143 stopped by SIGINT/SIGTERM (the report is written)\n";
     return text;
 }
 } // namespace
@@ -269,6 +290,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.headless && !o.screenshotFile.empty()) {
         error = "--screenshot needs drawing: use --offscreen or a window, not --headless";
+        return std::nullopt;
+    }
+    if (!o.replayFile.empty() && (o.seed || o.autoplayRuns > 0 || o.day)) {
+        error = "--replay takes the seed, the built-in player and the day from its file: drop --seed, "
+                "--autoplay and --day";
         return std::nullopt;
     }
     if (o.screenshotAt && o.screenshotFile.empty()) {
