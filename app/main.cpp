@@ -118,6 +118,7 @@ int main(int argc, char** argv) {
             tidalo::GameReport::get().reserveRuns(static_cast<size_t>(bot.runs));
         }
         replay.begin(engine);
+        tidalo::app::addGhostRun(*options);
         engine.loadScene(tidalo::eScene::Start);
 
         const double limit = options->seconds.value_or(std::numeric_limits<double>::infinity());

@@ -200,6 +200,11 @@ const std::vector<OptionSpec> kOptions = {
          o.replayFile = v;
          return true;
      }},
+    {"--no-ghost", nullptr, "no ghost of the fish's best run in this session",
+     [](Options& o, const std::string&, std::string&) {
+         o.noGhost = true;
+         return true;
+     }},
     {"--version", nullptr, "print the game's version and exit",
      [](Options& o, const std::string&, std::string&) {
          o.version = true;

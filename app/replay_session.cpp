@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <random>
 
+#include "content/ghost_looks.h"
 #include "engine/clock.h"
 #include "engine/platform.h"
 #include "engine/preferences.h"
+#include "game/replay/ghost_run.h"
 #include "game/replay/run_log.h"
 
 namespace tidalo::app {
@@ -167,6 +169,13 @@ nlohmann::json ReplaySession::reportJson() const {
     j["frames"] = m_playing ? m_played.frames : m_recorded.frames;
     j["runs"] = m_lines;
     return j;
+}
+
+void addGhostRun(const Options& options) {
+    if (options.noGhost) return;
+    engine::GameObject& object = engine::GameObject::create("GhostRun");
+    object.addComponent<GhostRun>(&content::makeGhostLook);
+    engine::GameObject::dontDestroyOnLoad(object);
 }
 
 } // namespace tidalo::app

@@ -57,4 +57,7 @@ private:
     std::vector<std::string> m_lines;
 };
 
+// The ghost of the best run, unless --no-ghost: kept on an object that outlives the scenes.
+void addGhostRun(const Options& options);
+
 } // namespace tidalo::app
