@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/audio_output.h"
+#include "app/balance.h"
 #include "app/options.h"
 #include "app/render_setup.h"
 #include "app/replay_session.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
         std::printf("tidalo %s\n", engine::Platform::applicationVersion().c_str());
         return 0;
     }
+    if (!options->balanceFile.empty()) return tidalo::app::runBalance(*options);
     tidalo::app::ReplaySession replay;
     if (!replay.prepare(*options, error)) {
         std::fprintf(stderr, "tidalo: %s\n", error.c_str());

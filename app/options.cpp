@@ -205,6 +205,26 @@ const std::vector<OptionSpec> kOptions = {
          o.noGhost = true;
          return true;
      }},
+    {"--balance", "FILE",
+     "with --headless: play seeded runs of every fish and level, write FILE.md, .csv, .svg",
+     [](Options& o, const std::string& v, std::string& error) {
+         if (v.empty()) {
+             error = "--balance needs a file name";
+             return false;
+         }
+         o.balanceFile = v;
+         return true;
+     }},
+    {"--balance-runs", "N", "with --balance: runs per fish and ability level (default 24)",
+     [](Options& o, const std::string& v, std::string& error) {
+         uint32_t runs = 0;
+         if (!parseUnsigned(v, runs) || runs == 0 || runs > 10000) {
+             error = "--balance-runs takes a number of runs from 1 to 10000, not '" + v + "'";
+             return false;
+         }
+         o.balanceRuns = static_cast<int>(runs);
+         return true;
+     }},
     {"--version", nullptr, "print the game's version and exit",
      [](Options& o, const std::string&, std::string&) {
          o.version = true;
@@ -300,6 +320,17 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     if (!o.replayFile.empty() && (o.seed || o.autoplayRuns > 0 || o.day)) {
         error = "--replay takes the seed, the built-in player and the day from its file: drop --seed, "
                 "--autoplay and --day";
+        return std::nullopt;
+    }
+    if (!o.balanceFile.empty() &&
+        (!o.headless || !o.recordFile.empty() || !o.replayFile.empty() || o.autoplayRuns > 0)) {
+        error =
+            "--balance runs headless on its own: use it with --headless (and neither --record, --replay nor "
+            "--autoplay)";
+        return std::nullopt;
+    }
+    if (o.balanceRuns > 0 && o.balanceFile.empty()) {
+        error = "--balance-runs goes with --balance";
         return std::nullopt;
     }
     if (o.screenshotAt && o.screenshotFile.empty()) {

@@ -77,6 +77,9 @@ bool ReplaySession::prepare(Options& options, std::string& error) {
 }
 
 void ReplaySession::begin(engine::Engine& engine) {
+    engine::GameObject& logObject = engine::GameObject::create("RunLog");
+    m_log = &logObject.addComponent<RunLog>();
+    engine::GameObject::dontDestroyOnLoad(logObject);
     if (!active()) return;
     if (m_playing) {
         const std::filesystem::path dir = engine::Platform::persistentDataPath();
@@ -108,9 +111,6 @@ void ReplaySession::begin(engine::Engine& engine) {
     engine::UnbiasedClock::setSource([start] {
         return engine::Engine::exists() ? start + engine::Engine::current().time().unscaledTime() : start;
     });
-    engine::GameObject& object = engine::GameObject::create("RunLog");
-    m_log = &object.addComponent<RunLog>();
-    engine::GameObject::dontDestroyOnLoad(object);
 }
 
 double ReplaySession::frameTime(double backendFrameTime) {
@@ -124,12 +124,12 @@ bool ReplaySession::finished() const {
 }
 
 void ReplaySession::end(bool& writeFailed, bool& diverged) {
-    if (!active()) return;
-    if (engine::Engine::exists()) engine::Engine::current().input().setFrameHook({});
     if (RunLog* log = m_log.get()) {
         log->finish();
         m_lines = log->lines();
     }
+    if (!active()) return;
+    if (engine::Engine::exists()) engine::Engine::current().input().setFrameHook({});
     for (size_t i = 0; i < m_lines.size(); ++i)
         std::printf("run %zu: %s\n", i + 1, m_lines[i].c_str());
     std::fflush(stdout);

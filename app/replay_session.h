@@ -31,8 +31,9 @@ public:
     // record the replay again, as a recording of a script written by hand). False with
     // `error` set when the session cannot go on (a usage error).
     bool prepare(Options& options, std::string& error);
-    // Once the engine and the data folder are set, before the first scene: writes the start files
-    // (replay) or keeps them (record), fixes the clock and installs the input hook and run log.
+    // Once the engine and the data folder are set, before the first scene: makes the run log (every
+    // session); writes the start files (replay) or keeps them (record), fixes the clock and
+    // installs the input hook.
     void begin(engine::Engine& engine);
     // Before each frame: the frame's length (a replay's own).
     double frameTime(double backendFrameTime);

@@ -9,7 +9,8 @@ namespace tidalo {
 
 // Writes down every death of the fish as one line of figures (distance to the last digit, gems,
 // score, extra score, cause), whoever plays: a person, the built-in player or a replay. A recorded
-// session and its replay end with the same lines.
+// session and its replay end with the same lines. Each death also goes into the report's "deaths"
+// with the fish and the playable field it happened in.
 class RunLog : public engine::Behaviour {
 public:
     RunLog();
@@ -29,6 +30,8 @@ private:
     float m_distance = 0;
     int m_gem = 0, m_score = 0, m_extraScore = 0;
     std::string m_cause;
+    int m_field = 0; // the playable field the fish died in
+    int m_fish = 0;
 };
 
 } // namespace tidalo
