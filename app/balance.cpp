@@ -202,26 +202,32 @@ std::string svgChart(const std::vector<Set>& sets, const std::vector<Set*>& firs
     // fish prices as dashed lines.
     const double width = 900, height = 520, left = 70, right = 200, top = 40, bottom = 50;
     const double plotW = width - left - right, plotH = height - top - bottom;
-    size_t maxRuns = 1;
-    double maxCoins = 1;
-    for (const Set& s : sets) {
-        maxRuns = std::max(maxRuns, s.coins.size());
-        double sum = 0;
-        for (int c : s.coins)
-            sum += c;
-        maxCoins = std::max(maxCoins, sum);
+    // The runs are measured, then projected at their mean rate as far as the dearest fish takes the
+    // slowest first-level fish (at most 5000 runs).
+    size_t measured = 1;
+    int32_t dearest = 0;
+    double slowest = 0;
+    for (const Set& s : sets)
+        measured = std::max(measured, s.coins.size());
+    for (const Set* s : firstLevels) {
+        dearest = std::max(dearest, s->price);
+        const double rate = mean(s->coins);
+        if (rate > 0 && (slowest == 0 || rate < slowest)) slowest = rate;
     }
-    for (const Set* s : firstLevels)
-        maxCoins = std::max(maxCoins, static_cast<double>(s->price) * 1.05);
+    double maxRuns = static_cast<double>(measured);
+    if (slowest > 0) maxRuns = std::clamp(std::ceil(dearest / slowest), maxRuns, 5000.0);
+    const double maxCoins = std::max({1.0, static_cast<double>(dearest) * 1.05, slowest * maxRuns});
     const char* colours[] = {"#4e79a7", "#f28e2b", "#e15759", "#76b7b2",
                              "#59a14f", "#edc948", "#b07aa1", "#9c755f"};
-    auto x = [&](double run) { return left + plotW * run / static_cast<double>(maxRuns); };
+    auto x = [&](double run) { return left + plotW * std::min(run, maxRuns) / maxRuns; };
     auto y = [&](double coins) { return top + plotH * (1 - coins / maxCoins); };
     std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + fixed(width, 0) +
                       "\" height=\"" + fixed(height, 0) + "\" font-family=\"sans-serif\" font-size=\"12\">\n";
     svg += "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
-    svg += "<text x=\"" + fixed(left, 0) + "\" y=\"24\" font-size=\"16\">Coins earned over runs (seed " +
-           std::to_string(kSeed) + "; solid: first level, dashed: top level)</text>\n";
+    svg += "<text x=\"" + fixed(left, 0) +
+           "\" y=\"24\" font-size=\"15\">Coins over runs: " + std::to_string(measured) +
+           " measured, then projected (pale); solid first level, dashed top level; " +
+           "dotted: fish prices</text>\n";
     // Axes and grid.
     for (int i = 0; i <= 5; ++i) {
         const double c = maxCoins * i / 5, yy = y(c);
@@ -231,7 +237,7 @@ std::string svgChart(const std::vector<Set>& sets, const std::vector<Set*>& firs
                fixed(c, 0) + "</text>\n";
     }
     for (int i = 0; i <= 4; ++i) {
-        const double r = static_cast<double>(maxRuns) * i / 4, xx = x(r);
+        const double r = maxRuns * i / 4, xx = x(r);
         svg += "<text x=\"" + fixed(xx) + "\" y=\"" + fixed(top + plotH + 18) + "\" text-anchor=\"middle\">" +
                fixed(r, 0) + "</text>\n";
     }
@@ -263,8 +269,17 @@ std::string svgChart(const std::vector<Set>& sets, const std::vector<Set*>& firs
                 sum += s.coins[i];
                 points += " " + fixed(x(static_cast<double>(i + 1))) + "," + fixed(y(sum));
             }
-            svg += std::string("<polyline fill=\"none\" stroke=\"") + c + "\" stroke-width=\"2\"" +
-                   (s.level != 0 ? " stroke-dasharray=\"6 4\"" : "") + " points=\"" + points + "\"/>\n";
+            const std::string dash = s.level != 0 ? " stroke-dasharray=\"6 4\"" : "";
+            svg += std::string("<polyline fill=\"none\" stroke=\"") + c + "\" stroke-width=\"2\"" + dash +
+                   " points=\"" + points + "\"/>\n";
+            const double n = static_cast<double>(s.coins.size());
+            if (n < maxRuns) {
+                const double end = std::min(maxCoins, sum + mean(s.coins) * (maxRuns - n));
+                const double endRun = mean(s.coins) > 0 ? n + (end - sum) / mean(s.coins) : maxRuns;
+                svg += std::string("<line x1=\"") + fixed(x(n)) + "\" y1=\"" + fixed(y(sum)) + "\" x2=\"" +
+                       fixed(x(endRun)) + "\" y2=\"" + fixed(y(end)) + "\" stroke=\"" + c +
+                       "\" stroke-width=\"2\" stroke-opacity=\"0.4\"" + dash + "/>\n";
+            }
         }
         svg += std::string("<rect x=\"") + fixed(left + plotW + 16) + "\" y=\"" + fixed(legendY - 9) +
                "\" width=\"12\" height=\"12\" fill=\"" + c + "\"/>\n";
