@@ -35,7 +35,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kDefaultRuns = 24;
+constexpr int kDefaultRuns = 200;
 constexpr uint32_t kSeed = 1; // every set meets the same seas: the sets differ only by fish and level
 
 struct Set {
@@ -267,7 +267,10 @@ std::string svgChart(const std::vector<Set>& sets, const std::vector<Set*>& firs
             double sum = 0;
             for (size_t i = 0; i < s.coins.size(); ++i) {
                 sum += s.coins[i];
-                points += " " + fixed(x(static_cast<double>(i + 1))) + "," + fixed(y(sum));
+                points += ' ';
+                points += fixed(x(static_cast<double>(i + 1)));
+                points += ',';
+                points += fixed(y(sum));
             }
             const std::string dash = s.level != 0 ? " stroke-dasharray=\"6 4\"" : "";
             svg += std::string("<polyline fill=\"none\" stroke=\"") + c + "\" stroke-width=\"2\"" + dash +

@@ -215,7 +215,7 @@ const std::vector<OptionSpec> kOptions = {
          o.balanceFile = v;
          return true;
      }},
-    {"--balance-runs", "N", "with --balance: runs per fish and ability level (default 24)",
+    {"--balance-runs", "N", "with --balance: runs per fish and ability level (default 200)",
      [](Options& o, const std::string& v, std::string& error) {
          uint32_t runs = 0;
          if (!parseUnsigned(v, runs) || runs == 0 || runs > 10000) {
