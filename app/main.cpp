@@ -6,8 +6,10 @@
 #include <nlohmann/json.hpp>
 
 #include "app/audio_output.h"
+#include "app/balance.h"
 #include "app/options.h"
 #include "app/render_setup.h"
+#include "app/replay_session.h"
 #include "app/session.h"
 #include "content/scenes.h"
 #include "core/console.h"
@@ -33,8 +35,9 @@ std::filesystem::path executableDir() {
     return ec ? std::filesystem::current_path() : exe.parent_path();
 }
 
-bool writeReport(const std::string& file, engine::Engine& engine) {
+bool writeReport(const std::string& file, engine::Engine& engine, const nlohmann::json& replay) {
     auto data = tidalo::GameReport::get().toJson();
+    if (!replay.is_null()) data["replay"] = replay;
     data["frames"] = engine.time().frameCount();
     data["simulatedSeconds"] = engine.time().unscaledTime();
     data["render"] = tidalo::app::renderReport(engine);
@@ -62,6 +65,12 @@ int main(int argc, char** argv) {
     if (options->version) {
         std::printf("tidalo %s\n", engine::Platform::applicationVersion().c_str());
         return 0;
+    }
+    if (!options->balanceFile.empty()) return tidalo::app::runBalance(*options);
+    tidalo::app::ReplaySession replay;
+    if (!replay.prepare(*options, error)) {
+        std::fprintf(stderr, "tidalo: %s\n", error.c_str());
+        return tidalo::app::exit_code::kUsage;
     }
     // For this session only; the settings keep their own level.
     if (options->logLevel) varnik::Console::overrideLevel(*options->logLevel);
@@ -114,21 +123,28 @@ int main(int argc, char** argv) {
             engine::GameObject::dontDestroyOnLoad(player);
             tidalo::GameReport::get().reserveRuns(static_cast<size_t>(bot.runs));
         }
+        replay.begin(engine);
+        tidalo::app::addGhostRun(*options);
         engine.loadScene(tidalo::eScene::Start);
 
         const double limit = options->seconds.value_or(std::numeric_limits<double>::infinity());
         double elapsed = 0;
-        while (!engine.quitRequested() && !tidalo::app::stopRequested() && elapsed + 1e-9 < limit) {
+        while (!engine.quitRequested() && !tidalo::app::stopRequested() && elapsed + 1e-9 < limit &&
+               !replay.finished()) {
             engine.backend()->pollEvents(engine);
-            const double dt = engine.backend()->nextFrameTime(engine);
+            const double dt = replay.frameTime(engine.backend()->nextFrameTime(engine));
             engine.step(dt);
             elapsed += dt;
             screenshots.afterFrame(engine);
         }
         if (!screenshots.atExit(engine)) end.reportFailed = true;
+        bool replayNotWritten = false;
+        replay.end(replayNotWritten, end.replayDiverged);
         engine.quit();
         engine::Preferences::instance().save();
-        end.reportFailed = !options->reportFile.empty() && !writeReport(options->reportFile, engine);
+        if (!options->reportFile.empty() && !writeReport(options->reportFile, engine, replay.reportJson()))
+            end.reportFailed = true;
+        if (replayNotWritten) end.reportFailed = true;
         // The built-in player gave up on a game that stopped making progress.
         if (const tidalo::AutoPlay* bot = autoPlay.get(); bot && bot->failed()) end.botGaveUp = true;
     }

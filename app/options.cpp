@@ -205,6 +205,50 @@ const std::vector<OptionSpec> kOptions = {
                      v + "'";
          return o.logLevel.has_value();
      }},
+    {"--record", "FILE",
+     "write a replay of this session to FILE (the seed is drawn when --seed is not given)",
+     [](Options& o, const std::string& v, std::string& error) {
+         if (v.empty()) {
+             error = "--record needs a file";
+             return false;
+         }
+         o.recordFile = v;
+         return true;
+     }},
+    {"--replay", "FILE", "play back a replay made with --record (or a script) and end with its report",
+     [](Options& o, const std::string& v, std::string& error) {
+         if (v.empty()) {
+             error = "--replay needs a file";
+             return false;
+         }
+         o.replayFile = v;
+         return true;
+     }},
+    {"--no-ghost", nullptr, "no ghost of the fish's best run in this session",
+     [](Options& o, const std::string&, std::string&) {
+         o.noGhost = true;
+         return true;
+     }},
+    {"--balance", "FILE",
+     "with --headless: play seeded runs of every fish and level, write FILE.md, .csv, .svg",
+     [](Options& o, const std::string& v, std::string& error) {
+         if (v.empty()) {
+             error = "--balance needs a file name";
+             return false;
+         }
+         o.balanceFile = v;
+         return true;
+     }},
+    {"--balance-runs", "N", "with --balance: runs per fish and ability level (default 200)",
+     [](Options& o, const std::string& v, std::string& error) {
+         uint32_t runs = 0;
+         if (!parseUnsigned(v, runs) || runs == 0 || runs > 10000) {
+             error = "--balance-runs takes a number of runs from 1 to 10000, not '" + v + "'";
+             return false;
+         }
+         o.balanceRuns = static_cast<int>(runs);
+         return true;
+     }},
     {"--version", nullptr, "print the game's version and exit",
      [](Options& o, const std::string&, std::string&) {
          o.version = true;
@@ -235,10 +279,11 @@ std::string makeUsage() {
         if (spec.value) left += std::string(" ") + spec.value;
         text += "  " + left + std::string(width - left.size() + 2, ' ') + spec.help + "\n";
     }
-    text += "exit status: 0 done, 1 a report, screenshot or window failed, 2 bad options, 3 a save was not "
-            "written\n"
-            "             (headless sessions), 4 the built-in player gave up on a stuck game,\n"
-            "             130/143 stopped by SIGINT/SIGTERM (the report is written)\n";
+    text +=
+        "exit status: 0 done, 1 a report, replay, screenshot or window failed, 2 bad options or a replay\n"
+        "             refused, 3 a save was not written (headless sessions), 4 the built-in player gave up\n"
+        "             on a stuck game, 5 a replay ended differently from its recording,\n"
+        "             130/143 stopped by SIGINT/SIGTERM (the report is written)\n";
     return text;
 }
 } // namespace
@@ -298,6 +343,22 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.headless && !o.screenshotFile.empty()) {
         error = "--screenshot needs drawing: use --offscreen or a window, not --headless";
+        return std::nullopt;
+    }
+    if (!o.replayFile.empty() && (o.seed || o.autoplayRuns > 0 || o.day)) {
+        error = "--replay takes the seed, the built-in player and the day from its file: drop --seed, "
+                "--autoplay and --day";
+        return std::nullopt;
+    }
+    if (!o.balanceFile.empty() &&
+        (!o.headless || !o.recordFile.empty() || !o.replayFile.empty() || o.autoplayRuns > 0)) {
+        error =
+            "--balance runs headless on its own: use it with --headless (and neither --record, --replay nor "
+            "--autoplay)";
+        return std::nullopt;
+    }
+    if (o.balanceRuns > 0 && o.balanceFile.empty()) {
+        error = "--balance-runs goes with --balance";
         return std::nullopt;
     }
     if (o.screenshotAt && o.screenshotFile.empty()) {

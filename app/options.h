@@ -37,6 +37,12 @@ struct Options {
     std::string screenshotFile;
     std::optional<double> screenshotAt;
     std::optional<float> day; // day position at the intro and in the lobby, in [0, 1]
+    // Replays: record this session to a file, or play one back.
+    std::string recordFile;
+    std::string replayFile;
+    bool noGhost = false;    // no ghost of the best run
+    std::string balanceFile; // write a balancing report (FILE.md, .csv, .svg) and exit
+    int balanceRuns = 0;     // runs per fish and ability level (0: the default)
 };
 
 // One command-line option: its name, the name of its value (none for a switch), its line of help

@@ -35,6 +35,7 @@ int exitCodeOf(const SessionEnd& end) {
     if (end.signal != 0) return exit_code::kSignalBase + end.signal;
     if (end.reportFailed) return exit_code::kReportNotWritten;
     if (end.botGaveUp) return exit_code::kBotGaveUp;
+    if (end.replayDiverged) return exit_code::kReplayDiverged;
     if (end.headless && !end.unsaved.empty()) return exit_code::kNotSaved;
     return exit_code::kDone;
 }

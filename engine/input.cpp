@@ -34,6 +34,29 @@ void Input::beginFrame() {
         }
     }
     m_queue.clear();
+    if (m_frameHook) m_frameHook(*this);
+}
+
+Input::State Input::state() const {
+    State s;
+    s.down = m_down;
+    s.pressed = m_pressedThisFrame;
+    s.released = m_releasedThisFrame;
+    s.position = m_position;
+    s.keys = m_keys;
+    s.keysDown = m_keysDown;
+    s.keysUp = m_keysUp;
+    return s;
+}
+
+void Input::setState(const State& s) {
+    m_down = s.down;
+    m_pressedThisFrame = s.pressed;
+    m_releasedThisFrame = s.released;
+    m_position = m_pendingPosition = s.position;
+    m_keys = s.keys;
+    m_keysDown = s.keysDown;
+    m_keysUp = s.keysUp;
 }
 
 } // namespace engine

@@ -37,6 +37,20 @@ public:
     // Applies queued events (called by the engine at the start of a frame).
     void beginFrame();
 
+    // The whole state one frame sees: what a recorder keeps and a player puts back.
+    struct State {
+        bool down = false, pressed = false, released = false;
+        Vec2 position;
+        std::array<bool, static_cast<size_t>(Key::Count)> keys{}, keysDown{}, keysUp{};
+        bool operator==(const State&) const = default;
+    };
+    State state() const;
+    // Replaces this frame's state (a player of recorded input calls it from the frame hook).
+    void setState(const State& state);
+    // Runs at the end of beginFrame, once the frame's state is settled: a recorder reads it there,
+    // a player of recorded input replaces it there. Empty: none.
+    void setFrameHook(std::function<void(Input&)> hook) { m_frameHook = std::move(hook); }
+
 private:
     static size_t index(Key k) { return static_cast<size_t>(k); }
     struct Event {
@@ -50,6 +64,7 @@ private:
     std::array<bool, static_cast<size_t>(Key::Count)> m_keys{}, m_keysUp{}, m_keysDown{};
     std::vector<Event> m_queue;
     std::function<bool(Vec2)> m_overInterface;
+    std::function<void(Input&)> m_frameHook;
 };
 
 } // namespace engine
