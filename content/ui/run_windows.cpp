@@ -19,6 +19,7 @@
 #include "game/ui/e_window.h"
 #include "game/ui/screen_fit.h"
 #include "game/ui/text_counter.h"
+#include "game/ui/ui_build.h"
 #include "game/ui/ui_marker.h"
 #include "game/ui/ui_run_windows.h"
 #include "game/ui/window_create_data.h"
@@ -33,28 +34,19 @@ using engine::GameObject;
 using engine::Transform;
 using engine::Vec2;
 
-constexpr Color kPanel{1, 1, 1, 0.92f};
-constexpr Color kRim{0.78f, 0.86f, 0.9f, 1};
-constexpr Color kShade{0.02f, 0.12f, 0.18f, 0.55f};
-constexpr Color kCoral{1.0f, 0.42f, 0.357f, 1};
-constexpr Color kTeal{0.169f, 0.702f, 0.639f, 1};
-constexpr Color kGrey{0.72f, 0.77f, 0.8f, 1};
-constexpr Color kInk{0.08f, 0.22f, 0.27f, 1};
+// The interface's colours and builders (art direction), shared with the other windows.
+using uib::kCoral;
+using uib::kGrey;
+using uib::kInk;
+using uib::kPanel;
+using uib::kRim;
+using uib::kShade;
+using uib::kTeal;
+using uib::node;
+using uib::stretch;
 constexpr Color kSoft{0.36f, 0.5f, 0.55f, 1};
 constexpr Color kPill{0.05f, 0.18f, 0.23f, 0.72f};
-constexpr Color kTile{0.93f, 0.97f, 0.98f, 1};
-
-GameObject& node(const char* name, Transform* parent) {
-    return GameObject::create(name, parent, true);
-}
-
-void stretch(GameObject& o, float inset = 0) {
-    engine::RectTransform* rt = o.rectTransform();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->setOffsetMin({inset, inset});
-    rt->setOffsetMax({-inset, -inset});
-}
+constexpr Color kTile = uib::kCard;
 
 GameObject& at(const char* name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
     GameObject& o = node(name, parent);

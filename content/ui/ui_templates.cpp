@@ -16,6 +16,7 @@
 #include "game/ui/e_window.h"
 #include "game/ui/game_ui_loading_manager.h"
 #include "game/ui/screen_fit.h"
+#include "game/ui/ui_build.h"
 #include "game/ui/ui_message_window.h"
 
 namespace tidalo::content {
@@ -27,40 +28,17 @@ using engine::GameObject;
 using engine::RectTransform;
 using engine::Vec2;
 
-// Colours of the interface (art direction): white panels over a soft shade, coral primary and
-// teal secondary buttons, dark-teal text.
-constexpr Color kPanel{1, 1, 1, 0.92f};
-constexpr Color kRim{0.78f, 0.86f, 0.9f, 1};
-constexpr Color kShade{0.02f, 0.12f, 0.18f, 0.55f};
-constexpr Color kCoral{1.0f, 0.42f, 0.357f, 1};
-constexpr Color kTeal{0.169f, 0.702f, 0.639f, 1};
-constexpr Color kInk{0.08f, 0.22f, 0.27f, 1};
-
-GameObject& node(const char* name, engine::Transform* parent) {
-    return GameObject::create(name, parent, true);
-}
-
-void stretch(GameObject& o, float inset = 0) {
-    RectTransform* rt = o.rectTransform();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->setOffsetMin({inset, inset});
-    rt->setOffsetMax({-inset, -inset});
-}
-
-void place(GameObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
-    RectTransform* rt = o.rectTransform();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
-}
-
-engine::Image& image(GameObject& o, Color c, float radius = 0) {
-    auto& img = o.addComponent<engine::Image>();
-    img.color = c;
-    img.cornerRadius = radius;
-    return img;
-}
+// The interface's colours and builders (art direction) are shared with the game's windows.
+using uib::image;
+using uib::kCoral;
+using uib::kInk;
+using uib::kPanel;
+using uib::kRim;
+using uib::kShade;
+using uib::kTeal;
+using uib::node;
+using uib::place;
+using uib::stretch;
 
 engine::Text& text(GameObject& o, int size, Color c,
                    engine::TextAnchor anchor = engine::TextAnchor::MiddleCenter) {
