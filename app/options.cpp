@@ -263,21 +263,21 @@ const std::vector<OptionSpec> kOptions = {
 
 const OptionSpec* findOption(const std::string& name) {
     const std::string& wanted = name == "-h" ? std::string("--help") : name;
-    for (const OptionSpec& spec : kOptions)
-        if (wanted == spec.name) return &spec;
+    for (const OptionSpec& option : kOptions)
+        if (wanted == option.name) return &option;
     return nullptr;
 }
 
 std::string makeUsage() {
     std::string text = "usage: tidalo [options]\n";
     size_t width = 0;
-    for (const OptionSpec& spec : kOptions)
-        width = std::max(width, std::string(spec.name).size() +
-                                    (spec.value ? std::string(spec.value).size() + 1 : 0));
-    for (const OptionSpec& spec : kOptions) {
-        std::string left = spec.name;
-        if (spec.value) left += std::string(" ") + spec.value;
-        text += "  " + left + std::string(width - left.size() + 2, ' ') + spec.help + "\n";
+    for (const OptionSpec& option : kOptions)
+        width = std::max(width, std::string(option.name).size() +
+                                    (option.value ? std::string(option.value).size() + 1 : 0));
+    for (const OptionSpec& option : kOptions) {
+        std::string left = option.name;
+        if (option.value) left += std::string(" ") + option.value;
+        text += "  " + left + std::string(width - left.size() + 2, ' ') + option.help + "\n";
     }
     text +=
         "exit status: 0 done, 1 a report, replay, screenshot or window failed, 2 bad options or a replay\n"
@@ -314,20 +314,20 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        const OptionSpec* spec = findOption(a);
-        if (!spec) {
+        const OptionSpec* option = findOption(a);
+        if (!option) {
             error = "unknown option '" + a + "'";
             return std::nullopt;
         }
         std::string value;
-        if (spec->value) {
+        if (option->value) {
             if (i + 1 >= args.size()) {
                 error = a + " needs a value";
                 return std::nullopt;
             }
             value = args[++i];
         }
-        if (!spec->apply(o, value, error)) return std::nullopt;
+        if (!option->apply(o, value, error)) return std::nullopt;
     }
     if (o.autoplayRevive && o.autoplayRuns == 0) {
         error = "--revive goes with --autoplay";

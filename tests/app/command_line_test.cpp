@@ -184,9 +184,9 @@ TEST(CommandLineTest, HelpListsEveryOptionOfTheTable) {
     const Outcome o = finish(spawnGame({"--help"}, scratch.dir), scratch.dir);
     ASSERT_EQ(o.status, 0);
     EXPECT_EQ(o.out, tidalo::app::usage());
-    for (const tidalo::app::OptionSpec& spec : tidalo::app::optionTable()) {
-        std::string shown = std::string("  ") + spec.name;
-        if (spec.value) shown += std::string(" ") + spec.value;
+    for (const tidalo::app::OptionSpec& option : tidalo::app::optionTable()) {
+        std::string shown = std::string("  ") + option.name;
+        if (option.value) shown += std::string(" ") + option.value;
         EXPECT_NE(o.out.find(shown + " "), std::string::npos) << shown;
     }
 }
@@ -205,8 +205,8 @@ std::vector<std::string> readmeOptions() {
 
 TEST(CommandLineTest, TheReadmeTableMatchesTheHelp) {
     std::vector<std::string> listed;
-    for (const tidalo::app::OptionSpec& spec : tidalo::app::optionTable())
-        listed.push_back(std::string(spec.name) + (spec.value ? std::string(" ") + spec.value : ""));
+    for (const tidalo::app::OptionSpec& option : tidalo::app::optionTable())
+        listed.push_back(std::string(option.name) + (option.value ? std::string(" ") + option.value : ""));
     EXPECT_EQ(readmeOptions(), listed);
 }
 
