@@ -17,7 +17,7 @@ namespace {
 using engine::Vec2;
 
 // A drawn part on a bone: `pivot` (0..1 of the size) sits on the bone, turned by `rotation`.
-struct Part {
+struct FishPart {
     const char* sprite;
     const char* bone;
     Vec2 size;
@@ -43,7 +43,7 @@ struct Swing {
 struct FishArt {
     const char* fish;
     std::vector<Bone> bones;
-    std::vector<Part> parts;
+    std::vector<FishPart> parts;
     std::vector<Swing> swings;
     bool wings = false; // the pectoral "wing" opens in the air
 };
@@ -187,7 +187,7 @@ void buildFishLook(std::string_view fish, engine::GameObject& model, engine::Ske
     const FishArt* art = findArt(fish);
     if (!art) return;
     engine::GameObject* wing = nullptr;
-    for (const Part& p : art->parts) {
+    for (const FishPart& p : art->parts) {
         engine::GameObject& part = engine::GameObject::create(p.sprite, &model.transform());
         auto& sprite = part.addComponent<engine::SpriteRenderer>();
         sprite.sprite = std::string(kArt) + p.sprite;

@@ -234,7 +234,7 @@ void BackdropFade::update() {
                 m_tinted = true;
                 break;
             }
-    for (Part& p : m_parts)
+    for (BonePart& p : m_parts)
         if (engine::Renderer* r = p.renderer.get()) {
             r->color = {p.color.r * m_tint.r, p.color.g * m_tint.g, p.color.b * m_tint.b, p.color.a * k};
             r->visible = k > 0.001f;

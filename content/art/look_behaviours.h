@@ -148,11 +148,11 @@ public:
     void update() override;
 
 private:
-    struct Part {
+    struct BonePart {
         engine::Ref<engine::Renderer> renderer;
         engine::Color color;
     };
-    std::vector<Part> m_parts;
+    std::vector<BonePart> m_parts;
     engine::Ref<engine::Camera> m_camera;
     engine::Ref<tidalo::PlayableFieldController> m_fields;
     engine::Color m_tint = engine::Color::white();

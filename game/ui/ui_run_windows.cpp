@@ -245,13 +245,13 @@ engine::GameObject* buildFishFigure(engine::Transform& parent, int playerId, eng
     if (!row) return nullptr;
     // The drawn parts of each fish (art pixels, centre and size), back to front, by the number in
     // its icon name.
-    struct Part {
+    struct FigurePart {
         const char* name;
         float x, y, w, h;
     };
     struct Figure {
         const char* folder;
-        std::vector<Part> parts;
+        std::vector<FigurePart> parts;
     };
     static const Figure kFigures[] = {
         {"Sprat", {{"Tail", -64, 0, 40, 44}, {"Body", 10, 0, 120, 44}, {"Fin", 0, -8, 26, 14}}},
@@ -283,7 +283,7 @@ engine::GameObject* buildFishFigure(engine::Transform& parent, int playerId, eng
     engine::RectTransform* rt = root.rectTransform();
     rt->sizeDelta = area;
     const float scale = std::min(area.x / 250.0f, area.y / 110.0f);
-    for (const Part& p : figure.parts) {
+    for (const FigurePart& p : figure.parts) {
         engine::GameObject& o = engine::GameObject::create(p.name, &root.transform(), true);
         o.rectTransform()->anchoredPosition = {p.x * scale, p.y * scale};
         o.rectTransform()->sizeDelta = {p.w * scale, p.h * scale};
