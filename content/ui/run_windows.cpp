@@ -151,7 +151,7 @@ engine::Button& iconButton(W& window, Transform* parent, const char* name, Color
     return b;
 }
 
-struct Parts {
+struct RunWindowParts {
     GameObject* root;
     UIWindowBlock* block;
     GameObject* safe;
@@ -160,7 +160,7 @@ struct Parts {
 
 // Root, background catcher (shade or none), the safe-area box the content goes into, and the
 // transition blocker (added last so it lies over everything).
-Parts windowRoot(Transform* parent, const char* name, Color shade) {
+RunWindowParts windowRoot(Transform* parent, const char* name, Color shade) {
     GameObject& root = node(name, parent);
     stretch(root);
     GameObject& block = node("Block", &root.transform());
@@ -173,7 +173,7 @@ Parts windowRoot(Transform* parent, const char* name, Color shade) {
     return {&root, &windowBlock, &safe, nullptr};
 }
 
-template <class W> W& finish(Parts& p, engine::RectTransform* frame, bool blocksTouches = true) {
+template <class W> W& finish(RunWindowParts& p, engine::RectTransform* frame, bool blocksTouches = true) {
     GameObject& screen = node("ScreenBlock", &p.root->transform());
     stretch(screen);
     if (blocksTouches) screen.addComponent<engine::RaycastArea>();
@@ -214,7 +214,7 @@ UIMarker& badge(Transform* parent, eMarkerType type, std::vector<int> args, Vec2
 // ------------------------------------------------------------------------------------ HUD
 
 GameObject& runGameWindow(Transform* parent) {
-    Parts p = windowRoot(parent, "UIRunGameWindow", Color{0, 0, 0, 0});
+    RunWindowParts p = windowRoot(parent, "UIRunGameWindow", Color{0, 0, 0, 0});
     Transform* safe = &p.safe->transform();
     // Counters in the top corners, out of the fish's lane; pause in the top-right corner.
     GameObject& gems = at("GemPill", safe, {0, 1}, {48 + 150, -48 - 50}, {300, 100});
@@ -244,7 +244,7 @@ GameObject& runGameWindow(Transform* parent) {
 // ------------------------------------------------------------------------------------ lobby
 
 GameObject& lobbyWindow(Transform* parent) {
-    Parts p = windowRoot(parent, "UILobbyWindow", Color{0, 0, 0, 0});
+    RunWindowParts p = windowRoot(parent, "UILobbyWindow", Color{0, 0, 0, 0});
     Transform* safe = &p.safe->transform();
     UILobbyWindow& w = finish<UILobbyWindow>(p, p.safe->rectTransform());
     // The whole screen is the start button; the other buttons lie over it.
@@ -285,7 +285,7 @@ GameObject& lobbyWindow(Transform* parent) {
 // ------------------------------------------------------------------------------------ item select
 
 GameObject& itemSelectWindow(Transform* parent) {
-    Parts p = windowRoot(parent, "UIItemSelectWindow", kShade);
+    RunWindowParts p = windowRoot(parent, "UIItemSelectWindow", kShade);
     Transform* safe = &p.safe->transform();
     GameObject& frame = panel(safe, "Frame", {0.5f, 0.5f}, {0, -80}, {900, 760});
     Transform* f = &frame.transform();
@@ -321,7 +321,7 @@ GameObject& itemSelectWindow(Transform* parent) {
 // ------------------------------------------------------------------------------------ player select
 
 GameObject& playerSelectWindow(Transform* parent) {
-    Parts p = windowRoot(parent, "UIPlayerSelectWindow", kShade);
+    RunWindowParts p = windowRoot(parent, "UIPlayerSelectWindow", kShade);
     Transform* safe = &p.safe->transform();
     GameObject& frame = panel(safe, "Frame", {0.5f, 0.5f}, {0, -60}, {984, 1560});
     Transform* f = &frame.transform();
@@ -443,7 +443,7 @@ GameObject& playerSelectWindow(Transform* parent) {
 // ------------------------------------------------------------------------------------ revive
 
 GameObject& reviveWindow(Transform* parent) {
-    Parts p = windowRoot(parent, "UIReviveWindow", kShade);
+    RunWindowParts p = windowRoot(parent, "UIReviveWindow", kShade);
     Transform* safe = &p.safe->transform();
     GameObject& frame = panel(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {900, 900});
     Transform* f = &frame.transform();
@@ -487,7 +487,7 @@ UIResultAchieveItem& achieveItem(Transform& list) {
 }
 
 GameObject& resultAchieveWindow(Transform* parent) {
-    Parts p = windowRoot(parent, "UIResultAchieveWindow", kShade);
+    RunWindowParts p = windowRoot(parent, "UIResultAchieveWindow", kShade);
     Transform* safe = &p.safe->transform();
     GameObject& frame = panel(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {900, 900});
     Transform* f = &frame.transform();
@@ -514,7 +514,7 @@ engine::Text& statRow(Transform* f, const char* name, float y, eString caption, 
 }
 
 GameObject& resultWindow(Transform* parent) {
-    Parts p = windowRoot(parent, "UIResultWindow", kShade);
+    RunWindowParts p = windowRoot(parent, "UIResultWindow", kShade);
     Transform* safe = &p.safe->transform();
     GameObject& frame = panel(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {940, 1340});
     Transform* f = &frame.transform();
@@ -547,7 +547,7 @@ GameObject& resultWindow(Transform* parent) {
 }
 
 GameObject& resultAdsWindow(Transform* parent) {
-    Parts p = windowRoot(parent, "UIResultAdsWindow", kShade);
+    RunWindowParts p = windowRoot(parent, "UIResultAdsWindow", kShade);
     Transform* safe = &p.safe->transform();
     GameObject& frame = panel(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {860, 820});
     frame.addComponent<engine::CanvasGroup>();
