@@ -306,12 +306,12 @@ int runBalance(const Options& options) {
         return 1;
     }
     engine::Resources::setRoot(program.parent_path() / "resources");
-    std::string pattern = (fs::temp_directory_path() / "tidalo-balance-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
+    const auto folder = engine::makeTemporaryFolder("tidalo-balance");
+    if (!folder) {
         std::fprintf(stderr, "tidalo: --balance cannot make its work folder\n");
         return 1;
     }
-    const fs::path work = pattern;
+    const fs::path work = *folder;
 
     std::vector<Set> sets;
     {

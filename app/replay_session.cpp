@@ -54,13 +54,13 @@ bool ReplaySession::prepare(Options& options, std::string& error) {
         if (options.dataDir.empty()) {
             // The start records go into a folder of the replay's own: the player's saves stay as
             // they are.
-            std::string pattern = (std::filesystem::temp_directory_path() / "tidalo-replay-XXXXXX").string();
-            if (!::mkdtemp(pattern.data())) {
+            const auto folder = engine::makeTemporaryFolder("tidalo-replay");
+            if (!folder) {
                 error = "cannot make a folder for the replay's records";
                 return false;
             }
-            m_ownDataDir = pattern;
-            options.dataDir = pattern;
+            m_ownDataDir = *folder;
+            options.dataDir = folder->string();
         }
     }
     if (!options.recordFile.empty()) {

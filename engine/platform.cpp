@@ -67,6 +67,16 @@ void Platform::setInternetReachable(bool reachable) {
     g_reachable.store(reachable);
 }
 
+std::optional<std::filesystem::path> makeTemporaryFolder(std::string_view prefix, std::string* error) {
+    std::error_code ec;
+    std::string pattern = (std::filesystem::temp_directory_path(ec) / prefix).string() + "-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        if (error) *error = "cannot make a folder from " + pattern + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    return std::filesystem::path(pattern);
+}
+
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string* error) {
     auto fail = [&](const std::string& what) {
         if (error) *error = what + ": " + std::strerror(errno);

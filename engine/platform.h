@@ -27,5 +27,9 @@ public:
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents,
                          std::string* error = nullptr);
 std::optional<std::string> readFile(const std::filesystem::path& path);
+// Makes a new, empty folder with a unique name starting with `prefix` under the system's temporary
+// folder (only this user can enter it); none, with the reason in `error`, when it cannot.
+std::optional<std::filesystem::path> makeTemporaryFolder(std::string_view prefix,
+                                                         std::string* error = nullptr);
 
 } // namespace engine

@@ -124,9 +124,9 @@ const char* const kWindows[] = {
 int main(int argc, char** argv) {
     const int total = argc > 1 ? std::atoi(argv[1]) : 10000;
     const double maxSeconds = argc > 2 ? std::atof(argv[2]) : 1e18;
-    std::string pattern = (fs::temp_directory_path() / "tidalo-soak-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) return 1;
-    const fs::path dir = pattern;
+    const auto folder = engine::makeTemporaryFolder("tidalo-soak");
+    if (!folder) return 1;
+    const fs::path dir = *folder;
     engine::Platform::setPersistentDataPath(dir);
     engine::Platform::setInternetReachable(false);
     engine::Resources::setRoot(TIDALO_RESOURCES_DIR);

@@ -31,16 +31,15 @@ std::filesystem::path freshDataDir(std::string_view name) {
 } // namespace bench
 
 int main(int argc, char** argv) {
-    std::error_code ec;
-    std::string pattern = (std::filesystem::temp_directory_path(ec) / "tidalo-bench-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-        std::fprintf(stderr, "bench: cannot make a data folder from %s: %s\n", pattern.c_str(),
-                     std::strerror(errno));
+    std::string error;
+    const auto folder = engine::makeTemporaryFolder("tidalo-bench", &error);
+    if (!folder) {
+        std::fprintf(stderr, "bench: %s\n", error.c_str());
         return 1;
     }
-    bench::g_dir = pattern;
+    bench::g_dir = *folder;
     // Whatever the game would keep in the user's data folder goes here instead.
-    ::setenv("XDG_DATA_HOME", pattern.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", bench::g_dir.c_str(), 1);
     engine::Platform::setPersistentDataPath(bench::g_dir / "tidalo");
 
     int rc = 0;
@@ -51,7 +50,8 @@ int main(int argc, char** argv) {
         benchmark::RunSpecifiedBenchmarks();
         benchmark::Shutdown();
     }
+    std::error_code ec;
     std::filesystem::remove_all(bench::g_dir, ec);
-    if (ec) std::fprintf(stderr, "bench: cannot remove %s: %s\n", pattern.c_str(), ec.message().c_str());
+    if (ec) std::fprintf(stderr, "bench: cannot remove %s: %s\n", bench::g_dir.c_str(), ec.message().c_str());
     return rc;
 }
