@@ -72,44 +72,23 @@ void GameLoadingItemAsyncLoadScene::run(varnik::ProgressCallback progress) {
 
 // ---------------------------------------------------------------- screens
 
-engine::Routine UILoadingScene::coShow() {
+engine::Routine UIPanelFadeLoading::coShow() {
     isShowDone = false;
     Flag a = flag(), b = flag();
-    fade(m_blackPanel, 0, 1, 0.25f, a);
+    fade(m_blackPanel, 0, m_blackAlpha, 0.25f, a);
     fade(m_loadingPanel, 0, 1, 0.25f, b);
     co_await engine::waitUntil([&] { return *a && *b; });
     isShowDone = true;
 }
 
-engine::Routine UILoadingScene::coHide() {
+engine::Routine UIPanelFadeLoading::coHide() {
     isHideDone = false;
-    if (auto* g = m_blackPanel.get()) g->alpha = 1;
+    if (auto* g = m_blackPanel.get()) g->alpha = m_blackAlpha;
     if (auto* g = m_loadingPanel.get()) g->alpha = 1;
     co_await engine::waitRealSeconds(0.05);
     Flag a = flag(), b = flag();
-    fade(m_blackPanel, 1, 0, 0.25f, a);
+    fade(m_blackPanel, m_blackAlpha, 0, 0.25f, a);
     fade(m_loadingPanel, 1, 0, 0.25f, b);
-    co_await engine::waitUntil([&] { return *a && *b; });
-    isHideDone = true;
-}
-
-engine::Routine UILoadingWait::coShow() {
-    isShowDone = false;
-    Flag a = flag(), b = flag();
-    fade(m_loadingPanel, 0, 1, 0.25f, a);
-    fade(m_blackPanel, 0, 0.7f, 0.25f, b);
-    co_await engine::waitUntil([&] { return *a && *b; });
-    isShowDone = true;
-}
-
-engine::Routine UILoadingWait::coHide() {
-    isHideDone = false;
-    if (auto* g = m_loadingPanel.get()) g->alpha = 1;
-    if (auto* g = m_blackPanel.get()) g->alpha = 0.7f;
-    co_await engine::waitRealSeconds(0.05);
-    Flag a = flag(), b = flag();
-    fade(m_loadingPanel, 1, 0, 0.25f, a);
-    fade(m_blackPanel, 0.7f, 0, 0.25f, b);
     co_await engine::waitUntil([&] { return *a && *b; });
     isHideDone = true;
 }

@@ -31,25 +31,30 @@ public:
     void run(varnik::ProgressCallback progress) override;
 };
 
-// Screens: a black panel and a loading panel faded in and out.
-class UILoadingScene : public varnik::UILoading {
+// A black panel and a loading panel faded in together and out again; the black panel stops at
+// `blackAlpha` (opaque for a scene switch, a veil over the game while waiting).
+class UIPanelFadeLoading : public varnik::UILoading {
 public:
+    explicit UIPanelFadeLoading(float blackAlpha) : m_blackAlpha(blackAlpha) {}
     engine::Ref<engine::CanvasGroup> m_blackPanel, m_loadingPanel;
     bool isShowDone = false, isHideDone = false;
 
 protected:
     engine::Routine coShow() override;
     engine::Routine coHide() override;
+
+private:
+    float m_blackAlpha;
 };
 
-class UILoadingWait : public varnik::UILoading {
+class UILoadingScene : public UIPanelFadeLoading {
 public:
-    engine::Ref<engine::CanvasGroup> m_blackPanel, m_loadingPanel;
-    bool isShowDone = false, isHideDone = false;
+    UILoadingScene() : UIPanelFadeLoading(1) {}
+};
 
-protected:
-    engine::Routine coShow() override;
-    engine::Routine coHide() override;
+class UILoadingWait : public UIPanelFadeLoading {
+public:
+    UILoadingWait() : UIPanelFadeLoading(0.7f) {}
 };
 
 // A circle that closes over the screen and opens again.
