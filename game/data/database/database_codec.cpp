@@ -8,16 +8,24 @@
 
 namespace tidalo {
 
-std::string DatabaseCodec::encode(const Database& database, std::string_view iv, std::string_view key,
-                                  std::string& error) {
-    try {
-        std::string text = varnik::AES::Encode(database.toJson().dump(), iv, key);
-        if (text.empty()) error = "encryption failed (check the key and IV)";
-        return text;
-    } catch (const std::exception& e) {
-        error = e.what();
+std::string_view DatabaseEncoder::encode(const Database& database, std::string_view iv, std::string_view key,
+                                         std::string& error) {
+    m_text.clear();
+    if (!database.writeText(m_json)) {
+        error = "the record holds text that is not UTF-8";
         return {};
     }
+    if (!m_aes.encode(m_json, iv, key, m_text)) {
+        error = "encryption failed (check the key and IV)";
+        return {};
+    }
+    return m_text;
+}
+
+std::string DatabaseCodec::encode(const Database& database, std::string_view iv, std::string_view key,
+                                  std::string& error) {
+    DatabaseEncoder encoder;
+    return std::string(encoder.encode(database, iv, key, error));
 }
 
 std::unique_ptr<Database> DatabaseCodec::decode(std::string_view text, const Database& prototype,
