@@ -97,7 +97,10 @@ bool writeFileAtomically(const std::filesystem::path& path, std::string_view con
 AtomicFile::AtomicFile(std::filesystem::path path) : m_path(std::move(path)) {
     const std::filesystem::path dir = m_path.parent_path().empty() ? "." : m_path.parent_path();
     m_dir = dir.string();
-    m_temporary = (dir / ("." + m_path.filename().string() + ".tmp")).string();
+    std::string name = ".";
+    name += m_path.filename().string();
+    name += ".tmp";
+    m_temporary = (dir / name).string();
     m_prefixLength = m_temporary.size();
     // Room for the process id and the counter, so that naming a temporary never allocates.
     m_temporary.reserve(m_prefixLength + 32);

@@ -53,6 +53,8 @@ bool AESEncoder::useKey(std::string_view iv, std::string_view key) {
 bool AESEncoder::encode(std::string_view text, std::string_view iv, std::string_view key, std::string& out) {
     out.clear();
     if (text.empty() || !useKey(iv, key)) return false;
+    // Room for texts that grow a little, so that the next ones fit the kept buffer.
+    if (m_cipher.capacity() < text.size() + 16) m_cipher.reserve((text.size() + 16) * 3 / 2);
     if (!engine::crypto::aesCbcEncrypt(bytesOf(text), m_key, m_iv, m_cipher)) return false;
     engine::crypto::base64Encode(m_cipher, out);
     return true;

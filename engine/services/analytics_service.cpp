@@ -121,9 +121,15 @@ void AnalyticsService::logEventView(std::string_view name, std::span<const Analy
     }
     for (size_t i = 0; i < count; ++i)
         order[i] = static_cast<uint16_t>(i);
-    // Stable, so that of equal names the last one given comes last and is the one kept.
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint16_t a, uint16_t b) { return parameters[a].name < parameters[b].name; });
+    // An insertion sort: stable (of equal names the last one given comes last and is the one kept)
+    // and, unlike std::stable_sort, free of a temporary buffer; events have a handful of parameters.
+    for (size_t i = 1; i < order.size(); ++i) {
+        const uint16_t moving = order[i];
+        size_t j = i;
+        for (; j > 0 && parameters[moving].name < parameters[order[j - 1]].name; --j)
+            order[j] = order[j - 1];
+        order[j] = moving;
+    }
 
     std::lock_guard lock(m_mutex);
     m_line.clear();

@@ -7,6 +7,11 @@
 #include "game/data/database/record_json.h"
 
 namespace tidalo {
+namespace {
+void keepRoom(std::string& buffer) {
+    if (buffer.capacity() < buffer.size() + buffer.size() / 4) buffer.reserve(buffer.size() * 3 / 2);
+}
+} // namespace
 
 std::string_view DatabaseEncoder::encode(const Database& database, std::string_view iv, std::string_view key,
                                          std::string& error) {
@@ -19,6 +24,9 @@ std::string_view DatabaseEncoder::encode(const Database& database, std::string_v
         error = "encryption failed (check the key and IV)";
         return {};
     }
+    // Room for records that grow by a few digits, so that the next saves fit what is kept.
+    keepRoom(m_json);
+    keepRoom(m_text);
     return m_text;
 }
 
