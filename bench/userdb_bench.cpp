@@ -11,11 +11,13 @@
 #include "core/console.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
+#include "engine/preferences.h"
 #include "engine/resources.h"
 #include "game/data/database/user_database_manager.h"
 #include "game/data/records/user_item_db.h"
 #include "game/data/records/user_player_db.h"
 #include "game/data/tables/game_table_manager.h"
+#include "game/flow/settings.h"
 
 using namespace tidalo;
 
@@ -39,6 +41,20 @@ struct Setup {
     ~Setup() {
         std::error_code ec;
         std::filesystem::remove_all(dir, ec);
+    }
+};
+
+// The same records kept as entries of the preference store instead of files of their own.
+class PrefStoreManager : public DatabaseManager<PrefStoreManager> {
+protected:
+    void setMode() override { m_mode = eMode::PrefStore; }
+    void setCrypt() override {
+        m_cryptKey = AESSettings::get().db().key;
+        m_cryptIV = AESSettings::get().db().iv;
+    }
+    void createDBs() override {
+        addDB("Player", std::make_unique<UserPlayerDB>());
+        addDB("Item", std::make_unique<UserItemDB>());
     }
 };
 } // namespace
@@ -86,6 +102,32 @@ static void BM_AllocationsPerSave(benchmark::State& state) {
     state.SetItemsProcessed(saves);
 }
 BENCHMARK(BM_AllocationsPerSave)->Unit(benchmark::kMicrosecond);
+
+static void BM_AllocationsPerSaveInPreferenceStore(benchmark::State& state) {
+    Setup setup;
+    engine::Preferences::instance().reload();
+    PrefStoreManager& store = *PrefStoreManager::instance();
+    store.initialize();
+    int32_t coins = 0;
+    float value = 0;
+    long saves = 0;
+    const auto saveEach = [&] {
+        store.getDB<UserItemDB>("Item")->setCount(1, ++coins % 1000);
+        store.getDB<UserPlayerDB>("Player")->increaseAchieveValue(1, 2, value += 1.25f);
+        saves += 2;
+    };
+    for (int i = 0; i < 10; ++i)
+        saveEach();
+    saves = 0;
+    const long before = bench::allocations();
+    for (auto _ : state)
+        saveEach();
+    const long after = bench::allocations();
+    state.counters["allocs_per_save"] = static_cast<double>(after - before) / static_cast<double>(saves);
+    state.SetItemsProcessed(saves);
+    engine::GameObject::destroy(&store.gameObject());
+}
+BENCHMARK(BM_AllocationsPerSaveInPreferenceStore)->Unit(benchmark::kMicrosecond);
 
 static void BM_LoadAllFourRecords(benchmark::State& state) {
     Setup setup;

@@ -8,6 +8,12 @@
 #include "engine/save_failures.h"
 
 namespace engine {
+namespace {
+// Grows a kept string with room to spare, so that values that grow by a few characters fit.
+void keepRoom(std::string& text, size_t size) {
+    if (text.capacity() < size + size / 4) text.reserve(size * 3 / 2);
+}
+} // namespace
 
 Preferences& Preferences::instance() {
     static Preferences prefs;
@@ -78,10 +84,11 @@ void Preferences::setString(const std::string& key, std::string_view value) {
         m_values.emplace(key, std::string(value));
         return;
     }
-    // Assigned in place, so a value rewritten at the same size keeps its storage.
-    if (auto* text = std::get_if<std::string>(&it->second))
+    // Assigned in place, so a value rewritten at about the same size keeps its storage.
+    if (auto* text = std::get_if<std::string>(&it->second)) {
+        keepRoom(*text, value.size());
         text->assign(value);
-    else
+    } else
         it->second = std::string(value);
 }
 bool Preferences::hasKey(const std::string& key) const {
@@ -117,6 +124,7 @@ bool Preferences::save() {
             json.value(std::get<std::string>(value));
     }
     json.endObject();
+    keepRoom(m_text, m_text.size());
     if (!json.ok()) {
         Log::error("Preferences not saved: a value is text that is not UTF-8");
         SaveFailures::noteFailed(m_file->path());
