@@ -1,6 +1,8 @@
 #include "game/ui/ui_run_windows.h"
 
+#include <array>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -88,8 +90,13 @@ std::string itemIconSprite(const std::string& iconName) {
 void leaveThroughCircleFade(UIGameWindow& window, eState state) {
     window.onClose(
         [state] {
-            varnik::UILoadingCreateData data;
-            data.container->add<varnik::LoadingItemAction>([state] { postState(state); });
+            // One container for every leave, refilled; a new one only while a screen still holds it.
+            static std::shared_ptr<varnik::LoadingContainer> container =
+                std::make_shared<varnik::LoadingContainer>();
+            if (container.use_count() > 1) container = std::make_shared<varnik::LoadingContainer>();
+            container->clear();
+            varnik::UILoadingCreateData data(container);
+            data.container->addAction([state] { postState(state); });
             GameUILoadingManager* loading = GameUILoadingManager::instance();
             if (!loading || !loading->start<UILoadingCircleFade>(eUILoading::CircleFade, std::move(data)))
                 postState(state); // no screen to go behind: go at once
@@ -117,7 +124,7 @@ void UIRunGameWindow::setDistance(int distance) {
 }
 
 void UIRunGameWindow::onPause() {
-    WindowHelper::openPauseWindow(std::make_shared<UIGameWindowCreateData>());
+    WindowHelper::openPauseWindow();
 }
 
 // ------------------------------------------------------------------------------------ lobby
@@ -239,6 +246,60 @@ void UIItemSelectWindow::onUse() {
 
 // ------------------------------------------------------------------------------------ player select
 
+namespace {
+// A gentle swim: the figure bobs in real time.
+void swim(engine::GameObject& root, float scale) {
+    engine::TweenManager::current()
+        .moveLocalY(root.transform(), 8 * scale, 0.9f)
+        .setEase(engine::Ease::InOutSine)
+        .setLoops(-1, engine::LoopType::Yoyo)
+        .setUpdate(true)
+        .setTarget(&root);
+}
+float figureScale(engine::Vec2 area) {
+    return std::min(area.x / 250.0f, area.y / 110.0f);
+}
+} // namespace
+
+engine::GameObject* FishFigureShelf::show(engine::RectTransform& area, int playerId) {
+    Entry* shown = nullptr;
+    for (Entry& e : m_entries) {
+        engine::GameObject* figure = e.figure.get();
+        if (!figure) continue;
+        if (e.playerId == playerId && !shown) {
+            shown = &e;
+            continue;
+        }
+        if (figure->activeSelf()) figure->setActive(false);
+    }
+    if (shown) {
+        // Shown again as it was built: at rest, starting its swim over.
+        engine::GameObject& figure = *shown->figure.get();
+        engine::TweenManager::current().killTweensOf(&figure);
+        figure.transform().setLocalPosition(shown->restPosition);
+        figure.setActive(true);
+        figure.transform().setAsLastSibling();
+        swim(figure, figureScale(area.sizeDelta));
+        return &figure;
+    }
+    engine::GameObject* built = buildFishFigure(area.transform(), playerId, area.sizeDelta);
+    if (!built) return nullptr;
+    // A dead entry is taken over before the list grows.
+    Entry* slot = nullptr;
+    for (Entry& e : m_entries)
+        if (!e.figure) slot = &e;
+    if (!slot) slot = &m_entries.emplace_back();
+    slot->playerId = playerId;
+    slot->figure = built;
+    slot->restPosition = built->transform().localPosition();
+    return built;
+}
+
+void FishFigureShelf::hideAll() {
+    for (Entry& e : m_entries)
+        if (engine::GameObject* figure = e.figure.get(); figure && figure->activeSelf()) figure->setActive(false);
+}
+
 engine::GameObject* buildFishFigure(engine::Transform& parent, int playerId, engine::Vec2 area) {
     const PlayerTable* table = tables().playerTable();
     const PlayerRow* row = table ? table->getRow(playerId) : nullptr;
@@ -282,7 +343,7 @@ engine::GameObject* buildFishFigure(engine::Transform& parent, int playerId, eng
     engine::GameObject& root = engine::GameObject::create("FishFigure", &parent, true);
     engine::RectTransform* rt = root.rectTransform();
     rt->sizeDelta = area;
-    const float scale = std::min(area.x / 250.0f, area.y / 110.0f);
+    const float scale = figureScale(area);
     for (const FigurePart& p : figure.parts) {
         engine::GameObject& o = engine::GameObject::create(p.name, &root.transform(), true);
         o.rectTransform()->anchoredPosition = {p.x * scale, p.y * scale};
@@ -291,13 +352,7 @@ engine::GameObject* buildFishFigure(engine::Transform& parent, int playerId, eng
         img.sprite = folder + p.name;
         img.raycastTarget = false;
     }
-    // A gentle swim: the figure bobs in real time.
-    engine::TweenManager::current()
-        .moveLocalY(root.transform(), 8 * scale, 0.9f)
-        .setEase(engine::Ease::InOutSine)
-        .setLoops(-1, engine::LoopType::Yoyo)
-        .setUpdate(true)
-        .setTarget(&root);
+    swim(root, scale);
     return &root;
 }
 
@@ -438,12 +493,10 @@ void UIPlayerSelectInfoPanel::refreshLevelBlock(int level) {
 }
 
 void UIPlayerSelectInfoPanel::refreshSkeleton() {
-    if (engine::GameObject* old = m_skeleton.get()) engine::GameObject::destroy(old);
     m_skeleton.reset();
     engine::RectTransform* area = m_rectSkeletonArea.get();
     if (!area) return;
-    engine::GameObject* figure = buildFishFigure(area->transform(), m_playerId, area->sizeDelta);
-    m_skeleton = figure;
+    m_skeleton = m_figures.show(*area, m_playerId);
 }
 
 void UIPlayerSelectInfoPanel::onBuy() {
@@ -534,8 +587,9 @@ void UIReviveWindow::onGiveUp() {
     m_done = true;
     onClose(
         [] {
-            auto data = std::make_shared<UIResultAchieveWindowCreateData>();
-            if (RunGame* run = currentRunGame()) data->resultData = run->getResult();
+            auto data = WindowHelper::createData<UIResultAchieveWindowCreateData>();
+            // The windows read the run's figures only.
+            if (RunGame* run = currentRunGame()) data->resultData = run->getScore();
             WindowHelper::openResultAchieveWindow<UIResultAchieveWindow>(data);
         },
         0);
@@ -552,7 +606,28 @@ void UIResultAchieveItem::setup(int achieveId) {
     const AchieveTrackTable* tracks = tables().achieveTrackTable();
     const AchieveTrackRow* track = tracks ? tracks->getRow(m_trackId) : nullptr;
     m_achieveType = track ? static_cast<int>(track->achieveType()) : 0;
-    if (engine::RectTransform* panel = m_rectTweenPanel.get()) panel->anchoredPosition = {0, 0};
+    // A reused item starts as a new one: no tween left running, the template's colours back.
+    engine::TweenManager& tweens = engine::TweenManager::current();
+    engine::Text* name = m_textAchieveName.get();
+    engine::Text* value = m_textAchieveValue.get();
+    if (!m_coloursTaken) {
+        m_coloursTaken = true;
+        if (name) m_nameColor = name->color;
+        if (value) m_valueColor = value->color;
+    }
+    for (engine::Graphic* g : {static_cast<engine::Graphic*>(m_imgCheckMark.get()), static_cast<engine::Graphic*>(name),
+                               static_cast<engine::Graphic*>(value)})
+        if (g) tweens.killTweensOf(&g->gameObject());
+    if (name) name->color = m_nameColor;
+    if (value) value->color = m_valueColor;
+    if (engine::CanvasGroup* group = m_cvTweenPanel.get()) {
+        tweens.killTweensOf(&group->gameObject());
+        group->alpha = 1;
+    }
+    if (engine::RectTransform* panel = m_rectTweenPanel.get()) {
+        tweens.killTweensOf(panel);
+        panel->anchoredPosition = {0, 0};
+    }
     if (engine::Image* mark = m_imgCheckMark.get()) mark->color = m_colorMarkDisable;
 }
 
@@ -597,11 +672,11 @@ void UIResultAchieveWindow::initialize(varnik::UIWindowCreateData* createData) {
         m_resultData = data->resultData;
     UserPlayerDB* db = players();
     const AchieveTrackTable* tracks = tables().achieveTrackTable();
-    std::vector<int> ids;
+    std::array<int, 3> ids{};
     const eAchieve kinds[] = {eAchieve::DistanceAchieved, eAchieve::GemAchieved, eAchieve::ScoreAchieved};
     if (db && tracks)
-        for (eAchieve kind : kinds)
-            ids.push_back(db->getCurrentAchieveId(db->curPlayerId(), tracks->getTrackId(kind)));
+        for (size_t k = 0; k < ids.size(); ++k)
+            ids[k] = db->getCurrentAchieveId(db->curPlayerId(), tracks->getTrackId(kinds[k]));
     addItems(ids);
     if (db && tracks) {
         const int fish = db->curPlayerId();
@@ -614,17 +689,29 @@ void UIResultAchieveWindow::initialize(varnik::UIWindowCreateData* createData) {
     if (gameObject().activeInHierarchy()) startRoutine(coPresent());
 }
 
-void UIResultAchieveWindow::addItems(const std::vector<int>& achieveIds) {
-    for (auto& item : m_items)
-        if (UIResultAchieveItem* i = item.get()) engine::GameObject::destroy(&i->gameObject());
+void UIResultAchieveWindow::addItems(std::span<const int> achieveIds) {
+    // The items made before are used again in their order; those left over are hidden, and new
+    // ones are made only past them.
+    for (auto& ref : m_pool)
+        if (UIResultAchieveItem* i = ref.get(); i && i->gameObject().activeSelf()) i->gameObject().setActive(false);
     m_items.clear();
     engine::RectTransform* list = m_achieveLayoutGroup.get();
     if (!list || !m_makeItem) return;
+    size_t next = 0;
     for (int id : achieveIds) {
         if (id <= 0) continue;
-        UIResultAchieveItem& item = m_makeItem(list->transform());
-        item.setup(id);
-        m_items.emplace_back(&item);
+        UIResultAchieveItem* item = nullptr;
+        while (next < m_pool.size() && !item)
+            item = m_pool[next++].get();
+        if (!item) {
+            item = &m_makeItem(list->transform());
+            m_pool.emplace_back(item);
+            next = m_pool.size();
+        }
+        item->gameObject().setActive(true);
+        item->transform().setAsLastSibling();
+        item->setup(id);
+        m_items.emplace_back(item);
     }
 }
 
@@ -662,11 +749,15 @@ engine::Routine UIResultAchieveWindow::coPresent() {
         item->checkAndTweenCompleteColor(0.7f * static_cast<float>(k));
     }
     co_await engine::waitRealSeconds(k > 0 ? 0.7 * k + 0.5 : 0.5);
-    RunGame::Result result = m_resultData;
+    const int gem = m_resultData.gem, score = m_resultData.score, extraScore = m_resultData.extraScore;
+    const float distance = m_resultData.distance;
     onClose(
-        [result] {
-            auto data = std::make_shared<UIResultWindowCreateData>();
-            data->resultData = result;
+        [gem, score, extraScore, distance] {
+            auto data = WindowHelper::createData<UIResultWindowCreateData>();
+            data->resultData.gem = gem;
+            data->resultData.score = score;
+            data->resultData.extraScore = extraScore;
+            data->resultData.distance = distance;
             WindowHelper::openResultWindow<UIResultWindow>(data);
         },
         0);
@@ -711,12 +802,15 @@ engine::Routine UIResultWindow::coBlockOneFrame() {
 }
 
 void UIResultWindow::refreshSkeleton() {
-    if (engine::GameObject* old = m_skeleton.get()) engine::GameObject::destroy(old);
     m_skeleton.reset();
     const UserPlayerDB* db = players();
     engine::RectTransform* area = m_rectSkeletonArea.get();
-    if (!db || !area) return;
-    m_skeleton = buildFishFigure(area->transform(), db->curPlayerId(), area->sizeDelta);
+    if (!area) return;
+    if (!db) {
+        m_figures.hideAll();
+        return;
+    }
+    m_skeleton = m_figures.show(*area, db->curPlayerId());
 }
 
 void UIResultWindow::onAdsCoinDouble() {
@@ -781,7 +875,7 @@ bool UIResultWindow::checkOpenResultAdsWindow(bool isRetry) {
             }
     onClose(
         [isRetry, reward] {
-            auto data = std::make_shared<UIResultAdsWindowCreateData>();
+            auto data = WindowHelper::createData<UIResultAdsWindowCreateData>();
             data->isRetry = isRetry;
             data->rewardCount = reward;
             WindowHelper::openResultAdsWindow<UIResultAdsWindow>(data);

@@ -160,18 +160,22 @@ TEST_F(LibraryTest, LoadingScreensRunTheirStepsAndFinishOnceByForce) {
     hide.allowHide = false;
     hide.doneCallback = [&] { ++done; };
     Screen* h = loading.start<Screen>("Screen", std::move(hide));
+    const int hidesBefore = h->hides;
     driver.seconds(0.3);
     loading.forceDone("Screen", false);
     loading.forceDone("Screen", false);
     loading.forceDone("Screen", true);
     EXPECT_EQ(done, 2);
-    EXPECT_EQ(h->hides, 1);
+    EXPECT_EQ(h->hides, hidesBefore + 1);
     driver.seconds(0.3);
     EXPECT_EQ(done, 3);
     UILoadingCreateData empty;
     empty.doneCallback = [&] { ++done; };
     Screen* e = loading.start<Screen>("Screen", std::move(empty));
-    EXPECT_EQ(e->shows, 1);
+    // Each start ran the one screen kept for its name, shown anew every time.
+    EXPECT_EQ(e, s);
+    EXPECT_EQ(h, s);
+    EXPECT_EQ(e->shows, 4);
     driver.seconds(0.6);
     EXPECT_EQ(done, 4);
 }

@@ -46,7 +46,7 @@ TEST_F(UITest, AWindowOpensOverAnotherAndFadesItOutAndBackIn) {
     EXPECT_FLOAT_EQ(alpha(a), 1);
     EXPECT_FALSE(a->screenBlock()->activeSelf());
     EXPECT_EQ(ui().topGameWindow(), a);
-    EXPECT_EQ(GameReport::get().data()["windows"], (nlohmann::json{"UITestWindowA", "UITestWindowB"}));
+    EXPECT_EQ(GameReport::get().toJson()["windows"], (nlohmann::json{"UITestWindowA", "UITestWindowB"}));
 }
 
 TEST_F(UITest, APathOpensOnceAndAMissingTemplateOpensNothing) {
