@@ -129,6 +129,7 @@ void UILoading::Dispose(bool disposing) {
     if (!disposing) return;
     stopAllRoutines();
     m_coHide = {};
+    m_loadingContainer.reset(); // its owner may fill it again for the next screen
     if (m_disposeCallback) {
         auto cb = std::move(m_disposeCallback);
         m_disposeCallback = nullptr;

@@ -1,6 +1,7 @@
 #include "game/ui/ui_run_windows.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <span>
 #include <string>
@@ -42,7 +43,7 @@ std::string count(int value) {
     return ExtensionHelper::intComma(value);
 }
 
-void setText(const engine::Ref<engine::Text>& text, const std::string& value) {
+void setText(const engine::Ref<engine::Text>& text, std::string_view value) {
     GameTextExtension::setText(text.get(), value);
 }
 
@@ -75,6 +76,20 @@ std::string percent(float fraction) {
 }
 
 } // namespace
+
+void assignItemIconSprite(std::string& sprite, std::string_view iconName) {
+    static const std::pair<const char*, const char*> kIcons[] = {
+        {"icon_coin", "Art/Items/Coin"},        {"icon_gem", "Art/Items/Gem"},
+        {"icon_gem_many", "Art/Items/GemMany"}, {"icon_shield", "Art/Items/Shield"},
+        {"icon_rocket", "Art/Items/Rocket"},
+    };
+    for (const auto& [name, path] : kIcons)
+        if (iconName == name) {
+            sprite.assign(path);
+            return;
+        }
+    sprite.assign("Art/UI/").append(iconName);
+}
 
 std::string itemIconSprite(const std::string& iconName) {
     static const std::pair<const char*, const char*> kIcons[] = {
@@ -206,7 +221,7 @@ void UIItemSelectPanel::initialize() {
     m_useItem = false;
     if (const ItemTable* table = tables().itemTable())
         if (const ItemRow* row = table->getRow(m_itemId))
-            if (engine::Image* icon = m_itemIcon.get()) icon->sprite = itemIconSprite(row->iconName());
+            if (engine::Image* icon = m_itemIcon.get()) assignItemIconSprite(icon->sprite, row->iconName());
     refresh();
 }
 
@@ -639,10 +654,21 @@ void UIResultAchieveItem::refresh() {
     setText(m_textAchieveName, StringHelper::get(row->titleLinkId(), row->achieveArg()));
     const auto* track = db->getAchieveTrack(db->curPlayerId(), m_trackId);
     const float value = track ? track->curAchieveValue : 0;
-    if (m_achieveType == static_cast<int>(eAchieve::DistanceAchieved))
-        setText(m_textAchieveValue, varnik::format("{0}m/{1}m", static_cast<int>(value), row->achieveArg()));
+    // "{value}m/{goal}m" for distances, "{value}/{goal}" otherwise; the value is written as a
+    // stream writes a float (six significant digits).
+    char buffer[64];
+    char* end = buffer;
+    char* const last = buffer + sizeof buffer;
+    const bool distance = m_achieveType == static_cast<int>(eAchieve::DistanceAchieved);
+    if (distance)
+        end = std::to_chars(end, last, static_cast<int>(value)).ptr;
     else
-        setText(m_textAchieveValue, varnik::format("{0}/{1}", value, row->achieveArg()));
+        end = std::to_chars(end, last, value, std::chars_format::general, 6).ptr;
+    if (distance) *end++ = 'm';
+    *end++ = '/';
+    end = std::to_chars(end, last - 1, row->achieveArg()).ptr;
+    if (distance) *end++ = 'm';
+    setText(m_textAchieveValue, std::string_view(buffer, static_cast<size_t>(end - buffer)));
 }
 
 bool UIResultAchieveItem::checkAndTweenCompleteColor(float delay) {
@@ -775,7 +801,11 @@ void UIResultWindow::initialize(varnik::UIWindowCreateData* createData) {
     setText(m_textScore, count(m_totalScore));
     setText(m_textGem, count(m_resultData.gem));
     setText(m_textTotalCoin, count(m_coin));
-    setText(m_textAdsMultiple, varnik::format("x{0}", m_multiple));
+    {
+        char buffer[16] = {'x'};
+        char* end = std::to_chars(buffer + 1, buffer + sizeof buffer, m_multiple).ptr;
+        setText(m_textAdsMultiple, std::string_view(buffer, static_cast<size_t>(end - buffer)));
+    }
     setText(m_textDistance, UIRunGameWindow::distanceText(static_cast<int>(m_resultData.distance)));
     const UserPlayerDB* db = players();
     const PlayerTable* playerTable = tables().playerTable();

@@ -167,6 +167,8 @@ private:
 
 // The sprite of an item or chest icon name of the tables.
 std::string itemIconSprite(const std::string& iconName);
+// The same, written into `sprite` (keeping its room).
+void assignItemIconSprite(std::string& sprite, std::string_view iconName);
 
 // Offered at the first death of a run: revive for coins or an advertisement, or give up.
 class UIReviveWindow : public UIGameWindow {
