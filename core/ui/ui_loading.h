@@ -153,8 +153,8 @@ public:
             engine::GameObject* object = engine::Resources::instantiate(*tmpl, parent);
             screen = object ? object->getComponent<S>() : nullptr;
             if (!screen) {
-                Console::error("UILoadingManager: the template at {0} has no loading screen of the asked type",
-                               path);
+                Console::error(
+                    "UILoadingManager: the template at {0} has no loading screen of the asked type", path);
                 if (object) engine::GameObject::destroy(object);
                 return nullptr;
             }

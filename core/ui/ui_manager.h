@@ -1,8 +1,8 @@
 #pragma once
 
 #include <algorithm>
-#include <deque>
 #include <charconv>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -112,7 +112,8 @@ public:
     }
 
     template <class W>
-    W* instantiateWindow(std::string_view resPath, std::string_view windowName, UIWindowCreateData* createData) {
+    W* instantiateWindow(std::string_view resPath, std::string_view windowName,
+                         UIWindowCreateData* createData) {
         const engine::Template* tmpl = loadTemplate(resPath);
         if (!tmpl) {
             Console::error("UIManager: no window template at {0}", resPath);

@@ -60,7 +60,7 @@ private:
     size_t m_runCount = 0;
     bool m_listsRuns = false;
     std::vector<std::string_view> m_runStates;
-    std::vector<std::string> m_windowNames;    // each name once
+    std::vector<std::string> m_windowNames;      // each name once
     std::vector<unsigned short> m_windowsOpened; // indices into m_windowNames
 };
 

@@ -46,7 +46,8 @@ void UIGameWindow::initialize(varnik::UIWindowCreateData* createData) {
     // The first opening notes how the template placed the window; later openings from memory put
     // it back, so a window opened again starts as a fresh one does.
     engine::RectTransform* frame = m_windowTransform.get();
-    engine::CanvasGroup* frameGroup = frame ? frame->gameObject().getComponent<engine::CanvasGroup>() : nullptr;
+    engine::CanvasGroup* frameGroup =
+        frame ? frame->gameObject().getComponent<engine::CanvasGroup>() : nullptr;
     if (!m_placement.taken) {
         m_placement.taken = true;
         if (engine::CanvasGroup* g = canvasGroup()) m_placement.alpha = g->alpha;

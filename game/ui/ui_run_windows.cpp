@@ -312,7 +312,8 @@ engine::GameObject* FishFigureShelf::show(engine::RectTransform& area, int playe
 
 void FishFigureShelf::hideAll() {
     for (Entry& e : m_entries)
-        if (engine::GameObject* figure = e.figure.get(); figure && figure->activeSelf()) figure->setActive(false);
+        if (engine::GameObject* figure = e.figure.get(); figure && figure->activeSelf())
+            figure->setActive(false);
 }
 
 engine::GameObject* buildFishFigure(engine::Transform& parent, int playerId, engine::Vec2 area) {
@@ -389,6 +390,13 @@ void UIPlayerLayoutGroupItem::setSelected(bool selected) {
 }
 
 void UIPlayerSelectWindow::initialize(varnik::UIWindowCreateData* createData) {
+    // Opened again, the fish buttons start unselected at their own size, as new ones do.
+    engine::TweenManager& tweens = engine::TweenManager::current();
+    for (auto& ref : m_items)
+        if (UIPlayerLayoutGroupItem* item = ref.get()) {
+            tweens.killTweensOf(&item->transform());
+            item->transform().setLocalScale({1, 1, 1});
+        }
     UIGameWindow::initialize(createData);
     const UserPlayerDB* db = players();
     select(db ? db->curPlayerId() : 0);
@@ -629,9 +637,14 @@ void UIResultAchieveItem::setup(int achieveId) {
         m_coloursTaken = true;
         if (name) m_nameColor = name->color;
         if (value) m_valueColor = value->color;
+        if (name) m_nameText = name->text;
+        if (value) m_valueText = value->text;
     }
-    for (engine::Graphic* g : {static_cast<engine::Graphic*>(m_imgCheckMark.get()), static_cast<engine::Graphic*>(name),
-                               static_cast<engine::Graphic*>(value)})
+    // Its texts come with the first refresh, a frame after the window opens.
+    if (name) name->text.assign(m_nameText);
+    if (value) value->text.assign(m_valueText);
+    for (engine::Graphic* g : {static_cast<engine::Graphic*>(m_imgCheckMark.get()),
+                               static_cast<engine::Graphic*>(name), static_cast<engine::Graphic*>(value)})
         if (g) tweens.killTweensOf(&g->gameObject());
     if (name) name->color = m_nameColor;
     if (value) value->color = m_valueColor;
@@ -719,7 +732,8 @@ void UIResultAchieveWindow::addItems(std::span<const int> achieveIds) {
     // The items made before are used again in their order; those left over are hidden, and new
     // ones are made only past them.
     for (auto& ref : m_pool)
-        if (UIResultAchieveItem* i = ref.get(); i && i->gameObject().activeSelf()) i->gameObject().setActive(false);
+        if (UIResultAchieveItem* i = ref.get(); i && i->gameObject().activeSelf())
+            i->gameObject().setActive(false);
     m_items.clear();
     engine::RectTransform* list = m_achieveLayoutGroup.get();
     if (!list || !m_makeItem) return;

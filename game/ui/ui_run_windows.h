@@ -204,6 +204,7 @@ private:
     int m_achieveType = 0;
     bool m_coloursTaken = false;
     engine::Color m_nameColor{1, 1, 1, 1}, m_valueColor{1, 1, 1, 1};
+    std::string m_nameText, m_valueText;
 };
 
 // The fish's three tracks, updated with the run's values; hands over to the result window.

@@ -48,11 +48,15 @@ struct WindowHelper {
     }
     template <class W = UIGameWindow> static W* openRunGameWindow(Data d = {}) {
         return open<W>(eWindow::RunGameWindow, d, [](auto& c) {
-            keep(c); c.useTouchBlockEvent = false; });
+            keep(c);
+            c.useTouchBlockEvent = false;
+        });
     }
     template <class W = UIGameWindow> static W* openLobbyWindow(Data d = {}) {
         return open<W>(eWindow::LobbyWindow, d, [](auto& c) {
-            keep(c); c.useTouchBlockEvent = false; });
+            keep(c);
+            c.useTouchBlockEvent = false;
+        });
     }
     template <class W = UIGameWindow> static W* openReviveWindow(Data d = {}) {
         return open<W>(eWindow::ReviveWindow, d, [](auto& c) {
