@@ -151,6 +151,15 @@ void UILobbyWindow::awake() {
 
 void UILobbyWindow::initialize(varnik::UIWindowCreateData* createData) {
     m_started = false;
+    // A lobby opened again shows its title at rest, as a new one does.
+    if (engine::GameObject* title = m_titleAnimator.get()) {
+        if (!m_titleScaleTaken) {
+            m_titleScaleTaken = true;
+            m_titleScale = title->transform().localScale();
+        }
+        engine::TweenManager::current().killTweensOf(&title->transform());
+        title->transform().setLocalScale(m_titleScale);
+    }
     UIGameWindow::initialize(createData);
     // The intro's hand-over: the title pops in once.
     if (auto* data = dynamic_cast<UILobbyWindowCreateData*>(createData); data && data->playTitleAni)

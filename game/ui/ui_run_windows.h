@@ -48,6 +48,8 @@ private:
     // Counts the press and shows the lobby interstitial when its turn has come.
     static void showMainMenuTouchAds();
     bool m_started = false;
+    bool m_titleScaleTaken = false;
+    engine::Vec3 m_titleScale{1, 1, 1};
 };
 
 // One pre-run item the player can take into the run.
