@@ -180,6 +180,23 @@ TEST_F(LibraryTest, LoadingScreensRunTheirStepsAndFinishOnceByForce) {
     EXPECT_EQ(done, 4);
 }
 
+TEST(LoadingContainerTest, AClearedContainerRunsOnlyWhatIsAddedAfter) {
+    std::vector<int> order;
+    LoadingContainer c;
+    c.addAction([&] { order.push_back(1); });
+    c.addAction([&] { order.push_back(2); });
+    c.run(ProgressCallback{});
+    c.clear();
+    EXPECT_EQ(c.itemCount(), 0);
+    // Refilled from the kept steps, and with more than were kept.
+    for (int k = 3; k <= 5; ++k)
+        c.addAction([&order, k] { order.push_back(k); });
+    std::vector<float> progress;
+    c.run([&](float p) { progress.push_back(p); });
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(progress, (std::vector<float>{1, 1, 1}));
+}
+
 class ItemA : public UILayoutGroupItem {
 public:
     int inits = 0;

@@ -343,4 +343,21 @@ TEST_F(UITest, AKeptWindowWithoutItsTemplateOrOfTheWrongKindLeavesNothingBehind)
     EXPECT_EQ(ui().topGameWindow(), ui().getWindowByPath<UIGameWindow>(kA));
 }
 
+TEST_F(UITest, AWindowDestroyedDuringItsTransitionsLeavesTheirTweensNothingToEnd) {
+    UIGameWindow* a = open(kA);
+    driver.seconds(0.5);
+    // B's events fade B in and A out; B goes before they end.
+    UIGameWindow* b = open(kB);
+    driver.frames(3);
+    engine::GameObject::destroy(&b->gameObject());
+    driver.seconds(0.5);
+    EXPECT_TRUE(a->gameObject().activeSelf());
+    // A window made afterwards gets events of its own and its transitions end as usual.
+    ui().closeAllWindow();
+    UIGameWindow* c = open(kC);
+    driver.seconds(0.5);
+    EXPECT_FLOAT_EQ(alpha(c), 1);
+    EXPECT_FALSE(c->screenBlock()->activeSelf());
+}
+
 } // namespace tidalo::test
