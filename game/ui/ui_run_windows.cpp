@@ -71,6 +71,16 @@ void showAds(eAdsSystem kind, std::function<void(bool)> callback) {
     if (GameAdsManager* ads = GameAdsManager::instance()) ads->showAds(kind, std::move(callback));
 }
 
+// Analytics names, made once instead of at every call.
+struct AnalyticsNames {
+    std::string eventButtonRevive{"EventButtonRevive"}, reviveButton{"ReviveButton"};
+    std::string eventAds{"EventAds"}, adsReward{"AdsReward"};
+};
+const AnalyticsNames& analyticsNames() {
+    static const AnalyticsNames names;
+    return names;
+}
+
 std::string percent(float fraction) {
     return varnik::format("{0}%", static_cast<int>(std::lround(fraction * 100)));
 }
@@ -175,12 +185,8 @@ void UILobbyWindow::initialize(varnik::UIWindowCreateData* createData) {
         engine::TweenManager& tweens = engine::TweenManager::current();
         tweens.killTweensOf(start);
         start->alpha = 0;
-        engine::Ref<engine::CanvasGroup> ref(start);
-        tweens
-            .fade(&start->gameObject(), 0, 1, 1.2f,
-                  [ref](float a) {
-                      if (engine::CanvasGroup* g = ref.get()) g->alpha = a;
-                  })
+        // The tween is guarded by the group's object, so the group outlives every call.
+        tweens.fade(&start->gameObject(), 0, 1, 1.2f, [start](float a) { start->alpha = a; })
             .setDelay(1)
             .setEase(engine::Ease::Linear)
             .setLoops(-1, engine::LoopType::Yoyo)
@@ -597,7 +603,7 @@ void UIReviveWindow::onRevive() {
     db->use(kCoin, cost);
     postState(eState::Revive);
     onClose();
-    GameAnalytics::logEvent("EventButtonRevive", "ReviveButton", "CoinRevive");
+    GameAnalytics::logEvent(analyticsNames().eventButtonRevive, analyticsNames().reviveButton, "CoinRevive");
 }
 
 void UIReviveWindow::onAdsRevive() {
@@ -609,8 +615,9 @@ void UIReviveWindow::onAdsRevive() {
         w->m_done = true;
         postState(eState::Revive);
         w->onClose();
-        GameAnalytics::logEvent("EventAds", "AdsReward", "AdsRevive");
-        GameAnalytics::logEvent("EventButtonRevive", "ReviveButton", "AdsRevive");
+        GameAnalytics::logEvent(analyticsNames().eventAds, analyticsNames().adsReward, "AdsRevive");
+        GameAnalytics::logEvent(analyticsNames().eventButtonRevive, analyticsNames().reviveButton,
+                                "AdsRevive");
     });
 }
 
@@ -625,7 +632,7 @@ void UIReviveWindow::onGiveUp() {
             WindowHelper::openResultAchieveWindow<UIResultAchieveWindow>(data);
         },
         0);
-    GameAnalytics::logEvent("EventButtonRevive", "ReviveButton", "GoResult");
+    GameAnalytics::logEvent(analyticsNames().eventButtonRevive, analyticsNames().reviveButton, "GoResult");
 }
 
 // ------------------------------------------------------------------------------------ result achieve
@@ -699,12 +706,10 @@ bool UIResultAchieveItem::checkAndTweenCompleteColor(float delay) {
     engine::TweenManager& tweens = engine::TweenManager::current();
     auto tint = [&](engine::Graphic* g) {
         if (!g) return;
-        engine::Ref<engine::Graphic> ref(g);
+        // Guarded by the graphic's object: the graphic outlives every call.
         tweens
             .colour(&g->gameObject(), g->color, m_colorMarkEnable, 0.35f,
-                    [ref](engine::Color c) {
-                        if (engine::Graphic* gr = ref.get()) gr->color = c;
-                    })
+                    [g](engine::Color c) { g->color = c; })
             .setDelay(delay)
             .setUpdate(true);
     };
@@ -778,12 +783,8 @@ engine::Routine UIResultAchieveWindow::coPresent() {
         const float delay = 0.25f * static_cast<float>(k);
         if (group) {
             group->alpha = 0;
-            engine::Ref<engine::CanvasGroup> g(group);
-            tweens
-                .fade(&group->gameObject(), 0, 1, 0.7f,
-                      [g](float a) {
-                          if (engine::CanvasGroup* cg = g.get()) cg->alpha = a;
-                      })
+            // Guarded by the group's object: the group outlives every call.
+            tweens.fade(&group->gameObject(), 0, 1, 0.7f, [group](float a) { group->alpha = a; })
                 .setEase(engine::Ease::OutQuad)
                 .setDelay(delay)
                 .setUpdate(true);
@@ -961,12 +962,8 @@ void UIResultAdsWindow::onOpenEventDone() {
     frame->anchoredPosition = {540, 0};
     tweens.anchorPosition(*frame, {0, 0}, 1).setEase(engine::Ease::OutBack).setUpdate(true);
     if (auto* group = frame->gameObject().getComponent<engine::CanvasGroup>()) {
-        engine::Ref<engine::CanvasGroup> g(group);
-        tweens
-            .fade(&group->gameObject(), group->alpha, 1, 0.5f,
-                  [g](float a) {
-                      if (engine::CanvasGroup* cg = g.get()) cg->alpha = a;
-                  })
+        // Guarded by the group's object: the group outlives every call.
+        tweens.fade(&group->gameObject(), group->alpha, 1, 0.5f, [group](float a) { group->alpha = a; })
             .setUpdate(true);
     }
 }
@@ -988,7 +985,7 @@ void UIResultAdsWindow::onAdsReward() {
             },
             1.5f);
         GameSoundManager::playSE(eResource::SE_Disappear, 0, 0, false, 1, 3);
-        GameAnalytics::logEvent("EventAds", "AdsReward", "AdsResult");
+        GameAnalytics::logEvent(analyticsNames().eventAds, analyticsNames().adsReward, "AdsResult");
     });
 }
 
