@@ -86,12 +86,14 @@ public:
         if (!forceInstantiate && slot->isOpen) {
             if (W* open = dynamic_cast<W*>(slot->window.get())) return open;
         }
+        // Kept are the windows opened with the flag and those that set it themselves in initialize.
         W* window = nullptr;
-        if (isAlwaysOnMemory && slot->kept) {
-            window = openOnMemoryWindow<W>(dynamic_cast<W*>(slot->kept.get()), windowName, createData);
+        UIWindow* kept = slot->kept.get();
+        if (kept && (isAlwaysOnMemory || kept->isAlwaysOnMemory())) {
+            window = openOnMemoryWindow<W>(dynamic_cast<W*>(kept), windowName, createData);
         } else {
             window = instantiateWindow<W>(resPath, windowName, createData);
-            if (window && isAlwaysOnMemory) slot->kept = engine::Ref<UIWindow>(window);
+            if (window && window->isAlwaysOnMemory()) slot->kept = engine::Ref<UIWindow>(window);
         }
         // A missing template leaves nothing behind in the navigation list.
         if (!window) removeNavigation(windowName);
@@ -106,6 +108,7 @@ public:
         slot.isOpen = true;
         if (createData) createData->closeLastCallback = closeRequest();
         window->transform().setAsLastSibling();
+        window->gameObject().setActive(true);
         window->initialize(createData);
         onOpenedWindow(*window, slot.name);
         return window;

@@ -64,6 +64,9 @@ public:
 
 protected:
     void Dispose(bool disposing) override;
+    // A window that is always to be kept between its openings says so in its initialize, after
+    // the base's (which takes the create data's flag).
+    void setAlwaysOnMemory(bool keep) { m_isAlwaysOnMemory = keep; }
     engine::Routine coDelayClose(float delay);
 
     CloseCallback m_closeLastCallback;

@@ -360,4 +360,39 @@ TEST_F(UITest, AWindowDestroyedDuringItsTransitionsLeavesTheirTweensNothingToEnd
     EXPECT_FALSE(c->screenBlock()->activeSelf());
 }
 
+namespace {
+// A window that keeps itself in memory, whoever opens it.
+class SelfKeptWindow : public UIGameWindow {
+public:
+    void initialize(varnik::UIWindowCreateData* createData) override {
+        UIGameWindow::initialize(createData);
+        setAlwaysOnMemory(true);
+        ++openings;
+    }
+    int openings = 0;
+};
+} // namespace
+
+TEST_F(UITest, AWindowThatKeepsItselfIsOpenedAgainFromMemory) {
+    engine::Resources::registerTemplate(
+        "UI/Window/Test/UISelfKept", [](engine::Transform* parent) -> engine::GameObject& {
+            engine::GameObject& root = engine::GameObject::create("W", parent, true);
+            root.addComponent<SelfKeptWindow>();
+            return root;
+        });
+    auto* w = ui().tryOpenWindow<SelfKeptWindow>("UI/Window/Test/UISelfKept",
+                                                 std::make_shared<UIGameWindowCreateData>());
+    ASSERT_NE(w, nullptr);
+    driver.seconds(0.5);
+    w->onClose();
+    driver.seconds(0.5);
+    EXPECT_FALSE(ui().isOpenedByPath("UI/Window/Test/UISelfKept"));
+    EXPECT_FALSE(w->gameObject().activeSelf());
+    EXPECT_EQ(ui().tryOpenWindow<SelfKeptWindow>("UI/Window/Test/UISelfKept",
+                                                 std::make_shared<UIGameWindowCreateData>()),
+              w);
+    EXPECT_TRUE(w->gameObject().activeSelf());
+    EXPECT_EQ(w->openings, 2);
+}
+
 } // namespace tidalo::test
