@@ -13,6 +13,8 @@ constexpr size_t kStatesPerRun = 6;
 constexpr size_t kStatesAhead = 16;
 // Death causes are a pool's name, with a prefix at most: this holds them without reallocating.
 constexpr size_t kCauseRoom = 48;
+// A run and the lobby between two runs open about a dozen windows, toasts included.
+constexpr size_t kWindowsPerRun = 24;
 // Room made ahead is capped; past it the lists grow as they fill.
 constexpr size_t kMaxRunsAhead = 4096;
 } // namespace
@@ -40,6 +42,7 @@ void GameReport::makeRoom(size_t runs) {
             slot.cause.reserve(kCauseRoom);
     }
     m_runStates.reserve(runs * kStatesPerRun + kStatesAhead);
+    m_windowsOpened.reserve(runs * kWindowsPerRun + kStatesAhead);
 }
 
 void GameReport::reserveRuns(size_t runs) {
@@ -68,6 +71,14 @@ void GameReport::addRunState(std::string_view name) {
     m_runStates.push_back(name);
 }
 
+void GameReport::addWindow(std::string_view name) {
+    size_t index = 0;
+    while (index < m_windowNames.size() && m_windowNames[index] != name)
+        ++index;
+    if (index == m_windowNames.size()) m_windowNames.emplace_back(name);
+    m_windowsOpened.push_back(static_cast<unsigned short>(index));
+}
+
 nlohmann::json GameReport::toJson() const {
     nlohmann::json out = m_data;
     if (m_listsRuns || m_runCount > 0) {
@@ -94,6 +105,12 @@ nlohmann::json GameReport::toJson() const {
         for (std::string_view name : m_runStates)
             states.push_back(std::string(name));
     }
+    if (!m_windowsOpened.empty()) {
+        nlohmann::json& windows = out["windows"];
+        if (!windows.is_array()) windows = nlohmann::json::array();
+        for (unsigned short index : m_windowsOpened)
+            windows.push_back(m_windowNames[index]);
+    }
     return out;
 }
 
@@ -102,6 +119,7 @@ void GameReport::reset() {
     m_runCount = 0;
     m_listsRuns = false;
     m_runStates.clear();
+    m_windowsOpened.clear();
 }
 
 } // namespace tidalo

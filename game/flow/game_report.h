@@ -43,6 +43,8 @@ public:
     const Run& run(size_t index) const { return m_runs.at(index); }
     // `name` must outlive the report (a state's name is a literal).
     void addRunState(std::string_view name);
+    // A window that opened (listed as "windows"); each name is kept once.
+    void addWindow(std::string_view name);
 
     // The whole report.
     nlohmann::json toJson() const;
@@ -58,6 +60,8 @@ private:
     size_t m_runCount = 0;
     bool m_listsRuns = false;
     std::vector<std::string_view> m_runStates;
+    std::vector<std::string> m_windowNames;      // each name once
+    std::vector<unsigned short> m_windowsOpened; // indices into m_windowNames
 };
 
 } // namespace tidalo
