@@ -166,7 +166,10 @@ void UIOptionWindow::onCloseButton() {
 
 void UIOptionWindow::initialize(varnik::UIWindowCreateData* createData) {
     refreshSwitches();
-    if (const LanguageTable* table = GameTableManager::instance().languageTable(); table && m_languageGrid) {
+    // The language list comes from the table, which does not change while the game runs: its
+    // buttons are made on the first opening and kept.
+    if (const LanguageTable* table = GameTableManager::instance().languageTable();
+        table && m_languageGrid && m_languages.empty()) {
         engine::Ref<UIOptionWindow> self(this);
         int i = 0;
         for (const LanguageRow& row : table->rows()) {
@@ -187,8 +190,9 @@ void UIOptionWindow::initialize(varnik::UIWindowCreateData* createData) {
         }
     }
     refreshLanguages();
-    GameTextExtension::setText(m_textVersion.get(),
-                               varnik::format("{0} {1}", "ver", engine::Platform::applicationVersion()));
+    if (m_version.empty())
+        m_version = varnik::format("{0} {1}", "ver", engine::Platform::applicationVersion());
+    GameTextExtension::setText(m_textVersion.get(), m_version);
     if (GameObject* vibe = m_objVibrationPanel.get()) vibe->setActive(false);
     UIGameWindow::initialize(createData);
 }

@@ -57,6 +57,7 @@ private:
     void refreshLanguages();
     engine::Ref<engine::RectTransform> m_languageGrid;
     std::vector<LanguageItem> m_languages;
+    std::string m_version;
 };
 
 // The loaded cloud blob: into the data-loading scene when it reads, else the "could not read"
