@@ -263,11 +263,14 @@ void UIAcquireToastWindow::initialize(varnik::UIWindowCreateData* createData) {
                 m_buffer.assign("x");
                 uib::appendGrouped(m_buffer, count);
                 setText(item.count.get(), m_buffer);
-                startRoutine(coShow(i, at, 0.1f + 0.15f * static_cast<float>(i)));
             }
         }
     }
     UIToastWindow::initialize(createData);
+    // Started once the window is up again (a kept window is hidden until its base opens it).
+    for (int i = 0; data && i < m_itemCount; ++i)
+        startRoutine(coShow(i, {(static_cast<float>(i) - (m_itemCount - 1) * 0.5f) * 220, 0},
+                            0.1f + 0.15f * static_cast<float>(i)));
 }
 
 engine::Routine UIAcquireToastWindow::coShow(int index, Vec2 end, float delay) {

@@ -460,6 +460,7 @@ void WindowConsentPresenter::present(std::function<void(bool agreed)> answer) {
     if (GameUIManager::instance() && backend && backend->realTime() && !preset) {
         auto data = std::make_shared<UIConsentWindowCreateData>();
         data->answer = answer;
+        data->isAlwaysOnMemory = true;
         data->useTouchBlockEvent = false;
         data->lockEscapeKey = true;
         if (WindowHelper::open<UIConsentWindow>(eWindow::ConsentWindow, data, [](auto&) {})) return;
