@@ -157,8 +157,4 @@ void setSprite(engine::Image& img, std::string_view spriteName) {
     if (img.sprite != path) img.sprite.assign(path);
 }
 
-void rename(GameObject& o, std::string_view name) {
-    if (o.name() != name) o.setName(std::string(name));
-}
-
 } // namespace tidalo::uib

@@ -61,7 +61,5 @@ void formatInto(std::string& out, std::string_view pattern, std::initializer_lis
 const std::string& spritePath(std::string_view spriteName);
 // Sets the image's sprite to that art, in place.
 void setSprite(engine::Image& img, std::string_view spriteName);
-// Renames `o` only when its name differs (a kept row named after what it shows now).
-void rename(engine::GameObject& o, std::string_view name);
 
 } // namespace tidalo::uib

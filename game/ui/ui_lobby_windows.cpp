@@ -344,14 +344,15 @@ std::vector<int32_t> UIShopWindow::listedRows(eShopType type) const {
     return out;
 }
 
-void UIShopWindow::makeRow(int pageIndex) {
+UIShopWindow::Row& UIShopWindow::rowFor(int pageIndex, int32_t shopId) {
     Page& page = m_pages[pageIndex];
-    GameObject* root = page.root.get();
-    if (!root) return;
-    const int index = static_cast<int>(page.rows.size());
+    for (Row& r : page.rows)
+        if (r.shopId == shopId) return r;
+    // A row is made for a shop row the first time it is listed and named after it for good, so
+    // refills never rename (nor allocate).
     Row row;
-    GameObject& card = uib::node("Row", &root->transform());
-    uib::place(card, {0.5f, 1}, {0, -10 - 222.0f * static_cast<float>(index) - 102}, {880, 204});
+    row.shopId = shopId;
+    GameObject& card = uib::node("Row", &page.root->transform());
     uib::image(card, uib::kCard, 28).raycastTarget = false;
     GameObject& iconBg = uib::node("IconBg", &card.transform());
     uib::place(iconBg, {0, 0.5f}, {110, 0}, {180, 180});
@@ -364,7 +365,8 @@ void UIShopWindow::makeRow(int pageIndex) {
     descText.resizeTextMinSize = 22;
     row.desc = &descText;
     engine::Text* price = nullptr;
-    engine::Button& buy = uib::button(&card.transform(), "ButtonBuy", uib::kCoral, {1, 0.5f}, {-130, 0},
+    const std::string name = "ButtonBuy" + std::to_string(shopId);
+    engine::Button& buy = uib::button(&card.transform(), name.c_str(), uib::kCoral, {1, 0.5f}, {-130, 0},
                                       {220, 140}, &price, 44);
     row.coin =
         &uib::icon(&buy.transform(), "Coin", {0, 0.5f}, {46, 0}, {56, 56}, UISprites::path("icon_coin"))
@@ -374,15 +376,12 @@ void UIShopWindow::makeRow(int pageIndex) {
     row.buy = &buy;
     row.buyImage = buy.gameObject().getComponent<engine::Image>();
     row.card = &card;
-    // The row's shop id is read when touched: the row lists another one after a refill.
     engine::Ref<UIShopWindow> self(this);
-    buy.onClick.addListener([self, pageIndex, index] {
-        UIShopWindow* w = self.get();
-        if (!w) return;
-        const std::vector<Row>& rows = w->m_pages[pageIndex].rows;
-        if (index < static_cast<int>(rows.size())) w->onClickRow(rows[static_cast<size_t>(index)].shopId);
+    buy.onClick.addListener([self, shopId] {
+        if (UIShopWindow* w = self.get()) w->onClickRow(shopId);
     });
     page.rows.push_back(std::move(row));
+    return page.rows.back();
 }
 
 void UIShopWindow::fillPage(eShopType type) {
@@ -395,22 +394,20 @@ void UIShopWindow::fillPage(eShopType type) {
         collectListed(type, m_listed);
     else
         m_listed.clear();
-    const int n = static_cast<int>(m_listed.size());
-    while (static_cast<int>(page.rows.size()) < n)
-        makeRow(pageIndex);
-    for (int i = 0; i < static_cast<int>(page.rows.size()); ++i) {
-        Row& r = page.rows[static_cast<size_t>(i)];
+    for (Row& r : page.rows)
+        r.listed = false;
+    for (size_t i = 0; i < m_listed.size(); ++i) {
+        const int32_t id = m_listed[i];
+        Row& r = rowFor(pageIndex, id);
+        r.listed = true;
         GameObject* card = r.card.get();
         if (!card) continue;
-        card->setActive(i < n);
-        if (i >= n) {
-            r.shopId = 0;
-            continue;
-        }
-        const int32_t id = m_listed[static_cast<size_t>(i)];
+        // Placed and ordered as the list goes.
+        card->setActive(true);
+        card->transform().setAsLastSibling();
+        uib::place(*card, {0.5f, 1}, {0, -10 - 222.0f * static_cast<float>(i) - 102}, {880, 204});
         const ShopRow* row = shop->getRow(id);
         const RewardRow* reward = rewards ? rewards->getRow(row->rewardId()) : nullptr;
-        r.shopId = id;
         if (engine::Image* icon = r.icon.get()) uib::setSprite(*icon, row->spriteName());
         setText(r.title.get(), StringHelper::get(row->titleId()));
         m_buffer.clear();
@@ -427,11 +424,6 @@ void UIShopWindow::fillPage(eShopType type) {
         }
         setText(r.desc.get(), m_buffer);
         const bool byAd = row->priceType() == ePriceType::Ads;
-        if (engine::Button* buy = r.buy.get()) {
-            char name[32];
-            const int len = std::snprintf(name, sizeof name, "ButtonBuy%d", id);
-            uib::rename(buy->gameObject(), std::string_view(name, static_cast<size_t>(std::max(0, len))));
-        }
         if (engine::Image* bg = r.buyImage.get()) bg->color = byAd ? uib::kTeal : uib::kCoral;
         if (engine::RectTransform* rt = r.priceRect.get())
             rt->setOffsetMin(byAd ? Vec2{12, 12} : Vec2{64, 12});
@@ -444,6 +436,9 @@ void UIShopWindow::fillPage(eShopType type) {
             setText(r.price.get(), m_buffer);
         }
     }
+    for (Row& r : page.rows)
+        if (!r.listed)
+            if (GameObject* card = r.card.get()) card->setActive(false);
 }
 
 void UIShopWindow::refreshBalance() {
@@ -801,13 +796,16 @@ void UIAchieveWindow::lateUpdate() {
     buildList();
 }
 
-void UIAchieveWindow::makeEntry() {
+UIAchieveWindow::Entry* UIAchieveWindow::entryFor(int32_t achieveId) {
+    for (Entry& e : m_entries)
+        if (e.achieveId == achieveId) return &e;
     engine::RectTransform* list = m_list.get();
-    if (!list) return;
-    const int index = static_cast<int>(m_entries.size());
+    if (!list) return nullptr;
+    // An entry is made for an achievement the first time it is listed and named after it for
+    // good, so refills never rename (nor allocate).
     Entry e;
+    e.achieveId = achieveId;
     GameObject& card = uib::node("Achieve", &list->transform());
-    uib::place(card, {0.5f, 1}, {0, -8 - 148.0f * static_cast<float>(index) - 68}, {900, 136});
     auto& background = uib::image(card, uib::kCard, 26);
     background.raycastTarget = false;
     e.background = &background;
@@ -818,7 +816,8 @@ void UIAchieveWindow::makeEntry() {
     e.value = &uib::label(&card.transform(), "Value", {0, 0.5f}, {380, -34}, {420, 50}, uib::kSmall,
                           Color{0.3f, 0.42f, 0.47f, 1}, engine::TextAnchor::MiddleLeft);
     engine::Text* label = nullptr;
-    engine::Button& b = uib::button(&card.transform(), "ButtonCollect", uib::kCoral, {1, 0.5f}, {-130, 0},
+    const std::string name = "ButtonCollect" + std::to_string(achieveId);
+    engine::Button& b = uib::button(&card.transform(), name.c_str(), uib::kCoral, {1, 0.5f}, {-130, 0},
                                     {220, 120}, &label, 40);
     label->gameObject().rectTransform()->setOffsetMin({60, 12});
     e.reward = &uib::icon(&b.transform(), "Reward", {0, 0.5f}, {44, 0}, {52, 52}, {});
@@ -828,14 +827,12 @@ void UIAchieveWindow::makeEntry() {
     e.collect = &b;
     e.collectImage = b.gameObject().getComponent<engine::Image>();
     e.card = &card;
-    // The entry's achievement is read when touched: the entry shows another one after a refill.
     engine::Ref<UIAchieveWindow> self(this);
-    b.onClick.addListener([self, index] {
-        UIAchieveWindow* w = self.get();
-        if (w && index < static_cast<int>(w->m_entries.size()))
-            w->onClickAchieve(w->m_entries[static_cast<size_t>(index)].achieveId);
+    b.onClick.addListener([self, achieveId] {
+        if (UIAchieveWindow* w = self.get()) w->onClickAchieve(achieveId);
     });
     m_entries.push_back(std::move(e));
+    return &m_entries.back();
 }
 
 void UIAchieveWindow::buildList() {
@@ -855,18 +852,24 @@ void UIAchieveWindow::buildList() {
     const AchieveTable* achieves = tables().achieveTable();
     m_order.clear();
     if (players && achieves) orderAchieves(m_playerId, m_trackId, m_order, m_orderDone);
-    // Entries for the achievements that have a row, in order; the spare ones hidden.
+    for (Entry& e : m_entries)
+        e.listed = false;
+    // The entries of the listed achievements that have a row, placed and ordered as the list goes.
     int shown = 0;
     for (int32_t id : m_order) {
         const AchieveRow* row = achieves->getRow(id);
         if (!row) continue;
-        if (shown == static_cast<int>(m_entries.size())) makeEntry();
-        if (shown >= static_cast<int>(m_entries.size())) break;
-        Entry& e = m_entries[static_cast<size_t>(shown++)];
+        Entry* entry = entryFor(id);
+        if (!entry) break;
+        Entry& e = *entry;
+        e.listed = true;
+        GameObject* card = e.card.get();
+        if (!card) continue;
+        card->setActive(true);
+        card->transform().setAsLastSibling();
+        uib::place(*card, {0.5f, 1}, {0, -8 - 148.0f * static_cast<float>(shown++) - 68}, {900, 136});
         const bool rewarded = players->isRewarded(m_playerId, m_trackId, id);
         const bool can = players->canReward(m_playerId, m_trackId, id);
-        e.achieveId = id;
-        if (GameObject* card = e.card.get()) card->setActive(true);
         if (engine::Image* bg = e.background.get())
             bg->color = rewarded ? Color{0.88f, 0.92f, 0.93f, 1} : uib::kCard;
         if (engine::CanvasGroup* g = e.group.get()) g->alpha = rewarded ? 0.5f : 1;
@@ -879,9 +882,6 @@ void UIAchieveWindow::buildList() {
         if (!b) continue;
         b->gameObject().setActive(!rewarded);
         if (rewarded) continue;
-        char name[32];
-        const int len = std::snprintf(name, sizeof name, "ButtonCollect%d", id);
-        uib::rename(b->gameObject(), std::string_view(name, static_cast<size_t>(std::clamp(len, 0, 31))));
         if (engine::Image* img = e.collectImage.get()) img->color = can ? uib::kCoral : uib::kGrey;
         std::string_view sprite;
         if (const ItemRow* item =
@@ -894,10 +894,9 @@ void UIAchieveWindow::buildList() {
         if (engine::Text* label = e.label.get()) label->color = can ? Color::white() : uib::kInk;
         if (GameObject* lock = e.lock.get()) lock->setActive(!can);
     }
-    for (size_t i = static_cast<size_t>(shown); i < m_entries.size(); ++i) {
-        m_entries[i].achieveId = 0;
-        if (GameObject* card = m_entries[i].card.get()) card->setActive(false);
-    }
+    for (Entry& e : m_entries)
+        if (!e.listed)
+            if (GameObject* card = e.card.get()) card->setActive(false);
 }
 
 void UIAchieveWindow::onClickAchieve(int32_t achieveId) {

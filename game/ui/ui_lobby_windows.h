@@ -97,7 +97,7 @@ public:
     }
 
 private:
-    // A row of a page, kept and refilled for whichever shop row it lists.
+    // A row of a page, made for one shop row and kept; refilled whenever the page is.
     struct Row {
         engine::Ref<engine::GameObject> card;
         engine::Ref<engine::Image> icon;
@@ -107,6 +107,7 @@ private:
         engine::Ref<engine::RectTransform> priceRect;
         engine::Ref<engine::GameObject> coin;
         int32_t shopId = 0;
+        bool listed = false;
     };
     struct Page {
         engine::Ref<engine::GameObject> root;
@@ -115,7 +116,7 @@ private:
         std::vector<Row> rows;
     };
     void fillPage(eShopType type);
-    void makeRow(int page);
+    Row& rowFor(int page, int32_t shopId);
     void collectListed(eShopType type, std::vector<int32_t>& out) const;
     void acquired(const ShopRow& row, const std::vector<RewardGrant>& grants);
     void refreshBalance();
@@ -193,7 +194,7 @@ private:
         engine::Ref<engine::Image> ring;
         engine::Ref<engine::GameObject> lock;
     };
-    // A list entry, kept and refilled for whichever achievement it shows.
+    // A list entry, made for one achievement and kept; refilled whenever the list is.
     struct Entry {
         engine::Ref<engine::GameObject> card;
         engine::Ref<engine::Image> background;
@@ -203,10 +204,11 @@ private:
         engine::Ref<engine::Image> collectImage, reward;
         engine::Ref<engine::GameObject> lock;
         int32_t achieveId = 0;
+        bool listed = false;
     };
     engine::Routine coAnimateList();
     void makeRows();
-    void makeEntry();
+    Entry* entryFor(int32_t achieveId);
     void buildList();
     void restartListAnimation();
     std::vector<Tab> m_tabs;
