@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "core/console.h"
 #include "core/time/time_manager.h"
@@ -26,6 +25,7 @@
 #include "game/sound/game_sound_manager.h"
 #include "game/ui/e_window.h"
 #include "game/ui/ui_build.h"
+#include "game/ui/ui_game_window_event.h"
 #include "game/ui/ui_sprites.h"
 #include "game/ui/ui_strings.h"
 #include "game/ui/window_helper.h"
@@ -60,6 +60,14 @@ float share(float elapsed, float delay, float duration, engine::Ease ease) {
 }
 
 } // namespace
+
+void settleKeptTransitions(UIGameWindow& window) {
+    // Ending an event on no object ends it at once and calls nothing back.
+    if (auto* open = window.gameObject().getComponent<UIFadeInWindowEvent>(); open && open->isRun())
+        open->run(nullptr, nullptr);
+    if (auto* below = window.gameObject().getComponent<UIFadeOutPrevWindowEvent>(); below && below->isRun())
+        below->run(nullptr, nullptr);
+}
 
 std::string groupedNumber(int64_t value) {
     std::string out;
@@ -188,6 +196,12 @@ void openKeptToast(std::shared_ptr<UIAcquireToastWindowCreateData>* data) {
     WindowHelper::open<UIAcquireToastWindow>(eWindow::AcquireToastWindow, *data, [](auto&) {});
 }
 
+// The toast that gave way opens again on the next frame, not from inside its own closing.
+engine::Routine coOpenKeptToast(std::shared_ptr<UIAcquireToastWindowCreateData>* data) {
+    co_await engine::nextFrame();
+    openKeptToast(data);
+}
+
 } // namespace
 
 void openAcquireToast(std::span<const RewardGrant> grants, std::string_view titleName) {
@@ -206,7 +220,12 @@ void openAcquireToast(std::span<const RewardGrant> grants, std::string_view titl
     if (!ui) return;
     // A toast still up gives way to the new one, which opens once it has gone.
     if (auto* old = ui->getWindowByPath<UIAcquireToastWindow>(eWindow::AcquireToastWindow))
-        old->onClose([owner] { openKeptToast(owner); }, 0);
+        old->onClose(
+            [owner] {
+                if (GameUIManager* manager = GameUIManager::instance())
+                    manager->startRoutine(coOpenKeptToast(owner));
+            },
+            0);
     else
         openKeptToast(owner);
 }
@@ -227,6 +246,7 @@ void UIAcquireToastWindow::build(engine::Transform* frame) {
 }
 
 void UIAcquireToastWindow::initialize(varnik::UIWindowCreateData* createData) {
+    settleKeptTransitions(*this);
     auto* data = dynamic_cast<UIAcquireToastWindowCreateData*>(createData);
     if (data) {
         setText(m_textTitle.get(), data->titleName);
@@ -449,6 +469,7 @@ void UIShopWindow::refreshBalance() {
 }
 
 void UIShopWindow::initialize(varnik::UIWindowCreateData* createData) {
+    settleKeptTransitions(*this);
     // Opened again from memory it starts over as a fresh one would.
     m_adPending = false;
     m_dirty = false;
@@ -563,6 +584,7 @@ void UIChestWindow::build(engine::Transform* frame) {
 }
 
 void UIChestWindow::initialize(varnik::UIWindowCreateData* createData) {
+    settleKeptTransitions(*this);
     // Opened again from memory it starts over as a fresh one would.
     m_chestRow = nullptr;
     m_adPending = false;
@@ -725,6 +747,7 @@ void UIAchieveWindow::makeRows() {
 }
 
 void UIAchieveWindow::initialize(varnik::UIWindowCreateData* createData) {
+    settleKeptTransitions(*this);
     auto* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
     makeRows();
     m_listDirty = false;

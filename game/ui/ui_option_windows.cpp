@@ -29,6 +29,7 @@
 #include "game/ui/e_window.h"
 #include "game/ui/game_ui_loading_manager.h"
 #include "game/ui/ui_build.h"
+#include "game/ui/ui_lobby_windows.h"
 #include "game/ui/ui_strings.h"
 #include "game/ui/window_helper.h"
 
@@ -165,6 +166,7 @@ void UIOptionWindow::onCloseButton() {
 }
 
 void UIOptionWindow::initialize(varnik::UIWindowCreateData* createData) {
+    settleKeptTransitions(*this);
     refreshSwitches();
     // The language list comes from the table, which does not change while the game runs: its
     // buttons are made on the first opening and kept.
@@ -395,6 +397,11 @@ void UIPauseWindow::build(engine::Transform* frame) {
     });
 }
 
+void UIPauseWindow::initialize(varnik::UIWindowCreateData* createData) {
+    settleKeptTransitions(*this);
+    UIGameWindow::initialize(createData);
+}
+
 void UIPauseWindow::onQuit() {
     engine::Ref<UIPauseWindow> self(this);
     askYesNo(StringHelper::get(eString::MsgAskPause), [self] {
@@ -440,6 +447,7 @@ void UIConsentWindow::build(engine::Transform* frame) {
 }
 
 void UIConsentWindow::initialize(varnik::UIWindowCreateData* createData) {
+    settleKeptTransitions(*this);
     if (auto* data = dynamic_cast<UIConsentWindowCreateData*>(createData)) m_answer = data->answer;
     UIGameWindow::initialize(createData);
 }

@@ -68,6 +68,7 @@ void applyCloudLoad(eSocialResult result, const std::vector<uint8_t>& bytes);
 class UIPauseWindow : public UIGameWindow {
 public:
     void build(engine::Transform* frame);
+    void initialize(varnik::UIWindowCreateData* createData) override;
     void onContinue() { onClose(); }
     void onQuit();
 };

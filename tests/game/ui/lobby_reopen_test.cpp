@@ -332,3 +332,62 @@ TEST_F(LobbyReopenTest, AKeptAcquireToastShowsOnlyTheEntriesOfItsOpening) {
 }
 
 } // namespace tidalo::test
+
+namespace tidalo::test {
+
+TEST_F(LobbyReopenTest, AWindowClosedWhileItWasStillOpeningOpensAgainWhole) {
+    const ChestRow* chest = GameTableManager::instance().chestTable()->getRow(1);
+    const std::vector<std::pair<const char*, std::function<UIGameWindow*()>>> windows = {
+        {eWindow::ShopWindow, [] { return WindowHelper::openShopWindow<UIShopWindow>(kept()); }},
+        {eWindow::AchieveWindow, [] { return WindowHelper::openAchieveWindow<UIAchieveWindow>(kept()); }},
+        {eWindow::OptionWindow, [] { return WindowHelper::openOptionWindow<UIOptionWindow>(kept()); }},
+        {eWindow::PauseWindow, [] { return WindowHelper::openPauseWindow<UIPauseWindow>(kept()); }},
+        {eWindow::ChestWindow,
+         [chest] {
+             auto d = kept<UIChestWindowCreateData>();
+             d->chestRow = chest;
+             return WindowHelper::open<UIChestWindow>(eWindow::ChestWindow, d, [](auto&) {});
+         }},
+    };
+    for (const auto& [path, open] : windows) {
+        SCOPED_TRACE(path);
+        UIGameWindow* w = open();
+        ASSERT_NE(w, nullptr);
+        driver.frame();
+        w->onClose(); // cuts its fade-in short
+        driver.seconds(1);
+        ASSERT_FALSE(ui().isOpenedByPath(path));
+        ASSERT_EQ(open(), w);
+        driver.seconds(1);
+        EXPECT_FLOAT_EQ(alpha(w), 1);
+        EXPECT_FALSE(w->screenBlock()->activeSelf());
+        button(w, "ButtonClose") ? button(w, "ButtonClose")->press() : w->onClose();
+        driver.seconds(1);
+        EXPECT_FALSE(ui().isOpenedByPath(path));
+    }
+}
+
+TEST_F(LobbyReopenTest, AToastThatGivesWayToTheNextOpensAgainWithTheNextEntriesAndGoes) {
+    RewardGrant coin{RewardGrant::eKind::Item, 0, kCoin, 50, "icon_coin"};
+    RewardGrant shield{RewardGrant::eKind::Item, 0, 101, 2, "icon_shield"};
+    // Two rewards collected in one frame: the first toast gives way to the second.
+    openAcquireToast(coin);
+    openAcquireToast(shield);
+    driver.seconds(1);
+    auto* toast = ui().getWindowByPath<UIAcquireToastWindow>(eWindow::AcquireToastWindow);
+    ASSERT_NE(toast, nullptr);
+    EXPECT_FLOAT_EQ(alpha(toast), 1);
+    EXPECT_EQ(toast->itemCount(), 1);
+    EXPECT_EQ(toast->m_layoutGroup->transform()
+                  .children()[0]
+                  ->children()[1]
+                  ->gameObject()
+                  .getComponent<engine::Text>()
+                  ->text,
+              "x2");
+    driver.seconds(2.5);
+    EXPECT_FALSE(ui().isOpenedByPath(eWindow::AcquireToastWindow));
+    EXPECT_TRUE(ui().navigation().empty());
+}
+
+} // namespace tidalo::test
