@@ -61,14 +61,6 @@ float share(float elapsed, float delay, float duration, engine::Ease ease) {
 
 } // namespace
 
-void settleKeptTransitions(UIGameWindow& window) {
-    // Ending an event on no object ends it at once and calls nothing back.
-    if (auto* open = window.gameObject().getComponent<UIFadeInWindowEvent>(); open && open->isRun())
-        open->run(nullptr, nullptr);
-    if (auto* below = window.gameObject().getComponent<UIFadeOutPrevWindowEvent>(); below && below->isRun())
-        below->run(nullptr, nullptr);
-}
-
 std::string groupedNumber(int64_t value) {
     std::string out;
     uib::appendGrouped(out, value);
@@ -246,7 +238,6 @@ void UIAcquireToastWindow::build(engine::Transform* frame) {
 }
 
 void UIAcquireToastWindow::initialize(varnik::UIWindowCreateData* createData) {
-    settleKeptTransitions(*this);
     auto* data = dynamic_cast<UIAcquireToastWindowCreateData*>(createData);
     if (data) {
         setText(m_textTitle.get(), data->titleName);
@@ -469,7 +460,6 @@ void UIShopWindow::refreshBalance() {
 }
 
 void UIShopWindow::initialize(varnik::UIWindowCreateData* createData) {
-    settleKeptTransitions(*this);
     // Opened again from memory it starts over as a fresh one would.
     m_adPending = false;
     m_dirty = false;
@@ -584,7 +574,6 @@ void UIChestWindow::build(engine::Transform* frame) {
 }
 
 void UIChestWindow::initialize(varnik::UIWindowCreateData* createData) {
-    settleKeptTransitions(*this);
     // Opened again from memory it starts over as a fresh one would.
     m_chestRow = nullptr;
     m_adPending = false;
@@ -747,7 +736,6 @@ void UIAchieveWindow::makeRows() {
 }
 
 void UIAchieveWindow::initialize(varnik::UIWindowCreateData* createData) {
-    settleKeptTransitions(*this);
     auto* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
     makeRows();
     m_listDirty = false;

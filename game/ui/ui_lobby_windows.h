@@ -25,13 +25,6 @@ std::string groupedNumber(int64_t value);
 // "{0:N1}%": 33.333 -> "33.3%".
 std::string percentText(float rate);
 
-// Windows kept in memory between openings call this first thing in initialize: a transition of
-// an earlier opening that the next one cut short (closed while it was still fading in) never
-// reports its end and stays flagged as running, which would keep the next opening from playing
-// (the window would stay invisible). Its own fade-in and its fade of the window below are
-// settled, quietly; the transitions that may still be running legitimately are left alone.
-void settleKeptTransitions(UIGameWindow& window);
-
 // The rewards the lobby's windows pay, on the current user records. Each returns the entries of
 // its acquire toast; the no-ads flag goes through the ads manager when there is one.
 struct LobbyRewards {

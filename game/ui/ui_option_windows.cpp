@@ -166,7 +166,6 @@ void UIOptionWindow::onCloseButton() {
 }
 
 void UIOptionWindow::initialize(varnik::UIWindowCreateData* createData) {
-    settleKeptTransitions(*this);
     refreshSwitches();
     // The language list comes from the table, which does not change while the game runs: its
     // buttons are made on the first opening and kept.
@@ -398,7 +397,6 @@ void UIPauseWindow::build(engine::Transform* frame) {
 }
 
 void UIPauseWindow::initialize(varnik::UIWindowCreateData* createData) {
-    settleKeptTransitions(*this);
     UIGameWindow::initialize(createData);
 }
 
@@ -447,7 +445,6 @@ void UIConsentWindow::build(engine::Transform* frame) {
 }
 
 void UIConsentWindow::initialize(varnik::UIWindowCreateData* createData) {
-    settleKeptTransitions(*this);
     if (auto* data = dynamic_cast<UIConsentWindowCreateData*>(createData)) m_answer = data->answer;
     UIGameWindow::initialize(createData);
 }
