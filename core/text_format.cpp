@@ -2,9 +2,8 @@
 
 namespace varnik {
 
-std::string formatIndexed(std::string_view pattern, const std::vector<std::string>& args) {
-    std::string out;
-    out.reserve(pattern.size() + 16);
+void formatIndexedInto(std::string& out, std::string_view pattern, std::span<const std::string_view> args) {
+    out.clear();
     for (size_t i = 0; i < pattern.size(); ++i) {
         if (pattern[i] == '{') {
             const size_t close = pattern.find('}', i + 1);
@@ -25,6 +24,13 @@ std::string formatIndexed(std::string_view pattern, const std::vector<std::strin
         }
         out += pattern[i];
     }
+}
+
+std::string formatIndexed(std::string_view pattern, const std::vector<std::string>& args) {
+    std::vector<std::string_view> views(args.begin(), args.end());
+    std::string out;
+    out.reserve(pattern.size() + 16);
+    formatIndexedInto(out, pattern, views);
     return out;
 }
 

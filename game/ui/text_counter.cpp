@@ -29,8 +29,11 @@ void TextCounterManager::awake() {
     MonoSingleton::awake();
     // The item record tells every change of a count; the item counters roll to it.
     UserItemDB::setCountListener([](int32_t itemId, int32_t oldCount, int32_t newCount) {
-        if (TextCounterManager::isInstantiated())
-            TextCounterManager::instance()->run<ItemTextCounterListener>(oldCount, newCount, {itemId});
+        if (!TextCounterManager::isInstantiated()) return;
+        // One argument list, refilled: a small value sits inside its std::any.
+        static varnik::Args args(1);
+        args[0] = itemId;
+        TextCounterManager::instance()->run<ItemTextCounterListener>(oldCount, newCount, args);
     });
 }
 
@@ -99,10 +102,11 @@ void TextCounterListener::run(double start, double end, const varnik::Args& args
         setCount(end, args);
         return;
     }
+    m_runArgs = args;
     tweener = engine::TweenManager::current()
                   .value(static_cast<float>(start), static_cast<float>(end), duration,
-                         [self, args](float v) {
-                             if (TextCounterListener* l = self.get()) l->setCount(v, args);
+                         [self](float v) {
+                             if (TextCounterListener* l = self.get()) l->setCount(v, l->m_runArgs);
                          })
                   .setUpdate(true)
                   .setTarget(static_cast<const engine::Anchored*>(this));

@@ -3,6 +3,7 @@
 #include <any>
 #include <map>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -22,14 +23,24 @@ public:
     void onDestroy() override;
 
     template <class L> void run(double start, double end, const varnik::Args& args) {
-        auto it = m_listenerGroups.find(typeid(L).name());
+        auto it = m_listenerGroups.find(std::string_view(typeid(L).name()));
         if (it == m_listenerGroups.end()) return;
-        const auto listeners = it->second; // a listener may go while the others run
+        // A listener may go while the others run: they run from a copy, kept between runs (a
+        // run started from inside a run makes its own).
+        std::vector<engine::Ref<TextCounterListener>> nested;
+        auto& listeners = m_running ? nested : m_runList;
+        listeners.assign(it->second.begin(), it->second.end());
+        const bool outer = !m_running;
+        m_running = true;
         for (auto& ref : listeners)
             if (TextCounterListener* l = ref.get()) runListener(*l, start, end, args);
+        if (outer) {
+            m_running = false;
+            m_runList.clear();
+        }
     }
     template <class L> void stop() {
-        auto it = m_listenerGroups.find(typeid(L).name());
+        auto it = m_listenerGroups.find(std::string_view(typeid(L).name()));
         if (it == m_listenerGroups.end()) return;
         for (auto& ref : it->second)
             if (TextCounterListener* l = ref.get()) stopListener(*l);
@@ -42,7 +53,9 @@ public:
 private:
     static void runListener(TextCounterListener& l, double start, double end, const varnik::Args& args);
     static void stopListener(TextCounterListener& l);
-    std::map<std::string, std::vector<engine::Ref<TextCounterListener>>> m_listenerGroups;
+    std::map<std::string, std::vector<engine::Ref<TextCounterListener>>, std::less<>> m_listenerGroups;
+    std::vector<engine::Ref<TextCounterListener>> m_runList;
+    bool m_running = false;
 };
 
 // A text that counts from one number to another in real time.
@@ -59,6 +72,9 @@ public:
     virtual void setCount(double value, const varnik::Args& args);
     // How long a count from `start` to `end` takes.
     float durationFor(double start, double end) const;
+
+private:
+    varnik::Args m_runArgs; // the running count's arguments, refilled by each run
 };
 
 // Shows the count of one item ("#,##0") and rolls it whenever that item's count changes.

@@ -183,7 +183,7 @@ void UILobbyWindow::initialize(varnik::UIWindowCreateData* createData) {
         }
     if (engine::CanvasGroup* start = m_cvStart.get()) {
         engine::TweenManager& tweens = engine::TweenManager::current();
-        tweens.killTweensOf(start);
+        tweens.killTweensOf(&start->gameObject()); // the key the fade below is made with
         start->alpha = 0;
         // The tween is guarded by the group's object, so the group outlives every call.
         tweens.fade(&start->gameObject(), 0, 1, 1.2f, [start](float a) { start->alpha = a; })
@@ -680,7 +680,8 @@ void UIResultAchieveItem::refresh() {
     const AchieveRow* row = achieves ? achieves->getRow(m_achieveId) : nullptr;
     const UserPlayerDB* db = players();
     if (!row || !db) return;
-    setText(m_textAchieveName, StringHelper::get(row->titleLinkId(), row->achieveArg()));
+    StringHelper::getInto(m_title, row->titleLinkId(), row->achieveArg());
+    setText(m_textAchieveName, m_title);
     const auto* track = db->getAchieveTrack(db->curPlayerId(), m_trackId);
     const float value = track ? track->curAchieveValue : 0;
     // "{value}m/{goal}m" for distances, "{value}/{goal}" otherwise; the value is written as a

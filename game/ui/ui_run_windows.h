@@ -207,6 +207,7 @@ private:
     bool m_coloursTaken = false;
     engine::Color m_nameColor{1, 1, 1, 1}, m_valueColor{1, 1, 1, 1};
     std::string m_nameText, m_valueText;
+    std::string m_title; // the achievement's title, made over its room on each refresh
 };
 
 // The fish's three tracks, updated with the run's values; hands over to the result window.

@@ -30,6 +30,13 @@ public:
     static std::string get(eString stringId, const A& first, const Rest&... rest) {
         return get(static_cast<int>(stringId), first, rest...);
     }
+    // The formatted text written over `out` (texts and numbers as arguments), keeping its room.
+    template <class... Args> static void getInto(std::string& out, int stringId, const Args&... args) {
+        varnik::formatInto(out, get(stringId), args...);
+    }
+    template <class... Args> static void getInto(std::string& out, eString stringId, const Args&... args) {
+        getInto(out, static_cast<int>(stringId), args...);
+    }
 
     // "<color=#RRGGBB>text</color>"; the hex form takes the six digits without '#'.
     static std::string getRichColorText(std::string_view hexColor, std::string_view text);
