@@ -301,9 +301,13 @@ void GameObject::destroy(Component* component) {
 void GameObject::destroyNow() {
     m_destroying = true;
     Transform::noteChange();
-    const std::vector<Transform*> children = m_transform->children();
-    for (Transform* child : children) {
+    // Each child takes itself off the list as it goes, so the list is walked in place (no copy):
+    // a child already on its way out, or one a hook left behind, is stepped over.
+    const std::vector<Transform*>& children = m_transform->m_children;
+    for (size_t i = 0; i < children.size();) {
+        Transform* child = children[i];
         if (!child->gameObject().m_destroying) child->gameObject().destroyNow();
+        if (i < children.size() && children[i] == child) ++i;
     }
     Engine& engine = Engine::current();
     for (size_t i = 0; i < m_components.size(); ++i) {

@@ -260,13 +260,12 @@ bool HouseAd::show() {
     if (m_state.load() != State::Loaded) return fail("The ad is not ready to be shown.");
     if (core->presentation) return fail("Another ad is already on screen.");
     m_state.store(State::Showing);
-    AdPresentation p;
+    AdPresentation& p = core->presentation.emplace();
     p.format = m_format;
     p.unitId = m_unitId;
     p.duration =
         m_format == AdFormat::Rewarded ? core->config.rewardedSeconds : core->config.interstitialSeconds;
     p.closable = m_format == AdFormat::Rewarded || p.duration <= 0;
-    core->presentation = p;
     core->showing = shared_from_this();
     core->adsShown++;
     core->post(0, [self = shared_from_this()] {
@@ -401,8 +400,8 @@ std::shared_ptr<BannerView> MobileAds::createBanner(std::string unitId) {
     return banner;
 }
 
-std::optional<AdPresentation> MobileAds::presentation() const {
-    return m_core->presentation;
+const AdPresentation* MobileAds::presentation() const {
+    return m_core->presentation ? &*m_core->presentation : nullptr;
 }
 
 bool MobileAds::isShowing() const {

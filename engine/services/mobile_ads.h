@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -158,7 +159,8 @@ private:
 // The house advertisement on screen: what it shows and how far it is.
 struct AdPresentation {
     AdFormat format = AdFormat::Interstitial;
-    std::string unitId;
+    // The showing ad's unit id; it lives as long as the ad shows.
+    std::string_view unitId;
     double elapsed = 0;
     double duration = 0;
     bool rewardEarned = false;
@@ -245,8 +247,8 @@ public:
     std::shared_ptr<BannerView> createBanner(std::string unitId) override;
     bool needsNetwork() const override;
 
-    // The advertisement on screen, if any (main thread).
-    std::optional<AdPresentation> presentation() const;
+    // The advertisement on screen, or none (main thread); valid until the ad closes.
+    const AdPresentation* presentation() const;
     bool isShowing() const;
     // The close button, as a tap on it would: false when nothing shows or it cannot close yet.
     bool closeShowingAd();

@@ -13,6 +13,10 @@ constexpr size_t kStatesPerRun = 6;
 constexpr size_t kStatesAhead = 16;
 // Death causes are a pool's name, with a prefix at most: this holds them without reallocating.
 constexpr size_t kCauseRoom = 48;
+// The built-in player taps a handful of buttons per run (lobby, item select, revive, result, an
+// advertisement's close, spending); names are a button's, a few dozen letters at most.
+constexpr size_t kTapsPerRun = 16;
+constexpr size_t kTapNameRoom = 20;
 // Room made ahead is capped; past it the lists grow as they fill.
 constexpr size_t kMaxRunsAhead = 4096;
 } // namespace
@@ -40,6 +44,8 @@ void GameReport::makeRoom(size_t runs) {
             slot.cause.reserve(kCauseRoom);
     }
     m_runStates.reserve(runs * kStatesPerRun + kStatesAhead);
+    m_taps.reserve(runs * kTapsPerRun);
+    m_tapNames.reserve(runs * kTapsPerRun * kTapNameRoom);
 }
 
 void GameReport::reserveRuns(size_t runs) {
@@ -68,6 +74,11 @@ void GameReport::addRunState(std::string_view name) {
     m_runStates.push_back(name);
 }
 
+void GameReport::addTap(std::string_view button, double at) {
+    m_taps.push_back({at, static_cast<uint32_t>(m_tapNames.size()), static_cast<uint32_t>(button.size())});
+    m_tapNames.append(button);
+}
+
 nlohmann::json GameReport::toJson() const {
     nlohmann::json out = m_data;
     if (m_listsRuns || m_runCount > 0) {
@@ -94,6 +105,13 @@ nlohmann::json GameReport::toJson() const {
         for (std::string_view name : m_runStates)
             states.push_back(std::string(name));
     }
+    if (!m_taps.empty()) {
+        nlohmann::json& taps = out["taps"];
+        if (!taps.is_array()) taps = nlohmann::json::array();
+        const std::string_view names = m_tapNames;
+        for (const Tap& tap : m_taps)
+            taps.push_back({{"button", names.substr(tap.nameAt, tap.nameLength)}, {"at", tap.at}});
+    }
     return out;
 }
 
@@ -102,6 +120,8 @@ void GameReport::reset() {
     m_runCount = 0;
     m_listsRuns = false;
     m_runStates.clear();
+    m_taps.clear();
+    m_tapNames.clear();
 }
 
 } // namespace tidalo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -43,6 +44,10 @@ public:
     const Run& run(size_t index) const { return m_runs.at(index); }
     // `name` must outlive the report (a state's name is a literal).
     void addRunState(std::string_view name);
+    // A tap of the built-in player (listed as "taps": the button's name and the real time).
+    // The name is copied, so it may be a temporary.
+    void addTap(std::string_view button, double at);
+    size_t tapCount() const { return m_taps.size(); }
 
     // The whole report.
     nlohmann::json toJson() const;
@@ -58,6 +63,14 @@ private:
     size_t m_runCount = 0;
     bool m_listsRuns = false;
     std::vector<std::string_view> m_runStates;
+    // Taps: their times and where their names sit in one shared text.
+    struct Tap {
+        double at = 0;
+        uint32_t nameAt = 0;
+        uint32_t nameLength = 0;
+    };
+    std::vector<Tap> m_taps;
+    std::string m_tapNames;
 };
 
 } // namespace tidalo
