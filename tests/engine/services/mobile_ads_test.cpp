@@ -37,13 +37,13 @@ struct Recorder {
             events.push_back(std::move(what));
             threads.push_back(std::this_thread::get_id());
         };
-        e.loaded = [note](const std::string&) { note("loaded"); };
-        e.failedToLoad = [note](const std::string&) { note("failedToLoad"); };
+        e.loaded = [note](std::string_view) { note("loaded"); };
+        e.failedToLoad = [note](std::string_view) { note("failedToLoad"); };
         e.opening = [note] { note("opening"); };
         e.closed = [note] { note("closed"); };
-        e.failedToShow = [note](const std::string&) { note("failedToShow"); };
+        e.failedToShow = [note](std::string_view) { note("failedToShow"); };
         e.earnedReward = [note](const AdReward&) { note("earnedReward"); };
-        e.paid = [this, note](const AdValue& v, const std::string&) {
+        e.paid = [this, note](const AdValue& v, std::string_view) {
             {
                 std::lock_guard lock(mutex);
                 paid = v;
