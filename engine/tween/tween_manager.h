@@ -94,6 +94,8 @@ public:
     }
     void killAll(bool complete = false);
     int activeCount() const;
+    // Records made so far; finished ones are reused, so this is the most tweens run at once.
+    size_t recordCount() const { return m_records.size(); }
 
     // Advances every tween by the frame's time (the frame hook calls it).
     void update(double scaledDt, double realDt);

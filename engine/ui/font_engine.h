@@ -172,7 +172,9 @@ private:
     // Found by the name's view, so a layout looks its font up without making a string.
     struct NameHash {
         using is_transparent = void;
-        size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
+        size_t operator()(std::string_view name) const noexcept {
+            return std::hash<std::string_view>{}(name);
+        }
     };
     std::unordered_map<std::string, std::vector<FontFace*>, NameHash, std::equal_to<>> m_chains;
     std::unordered_map<uint64_t, GlyphSlot> m_slots;
