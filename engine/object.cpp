@@ -17,6 +17,16 @@ void moveSubtree(Transform& root, SceneGraph& target) {
     for (Transform* child : root.children())
         moveSubtree(*child, target);
 }
+
+// The same without a work list, children last to first: the order the survivors' hooks have
+// always run in.
+void moveToPersistent(Transform& root, SceneGraph& persistent) {
+    GameObject& o = root.gameObject();
+    if (SceneGraph* from = o.scene(); from && from != &persistent) persistent.add(from->take(o));
+    const std::vector<Transform*>& children = root.children();
+    for (size_t i = children.size(); i-- > 0;)
+        moveToPersistent(*children[i], persistent);
+}
 } // namespace
 
 // ---------------------------------------------------------------- Behaviour
@@ -337,15 +347,7 @@ void GameObject::dontDestroyOnLoad(GameObject& object) {
     Engine& engine = Engine::current();
     SceneGraph& persistent = engine.persistentScene();
     if (root->gameObject().scene() == &persistent) return;
-    std::vector<Transform*> stack{root};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        GameObject& o = t->gameObject();
-        persistent.add(o.scene()->take(o));
-        for (Transform* c : t->children())
-            stack.push_back(c);
-    }
+    moveToPersistent(*root, persistent);
 }
 
 } // namespace engine
