@@ -10,6 +10,8 @@
 namespace engine {
 
 namespace {
+constexpr size_t kComponentRoom = 4;
+
 // Walks the subtree without a work list, so re-parenting pooled objects allocates nothing.
 void moveSubtree(Transform& root, SceneGraph& target) {
     GameObject& o = root.gameObject();
@@ -205,6 +207,8 @@ Rect RectTransform::worldRect() const {
 // ---------------------------------------------------------------- GameObject
 
 GameObject::GameObject(std::string name, bool rect) : m_name(std::move(name)) {
+    // Most objects carry their transform and up to three components: one block from the start.
+    m_components.reserve(kComponentRoom);
     std::unique_ptr<Transform> t = rect ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
     m_transform = t.get();
     t->m_gameObject = this;
