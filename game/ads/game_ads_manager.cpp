@@ -360,9 +360,8 @@ void GameAdsManager::update() {
 
 void GameAdsManager::onAdsUnitPaid(const varnik::AdsPaidEvent& paid) {
     if (!GameAnalytics::initialized()) return;
-    // The event's name and parameters are made once; each impression only refills their values,
+    // The event's parameters are made once; each impression only refills their values,
     // within the room the texts already have.
-    static const std::string name = eAnalyticsEvent::PaidAdImpression;
     static std::vector<engine::AnalyticsParameter> parameters = [] {
         std::vector<engine::AnalyticsParameter> made;
         made.push_back({eAnalyticsParameter::ValueMicros, int64_t{0}});
@@ -378,7 +377,7 @@ void GameAdsManager::onAdsUnitPaid(const varnik::AdsPaidEvent& paid) {
     const std::string_view texts[] = {paid.currency, paid.precision, paid.adUnitId, paid.network};
     for (size_t i = 0; i < std::size(texts); ++i)
         std::get<std::string>(parameters[i + 1].value).assign(texts[i]);
-    GameAnalytics::logEvent(name, parameters);
+    GameAnalytics::logEvent(eAnalyticsEvent::PaidAdImpression, parameters);
 }
 
 void GameAdsManager::Dispose() {

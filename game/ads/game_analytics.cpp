@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <nlohmann/json.hpp>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 
 #include "core/console.h"
 #include "engine/resources.h"
@@ -56,35 +59,74 @@ bool GameAnalytics::initialized() {
     return g_initialized.load();
 }
 
-void GameAnalytics::logEvent(const std::string& name,
+namespace {
+constexpr size_t kTextRoom = 64;
+
+// The name and the one parameter of the last event, kept with their room.
+struct OneParameter {
+    std::string name;
+    std::vector<engine::AnalyticsParameter> parameters;
+};
+
+OneParameter& oneParameter() {
+    static OneParameter made = [] {
+        OneParameter o;
+        o.name.reserve(kTextRoom);
+        o.parameters.resize(1);
+        o.parameters[0].name.reserve(kTextRoom);
+        std::string room;
+        room.reserve(kTextRoom);
+        o.parameters[0].value = std::move(room);
+        return o;
+    }();
+    return made;
+}
+
+template <class V> void logOne(std::string_view name, std::string_view parameterName, const V& value) {
+    if (!GameAnalytics::initialized()) return;
+    OneParameter& o = oneParameter();
+    o.name.assign(name);
+    engine::AnalyticsParameter& p = o.parameters[0];
+    p.name.assign(parameterName);
+    if constexpr (std::is_same_v<V, std::string_view>) {
+        if (auto* text = std::get_if<std::string>(&p.value))
+            text->assign(value);
+        else
+            p.value = std::string(value);
+    } else {
+        p.value = value;
+    }
+    engine::AnalyticsService::current().logEvent(o.name, o.parameters);
+}
+} // namespace
+
+void GameAnalytics::logEvent(std::string_view name,
                              const std::vector<engine::AnalyticsParameter>& parameters) {
     if (!initialized()) return;
-    engine::AnalyticsService::current().logEvent(name, parameters);
+    OneParameter& o = oneParameter();
+    o.name.assign(name);
+    engine::AnalyticsService::current().logEvent(o.name, parameters);
 }
 
-void GameAnalytics::logEvent(const std::string& name, const std::string& parameterName,
-                             const std::string& value) {
-    logEvent(name, {{parameterName, value}});
+void GameAnalytics::logEvent(std::string_view name, std::string_view parameterName, std::string_view value) {
+    logOne(name, parameterName, value);
 }
 
-void GameAnalytics::logEvent(const std::string& name, const std::string& parameterName, const char* value) {
-    logEvent(name, {{parameterName, std::string(value)}});
+void GameAnalytics::logEvent(std::string_view name, std::string_view parameterName, double value) {
+    logOne(name, parameterName, value);
 }
 
-void GameAnalytics::logEvent(const std::string& name, const std::string& parameterName, double value) {
-    logEvent(name, {{parameterName, value}});
+void GameAnalytics::logEvent(std::string_view name, std::string_view parameterName, int64_t value) {
+    logOne(name, parameterName, value);
 }
 
-void GameAnalytics::logEvent(const std::string& name, const std::string& parameterName, int64_t value) {
-    logEvent(name, {{parameterName, value}});
+void GameAnalytics::logEvent(std::string_view name, std::string_view parameterName, int value) {
+    logOne(name, parameterName, static_cast<int64_t>(value));
 }
 
-void GameAnalytics::logEvent(const std::string& name, const std::string& parameterName, int value) {
-    logEvent(name, {{parameterName, static_cast<int64_t>(value)}});
-}
-
-void GameAnalytics::logEvent(const std::string& name) {
-    logEvent(name, std::vector<engine::AnalyticsParameter>{});
+void GameAnalytics::logEvent(std::string_view name) {
+    static const std::vector<engine::AnalyticsParameter> none;
+    logEvent(name, none);
 }
 
 int64_t GameAnalytics::getLong(const std::string& key) {
