@@ -12,10 +12,10 @@ namespace tidalo {
 // What a headless run reports at exit (`--report`): the scenes in the order they became current,
 // frame and time figures, and what the game's parts add.
 //
-// Entries that come during play (a finished run, a run state) are kept as plain records in room
-// made ahead of time, outside the frames that add them, and turned into JSON only at exit, so a
-// frame in steady play allocates nothing for the report. The room grows by itself past what was
-// made ahead (a very long session), at the price of an allocation then.
+// Entries that come during play (a finished run, a run state, a tap of the built-in player) are kept as plain
+// records in room made ahead of time, outside the frames that add them, and turned into JSON only at exit, so
+// a frame in steady play allocates nothing for the report. The room grows by itself past what was made ahead
+// (a very long session), at the price of an allocation then.
 class GameReport {
 public:
     struct Run {
@@ -47,7 +47,6 @@ public:
     // A tap of the built-in player (listed as "taps": the button's name and the real time).
     // The name is copied, so it may be a temporary.
     void addTap(std::string_view button, double at);
-    size_t tapCount() const { return m_taps.size(); }
 
     // The whole report.
     nlohmann::json toJson() const;
