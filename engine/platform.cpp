@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -17,6 +18,13 @@ std::mutex g_pathMutex;
 std::filesystem::path g_dataPath;
 std::atomic<bool> g_reachable{true};
 std::atomic<unsigned> g_tempCounter{0};
+std::atomic<unsigned> g_dataPathVersion{0};
+
+void appendNumber(std::string& out, unsigned long value) {
+    char buffer[24];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    out.append(buffer, end);
+}
 } // namespace
 
 std::filesystem::path Platform::persistentDataPath() {
@@ -39,6 +47,11 @@ std::filesystem::path Platform::persistentDataPath() {
 void Platform::setPersistentDataPath(std::filesystem::path path) {
     std::lock_guard lock(g_pathMutex);
     g_dataPath = std::move(path);
+    ++g_dataPathVersion;
+}
+
+unsigned Platform::persistentDataPathVersion() {
+    return g_dataPathVersion.load();
 }
 
 std::string Platform::systemLanguage() {
@@ -78,45 +91,69 @@ std::optional<std::filesystem::path> makeTemporaryFolder(std::string_view prefix
 }
 
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string* error) {
-    auto fail = [&](const std::string& what) {
-        if (error) *error = what + ": " + std::strerror(errno);
+    return AtomicFile(path).write(contents, error);
+}
+
+AtomicFile::AtomicFile(std::filesystem::path path) : m_path(std::move(path)) {
+    const std::filesystem::path dir = m_path.parent_path().empty() ? "." : m_path.parent_path();
+    m_dir = dir.string();
+    std::string name = ".";
+    name += m_path.filename().string();
+    name += ".tmp";
+    m_temporary = (dir / name).string();
+    m_prefixLength = m_temporary.size();
+    // Room for the process id and the counter, so that naming a temporary never allocates.
+    m_temporary.reserve(m_prefixLength + 32);
+}
+
+bool AtomicFile::write(std::string_view contents, std::string* error) {
+    auto fail = [&](const char* what, const std::string& file) {
+        const int code = errno;
+        if (error) *error = what + (" " + file) + ": " + std::strerror(code);
         return false;
     };
-    const std::filesystem::path dir = path.parent_path().empty() ? "." : path.parent_path();
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    std::string tmpName = ".";
-    tmpName += path.filename().string();
-    tmpName += ".tmp";
-    tmpName += std::to_string(::getpid());
-    tmpName += '_';
-    tmpName += std::to_string(g_tempCounter++);
-    const std::string tmp = (dir / tmpName).string();
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("cannot create " + tmp);
+    m_temporary.resize(m_prefixLength);
+    appendNumber(m_temporary, static_cast<unsigned long>(::getpid()));
+    m_temporary += '_';
+    appendNumber(m_temporary, g_tempCounter++);
+    const char* tmp = m_temporary.c_str();
+    int fd = ::open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == ENOENT) {
+        // The folder is missing (first save, or removed since): make it and try once more.
+        std::error_code ec;
+        std::filesystem::create_directories(m_dir, ec);
+        fd = ::open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    }
+    if (fd < 0) return fail("cannot create", m_temporary);
     size_t written = 0;
     while (written < contents.size()) {
         const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
         if (n < 0) {
             if (errno == EINTR) continue;
+            const int code = errno;
             ::close(fd);
-            ::unlink(tmp.c_str());
-            return fail("cannot write " + tmp);
+            ::unlink(tmp);
+            errno = code;
+            return fail("cannot write", m_temporary);
         }
         written += static_cast<size_t>(n);
     }
     if (::fsync(fd) != 0) {
+        const int code = errno;
         ::close(fd);
-        ::unlink(tmp.c_str());
-        return fail("cannot flush " + tmp);
+        ::unlink(tmp);
+        errno = code;
+        return fail("cannot flush", m_temporary);
     }
     ::close(fd);
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return fail("cannot rename over " + path.string());
+    if (::rename(tmp, m_path.c_str()) != 0) {
+        const int code = errno;
+        ::unlink(tmp);
+        errno = code;
+        return fail("cannot rename over", m_path.string());
     }
     // Make the rename itself durable.
-    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dfd = ::open(m_dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dfd >= 0) {
         ::fsync(dfd);
         ::close(dfd);

@@ -2,11 +2,18 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json_writer.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/save_failures.h"
 
 namespace engine {
+namespace {
+// Grows a kept string with room to spare, so that values that grow by a few characters fit.
+void keepRoom(std::string& text, size_t size) {
+    if (text.capacity() < size + size / 4) text.reserve(size * 3 / 2);
+}
+} // namespace
 
 Preferences& Preferences::instance() {
     static Preferences prefs;
@@ -70,9 +77,19 @@ void Preferences::setFloat(const std::string& key, float value) {
     ensureLoaded();
     m_values[key] = value;
 }
-void Preferences::setString(const std::string& key, const std::string& value) {
+void Preferences::setString(const std::string& key, std::string_view value) {
     ensureLoaded();
-    m_values[key] = value;
+    auto it = m_values.find(key);
+    if (it == m_values.end()) {
+        m_values.emplace(key, std::string(value));
+        return;
+    }
+    // Assigned in place, so a value rewritten at about the same size keeps its storage.
+    if (auto* text = std::get_if<std::string>(&it->second)) {
+        keepRoom(*text, value.size());
+        text->assign(value);
+    } else
+        it->second = std::string(value);
 }
 bool Preferences::hasKey(const std::string& key) const {
     ensureLoaded();
@@ -89,17 +106,37 @@ void Preferences::deleteAll() {
 
 bool Preferences::save() {
     ensureLoaded();
-    nlohmann::json doc = nlohmann::json::object();
-    for (auto& [k, v] : m_values)
-        std::visit([&, &key = k](auto& x) { doc[key] = x; }, v);
-    std::string error;
-    const std::filesystem::path file = filePath();
-    if (!writeFileAtomically(file, doc.dump(2), &error)) {
-        Log::error("Preferences not saved: " + error);
-        SaveFailures::noteFailed(file);
+    if (!m_file || m_fileVersion != Platform::persistentDataPathVersion()) {
+        m_fileVersion = Platform::persistentDataPathVersion();
+        m_file.emplace(filePath());
+    }
+    // An object of the values in key order, indented by two: the layout the file always had.
+    m_text.clear();
+    JsonWriter json(m_text, 2);
+    json.beginObject();
+    for (const auto& [key, value] : m_values) {
+        json.key(key);
+        if (const int* i = std::get_if<int>(&value))
+            json.value(*i);
+        else if (const float* f = std::get_if<float>(&value))
+            json.value(static_cast<double>(*f));
+        else
+            json.value(std::get<std::string>(value));
+    }
+    json.endObject();
+    keepRoom(m_text, m_text.size());
+    if (!json.ok()) {
+        Log::error("Preferences not saved: a value is text that is not UTF-8");
+        SaveFailures::noteFailed(m_file->path());
         return false;
     }
-    SaveFailures::noteSaved(file);
+    std::string error;
+    if (!m_file->write(m_text, &error)) {
+        Log::error("Preferences not saved: " + error);
+        SaveFailures::noteFailed(m_file->path());
+        return false;
+    }
+    SaveFailures::noteSaved(m_file->path());
     return true;
 }
 

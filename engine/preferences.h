@@ -2,8 +2,12 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
+
+#include "engine/platform.h"
 
 namespace engine {
 
@@ -18,7 +22,7 @@ public:
     std::string getString(const std::string& key, const std::string& fallback = "") const;
     void setInt(const std::string& key, int value);
     void setFloat(const std::string& key, float value);
-    void setString(const std::string& key, const std::string& value);
+    void setString(const std::string& key, std::string_view value);
     bool hasKey(const std::string& key) const;
     void deleteKey(const std::string& key);
     void deleteAll();
@@ -33,6 +37,10 @@ private:
     void ensureLoaded() const;
     mutable bool m_loaded = false;
     mutable std::map<std::string, Value> m_values;
+    // Kept between saves: the file's text and the file, worked out again when the data folder changes.
+    std::string m_text;
+    std::optional<AtomicFile> m_file;
+    unsigned m_fileVersion = 0;
 };
 
 } // namespace engine

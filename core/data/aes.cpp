@@ -38,4 +38,26 @@ std::string AES::decode(std::string_view cryptoText, std::string_view iv, std::s
     }
 }
 
+bool AESEncoder::useKey(std::string_view iv, std::string_view key) {
+    if (m_ivText == iv && m_keyText == key && !m_ivText.empty()) return m_keyUsable;
+    m_ivText = iv;
+    m_keyText = key;
+    const auto k = engine::crypto::base64Decode(key);
+    const auto v = engine::crypto::base64Decode(iv);
+    m_keyUsable = k && v;
+    m_key = k.value_or(engine::crypto::Bytes());
+    m_iv = v.value_or(engine::crypto::Bytes());
+    return m_keyUsable;
+}
+
+bool AESEncoder::encode(std::string_view text, std::string_view iv, std::string_view key, std::string& out) {
+    out.clear();
+    if (text.empty() || !useKey(iv, key)) return false;
+    // Room for texts that grow a little, so that the next ones fit the kept buffer.
+    if (m_cipher.capacity() < text.size() + 16) m_cipher.reserve((text.size() + 16) * 3 / 2);
+    if (!engine::crypto::aesCbcEncrypt(bytesOf(text), m_key, m_iv, m_cipher)) return false;
+    engine::crypto::base64Encode(m_cipher, out);
+    return true;
+}
+
 } // namespace varnik

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace varnik {
 
@@ -25,6 +27,25 @@ public:
     static std::string Decode(std::string_view cryptoText, std::string_view iv, std::string_view key) {
         return decode(cryptoText, iv, key);
     }
+};
+
+// AES::encode under one key, again and again, into buffers it keeps: once they have grown to the
+// texts' size, encoding allocates nothing. The key and IV are decoded once, when they change.
+class AESEncoder {
+public:
+    // `out` becomes AES::encode(text, iv, key); false (with `out` empty) where that gives the empty
+    // string.
+    bool encode(std::string_view text, std::string_view iv, std::string_view key, std::string& out);
+
+private:
+    bool useKey(std::string_view iv, std::string_view key);
+
+    std::string m_ivText;
+    std::string m_keyText;
+    bool m_keyUsable = false;
+    std::vector<uint8_t> m_iv;
+    std::vector<uint8_t> m_key;
+    std::vector<uint8_t> m_cipher;
 };
 
 } // namespace varnik

@@ -195,7 +195,7 @@ bool UIWindowEvent::isRun() const {
     return false;
 }
 
-bool UIWindowEvent::isRun(const std::string& key) const {
+bool UIWindowEvent::isRun(std::string_view key) const {
     auto it = m_events.find(key);
     return it != m_events.end() && it->second && it->second->isRun();
 }
@@ -206,7 +206,7 @@ std::string UIWindowEvent::getRunEventName() const {
     return {};
 }
 
-void UIWindowEvent::runEvent(const std::string& key, engine::GameObject* eventObject,
+void UIWindowEvent::runEvent(std::string_view key, engine::GameObject* eventObject,
                              UIEvent::Callback callback) {
     if (key.empty()) return;
     auto it = m_events.find(key);

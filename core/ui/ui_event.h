@@ -1,12 +1,13 @@
 #pragma once
 
-#include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "core/disposable_behaviour.h"
 #include "core/state_machine.h"
 #include "core/time/update_lerp.h"
+#include "engine/inplace_function.h"
 #include "engine/object.h"
 #include "engine/ui/canvas_group.h"
 
@@ -16,7 +17,7 @@ namespace varnik {
 // by its window once per frame, in real time.
 class UIEvent : public engine::Component {
 public:
-    using Callback = std::function<void()>;
+    using Callback = engine::InplaceFunction<void()>;
 
     virtual void initialize(const Args& args);
     virtual void initState() {}
@@ -92,20 +93,20 @@ public:
     void update() override;
 
     void addEvent(const std::string& key, UIEvent& event, const Args& args = {});
-    bool containEvent(const std::string& key) const { return m_events.count(key) != 0; }
+    bool containEvent(std::string_view key) const { return m_events.find(key) != m_events.end(); }
     bool isRun() const;
-    bool isRun(const std::string& key) const;
+    bool isRun(std::string_view key) const;
     std::string getRunEventName() const;
     // Runs the event under `key` on `eventObject`; without such an event, or while this window is
     // hidden, the callback runs at once. An empty key does nothing at all.
-    void runEvent(const std::string& key, engine::GameObject* eventObject, UIEvent::Callback callback);
+    void runEvent(std::string_view key, engine::GameObject* eventObject, UIEvent::Callback callback);
     void updateEvent();
 
 protected:
     void Dispose(bool disposing) override;
     void clearEvents() { m_events.clear(); }
 
-    std::map<std::string, engine::Ref<UIEvent>> m_events;
+    std::map<std::string, engine::Ref<UIEvent>, std::less<>> m_events;
 };
 
 } // namespace varnik

@@ -14,6 +14,28 @@ void LoadingItemFunc::run(ProgressCallback progress) {
     if (progress) progress(value);
 }
 
+void LoadingContainer::addAction(LoadingItemAction::Action action) {
+    if (m_spareActions.empty()) {
+        add(std::make_unique<LoadingItemAction>(std::move(action)));
+        return;
+    }
+    std::unique_ptr<LoadingItemAction> item = std::move(m_spareActions.back());
+    m_spareActions.pop_back();
+    item->setAction(std::move(action));
+    add(std::move(item));
+}
+
+void LoadingContainer::clear() {
+    for (auto& item : m_items) {
+        if (auto* action = dynamic_cast<LoadingItemAction*>(item.get())) {
+            action->setAction(nullptr);
+            m_spareActions.emplace_back(action);
+            item.release();
+        }
+    }
+    m_items.clear();
+}
+
 void LoadingContainer::run(int itemIndex, ProgressCallback progress) {
     if (itemIndex < 0 || itemIndex >= itemCount()) return;
     m_items[static_cast<size_t>(itemIndex)]->run(std::move(progress));
@@ -26,8 +48,14 @@ void LoadingContainer::run(const ProgressCallback& progress) {
 
 // ---------------------------------------------------------------- UILoading
 
-void UILoading::start(const std::string& name, UILoadingCreateData createData) {
-    m_name = name;
+void UILoading::start(std::string_view name, UILoadingCreateData createData) {
+    stopAllRoutines();
+    m_coHide = {};
+    m_name.assign(name);
+    m_progress = 0;
+    m_stepProgress = 0;
+    m_hiding = false;
+    m_finished = false;
     m_doneCallback = std::move(createData.doneCallback);
     m_disposeCallback = std::move(createData.disposeCallback);
     m_loadingContainer = createData.container ? createData.container : std::make_shared<LoadingContainer>();
@@ -100,10 +128,15 @@ void UILoading::finish() {
 void UILoading::Dispose(bool disposing) {
     if (!disposing) return;
     stopAllRoutines();
+    m_coHide = {};
+    m_loadingContainer.reset(); // its owner may fill it again for the next screen
     if (m_disposeCallback) {
         auto cb = std::move(m_disposeCallback);
         m_disposeCallback = nullptr;
         cb(m_name);
+        // Kept, hidden, by its manager for the next start.
+        gameObject().setActive(false);
+        return;
     }
     engine::GameObject::destroy(&gameObject());
 }

@@ -1,9 +1,10 @@
 #pragma once
 
+#include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/console.h"
@@ -11,11 +12,12 @@
 #include "core/singleton.h"
 #include "core/ui/ui_manager.h"
 #include "core/ui/ui_window.h"
+#include "engine/inplace_function.h"
 #include "engine/resources.h"
 
 namespace varnik {
 
-using ProgressCallback = std::function<void(float)>;
+using ProgressCallback = engine::InplaceFunction<void(float)>;
 
 // One step behind a loading screen; it reports its progress (1 = done) through the callback.
 class LoadingItem {
@@ -26,11 +28,13 @@ public:
 
 class LoadingItemAction : public LoadingItem {
 public:
-    explicit LoadingItemAction(std::function<void()> action) : m_runCallback(std::move(action)) {}
+    using Action = engine::InplaceFunction<void()>;
+    explicit LoadingItemAction(Action action) : m_runCallback(std::move(action)) {}
     void run(ProgressCallback progress) override;
+    void setAction(Action action) { m_runCallback = std::move(action); }
 
 private:
-    std::function<void()> m_runCallback;
+    Action m_runCallback;
 };
 
 class LoadingItemFunc : public LoadingItem {
@@ -54,26 +58,37 @@ protected:
     std::shared_ptr<LoadSceneData> m_loadSceneData;
 };
 
-// The ordered steps of one loading screen.
+// The ordered steps of one loading screen. A container used again is cleared first; its action
+// steps are kept and refilled by the next addAction.
 class LoadingContainer {
 public:
     void add(std::unique_ptr<LoadingItem> item) { m_items.push_back(std::move(item)); }
     template <class I, class... A> void add(A&&... args) {
         add(std::make_unique<I>(std::forward<A>(args)...));
     }
+    // An action step, from those kept by clear when there is one.
+    void addAction(LoadingItemAction::Action action);
+    void clear();
     int itemCount() const { return static_cast<int>(m_items.size()); }
     void run(int itemIndex, ProgressCallback progress);
     void run(const ProgressCallback& progress);
 
 private:
     std::vector<std::unique_ptr<LoadingItem>> m_items;
+    std::vector<std::unique_ptr<LoadingItemAction>> m_spareActions;
 };
 
 struct UILoadingCreateData {
+    using DoneCallback = engine::InplaceFunction<void()>;
+    using DisposeCallback = engine::InplaceFunction<void(std::string_view)>;
+    UILoadingCreateData() : container(std::make_shared<LoadingContainer>()) {}
+    // Runs the steps of a container the caller keeps and reuses.
+    explicit UILoadingCreateData(std::shared_ptr<LoadingContainer> reused) : container(std::move(reused)) {}
+
     bool allowHide = true;
-    std::shared_ptr<LoadingContainer> container = std::make_shared<LoadingContainer>();
-    std::function<void()> doneCallback;
-    std::function<void(const std::string&)> disposeCallback;
+    std::shared_ptr<LoadingContainer> container;
+    DoneCallback doneCallback;
+    DisposeCallback disposeCallback;
 };
 
 // A loading screen: shows, runs its steps one after another (each until it reports 1), hides and
@@ -81,13 +96,14 @@ struct UILoadingCreateData {
 class UILoading : public UIPanel {
 public:
     using UIPanel::Dispose;
-    virtual void start(const std::string& name, UILoadingCreateData createData);
+    // Starts the screen, also one that ran before: its state starts over.
+    virtual void start(std::string_view name, UILoadingCreateData createData);
     virtual void setProgress(float progress) {}
     // Finishes the screen: at once (done callback, then gone) or after its hide. Ignored while it
     // already hides.
     void forceDone(bool immediate);
 
-    const std::string& name() const { return m_name; }
+    std::string_view name() const { return m_name; }
     float progress() const { return m_progress; }
     bool isHiding() const { return m_hiding; }
 
@@ -98,8 +114,8 @@ protected:
 
     std::string m_name;
     float m_progress = 0;
-    std::function<void(const std::string&)> m_disposeCallback;
-    std::function<void()> m_doneCallback;
+    UILoadingCreateData::DisposeCallback m_disposeCallback;
+    UILoadingCreateData::DoneCallback m_doneCallback;
     std::shared_ptr<LoadingContainer> m_loadingContainer;
     engine::RoutineHandle m_coHide;
     bool m_allowHide = true;
@@ -113,53 +129,66 @@ private:
     float m_stepProgress = 0;
 };
 
-// The loading screens that are up, by name.
+// The loading screens that are up, by name. A screen that finished is kept, hidden, and started
+// again the next time its name is asked for.
 template <class T> class UILoadingManager : public MonoSingleton<T> {
 public:
-    template <class S> S* start(const std::string& name, UILoadingCreateData createData) {
+    template <class S> S* start(std::string_view name, UILoadingCreateData createData) {
         if (contains(name)) return nullptr;
-        const std::string base = getPath();
-        const std::string path = base.empty() ? name : base + "/" + name;
-        const engine::Template* tmpl = engine::Resources::loadTemplate(path);
-        if (!tmpl) {
-            Console::error("UILoadingManager: no loading screen template at {0}", path);
-            return nullptr;
-        }
-        engine::Transform* parent = nullptr;
-        if (engine::GameObject* canvas = getCanvas()) parent = &canvas->transform();
-        engine::GameObject* object = engine::Resources::instantiate(*tmpl, parent);
-        S* screen = object ? object->getComponent<S>() : nullptr;
+        Slot& slot = intern(name);
+        S* screen = dynamic_cast<S*>(slot.screen.get());
         if (!screen) {
-            Console::error("UILoadingManager: the template at {0} has no loading screen of the asked type",
-                           path);
-            if (object) engine::GameObject::destroy(object);
-            return nullptr;
+            if (engine::GameObject* old = slot.screen ? &slot.screen->gameObject() : nullptr)
+                engine::GameObject::destroy(old);
+            slot.screen.reset();
+            const std::string base = getPath();
+            const std::string path = base.empty() ? std::string(name) : base + "/" + std::string(name);
+            const engine::Template* tmpl = engine::Resources::loadTemplate(path);
+            if (!tmpl) {
+                Console::error("UILoadingManager: no loading screen template at {0}", path);
+                return nullptr;
+            }
+            engine::Transform* parent = nullptr;
+            if (engine::GameObject* canvas = getCanvas()) parent = &canvas->transform();
+            engine::GameObject* object = engine::Resources::instantiate(*tmpl, parent);
+            screen = object ? object->getComponent<S>() : nullptr;
+            if (!screen) {
+                Console::error(
+                    "UILoadingManager: the template at {0} has no loading screen of the asked type", path);
+                if (object) engine::GameObject::destroy(object);
+                return nullptr;
+            }
+            UGUIHelper::setParent(parent, object->transform(), true);
+            slot.screen = engine::Ref<UILoading>(screen);
+        } else {
+            screen->gameObject().setActive(true);
+            screen->transform().setAsLastSibling();
         }
-        UGUIHelper::setParent(parent, object->transform(), true);
         engine::Ref<T> self(static_cast<T*>(this));
-        createData.disposeCallback = [self](const std::string& n) {
-            if (T* manager = self.get()) manager->m_uiLoadings.erase(n);
+        createData.disposeCallback = [self](std::string_view n) {
+            if (T* manager = self.get())
+                if (Slot* s = manager->findSlot(n)) s->running = false;
         };
-        m_uiLoadings[name] = engine::Ref<UILoading>(screen);
-        screen->start(name, std::move(createData));
+        slot.running = true;
+        screen->start(slot.name, std::move(createData));
         return screen;
     }
-    void forceDone(const std::string& name, bool immediate) {
-        auto it = m_uiLoadings.find(name);
-        if (it == m_uiLoadings.end()) return;
-        if (UILoading* screen = it->second.get())
+    void forceDone(std::string_view name, bool immediate) {
+        Slot* slot = findSlot(name);
+        if (!slot || !slot->running) return;
+        if (UILoading* screen = slot->screen.get())
             screen->forceDone(immediate);
         else
-            m_uiLoadings.erase(it);
+            slot->running = false;
     }
-    bool contains(const std::string& name) const {
-        auto it = m_uiLoadings.find(name);
-        return it != m_uiLoadings.end() && it->second;
+    bool contains(std::string_view name) const {
+        const Slot* slot = findSlot(name);
+        return slot && slot->running && slot->screen;
     }
     int loadingCount() const {
         int n = 0;
-        for (auto& [name, s] : m_uiLoadings)
-            if (s) ++n;
+        for (const Slot& slot : m_slots)
+            if (slot.running && slot.screen) ++n;
         return n;
     }
     virtual std::string getPath() const { return {}; }
@@ -169,7 +198,28 @@ public:
 
 protected:
     engine::Ref<engine::GameObject> m_canvas;
-    std::map<std::string, engine::Ref<UILoading>> m_uiLoadings;
+
+private:
+    struct Slot {
+        std::string name;
+        engine::Ref<UILoading> screen;
+        bool running = false;
+    };
+    const Slot* findSlot(std::string_view name) const {
+        for (const Slot& slot : m_slots)
+            if (slot.name == name) return &slot;
+        return nullptr;
+    }
+    Slot* findSlot(std::string_view name) {
+        return const_cast<Slot*>(static_cast<const UILoadingManager*>(this)->findSlot(name));
+    }
+    Slot& intern(std::string_view name) {
+        if (Slot* slot = findSlot(name)) return *slot;
+        m_slots.emplace_back();
+        m_slots.back().name.assign(name);
+        return m_slots.back();
+    }
+    std::deque<Slot> m_slots; // stable: a running screen keeps its name's view
 };
 
 } // namespace varnik

@@ -1,11 +1,14 @@
 #pragma once
 
-#include <list>
+#include <algorithm>
+#include <charconv>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 #include "core/console.h"
 #include "core/singleton.h"
@@ -59,25 +62,38 @@ public:
         return g && g->blocksRaycasts;
     }
 
-    template <class W> W* openWindow(const std::string& resPath, UIWindowCreateData* createData) {
+    // Opens the window of `resPath` (or brings back the one already open under its name). A window
+    // opened with `isAlwaysOnMemory` is kept, hidden, when it closes and is opened again from
+    // memory next time: initialize runs again on the same objects.
+    template <class W> W* openWindow(std::string_view resPath, UIWindowCreateData* createData) {
         const bool forceInstantiate = createData ? createData->forceInstantiate : false;
         const bool lastWindowDeactive = createData ? createData->lastWindowDeactive : true;
         const bool isAlwaysOnMemory = createData ? createData->isAlwaysOnMemory : false;
-        std::string windowName = fileName(resPath);
-        if (forceInstantiate) windowName.append("_").append(std::to_string(windowCount()));
-        pushNavigation(windowName, lastWindowDeactive);
-        if (!forceInstantiate) {
-            if (W* open = getWindow<W>(windowName)) return open;
-        }
-        W* window = nullptr;
-        if (!isAlwaysOnMemory) {
-            window = instantiateWindow<W>(resPath, windowName, createData);
-        } else if (auto it = m_alwaysOnMemoryWindows.find(windowName);
-                   it == m_alwaysOnMemoryWindows.end() || !it->second) {
-            window = instantiateWindow<W>(resPath, windowName, createData);
-            if (window) m_alwaysOnMemoryWindows[windowName] = engine::Ref<UIWindow>(window);
+        Slot* slot = nullptr;
+        if (forceInstantiate) {
+            // A numbered copy; its name is made in place and kept once.
+            char buffer[160];
+            const std::string_view base = fileNameView(resPath).substr(0, sizeof buffer - 16);
+            char* end = std::copy(base.begin(), base.end(), buffer);
+            *end++ = '_';
+            end = std::to_chars(end, buffer + sizeof buffer, windowCount()).ptr;
+            slot = &intern(std::string_view(buffer, static_cast<size_t>(end - buffer)));
         } else {
-            window = openOnMemoryWindow<W>(dynamic_cast<W*>(it->second.get()), windowName, createData);
+            slot = &intern(fileNameView(resPath));
+        }
+        const std::string_view windowName = slot->name;
+        pushNavigation(windowName, lastWindowDeactive);
+        if (!forceInstantiate && slot->isOpen) {
+            if (W* open = dynamic_cast<W*>(slot->window.get())) return open;
+        }
+        // Kept are the windows opened with the flag and those that set it themselves in initialize.
+        W* window = nullptr;
+        UIWindow* kept = slot->kept.get();
+        if (kept && (isAlwaysOnMemory || kept->isAlwaysOnMemory())) {
+            window = openOnMemoryWindow<W>(dynamic_cast<W*>(kept), windowName, createData);
+        } else {
+            window = instantiateWindow<W>(resPath, windowName, createData);
+            if (window && window->isAlwaysOnMemory()) slot->kept = engine::Ref<UIWindow>(window);
         }
         // A missing template leaves nothing behind in the navigation list.
         if (!window) removeNavigation(windowName);
@@ -85,18 +101,21 @@ public:
     }
 
     template <class W>
-    W* openOnMemoryWindow(W* window, const std::string& windowName, UIWindowCreateData* createData) {
+    W* openOnMemoryWindow(W* window, std::string_view windowName, UIWindowCreateData* createData) {
         if (!window) return nullptr;
-        m_windows[windowName] = engine::Ref<UIWindow>(window);
+        Slot& slot = intern(windowName);
+        slot.window = engine::Ref<UIWindow>(window);
+        slot.isOpen = true;
         if (createData) createData->closeLastCallback = closeRequest();
-        window->initialize(createData);
         window->transform().setAsLastSibling();
-        onOpenedWindow(*window, windowName);
+        window->gameObject().setActive(true);
+        window->initialize(createData);
+        onOpenedWindow(*window, slot.name);
         return window;
     }
 
     template <class W>
-    W* instantiateWindow(const std::string& resPath, const std::string& windowName,
+    W* instantiateWindow(std::string_view resPath, std::string_view windowName,
                          UIWindowCreateData* createData) {
         const engine::Template* tmpl = loadTemplate(resPath);
         if (!tmpl) {
@@ -110,7 +129,7 @@ public:
         if (createData && createData->customParent) parent = createData->customParent.get();
         engine::GameObject* object = engine::Resources::instantiate(*tmpl, parent);
         if (!object) return nullptr;
-        object->setName(windowName);
+        object->setName(std::string(windowName));
         UGUIHelper::setParent(parent, object->transform(), true);
         W* window = object->getComponent<W>();
         if (!window) {
@@ -118,31 +137,44 @@ public:
             engine::GameObject::destroy(object);
             return nullptr;
         }
-        m_windows[windowName] = engine::Ref<UIWindow>(window);
+        Slot& slot = intern(windowName);
+        slot.window = engine::Ref<UIWindow>(window);
+        slot.isOpen = true;
         if (createData) createData->closeLastCallback = closeRequest();
         window->initialize(createData);
-        onOpenedWindow(*window, windowName);
+        onOpenedWindow(*window, slot.name);
         return window;
     }
 
     // Looks the window up without making a string, so per-frame messages to windows allocate nothing.
     template <class W> W* getWindow(std::string_view windowName) const {
-        auto it = m_windows.find(windowName);
-        return it == m_windows.end() ? nullptr : dynamic_cast<W*>(it->second.get());
+        const Slot* slot = findSlot(windowName);
+        return slot && slot->isOpen ? dynamic_cast<W*>(slot->window.get()) : nullptr;
     }
     template <class W> W* getLastWindow() const {
         return m_navigation.empty() ? nullptr : getWindow<W>(m_navigation.front());
     }
     bool existWindow(std::string_view windowName) const {
-        auto it = m_windows.find(windowName);
-        return it != m_windows.end() && it->second;
+        const Slot* slot = findSlot(windowName);
+        return slot && slot->isOpen && slot->window;
     }
-    int windowCount() const { return static_cast<int>(m_windows.size()); }
+    // The windows registered as open.
+    int windowCount() const {
+        int n = 0;
+        for (const Slot& slot : m_slots)
+            if (slot.isOpen) ++n;
+        return n;
+    }
+    // The window kept for `windowName` between its openings, if any.
+    UIWindow* keptWindow(std::string_view windowName) const {
+        const Slot* slot = findSlot(windowName);
+        return slot ? slot->kept.get() : nullptr;
+    }
 
-    void setActiveWindow(const std::string& windowName, bool active) {
+    void setActiveWindow(std::string_view windowName, bool active) {
         if (UIWindow* w = getWindow<UIWindow>(windowName)) w->setActive(active);
     }
-    void refreshWindow(const std::string& windowName) {
+    void refreshWindow(std::string_view windowName) {
         if (UIWindow* w = getWindow<UIWindow>(windowName)) w->refresh();
     }
 
@@ -150,28 +182,32 @@ public:
     void closeLastWindow(CloseAction closeCallback) {
         if (UIWindow* top = getLastWindow<UIWindow>()) top->onClose(std::move(closeCallback), 0);
     }
-    void closeLastWindow(const std::string& windowName, CloseAction lastCallback) {
+    void closeLastWindow(std::string_view windowName, CloseAction lastCallback) {
         popNavigation(windowName, std::move(lastCallback));
     }
 
-    void pushNavigation(const std::string& windowName, bool lastWindowDeactive) {
+    void pushNavigation(std::string_view windowName, bool lastWindowDeactive) {
         if (lastWindowDeactive && !m_navigation.empty()) setActiveWindow(m_navigation.front(), false);
-        m_navigation.push_front(windowName);
+        // The names pushed are the interned ones, which live as long as this manager.
+        m_navigation.insert(m_navigation.begin(), intern(windowName).name);
     }
-    void popNavigation(const std::string& popWindowName, CloseAction lastCallback) {
+    void popNavigation(std::string_view popWindowName, CloseAction lastCallback) {
         if (m_navigation.empty()) return;
-        std::string name = popWindowName;
-        if (name.empty()) {
+        std::string_view name;
+        if (popWindowName.empty()) {
             name = m_navigation.front();
-            m_navigation.pop_front();
+            m_navigation.erase(m_navigation.begin());
         } else {
+            const Slot* slot = findSlot(popWindowName);
+            name = slot ? std::string_view(slot->name) : popWindowName;
             auto it = std::find(m_navigation.begin(), m_navigation.end(), name);
             if (it != m_navigation.end()) m_navigation.erase(it);
         }
         if (isEmptyNavigation(name)) {
-            if (auto it = m_windows.find(name); it != m_windows.end()) {
-                engine::Ref<UIWindow> window = it->second;
-                m_windows.erase(it);
+            if (Slot* slot = findSlot(name); slot && slot->isOpen) {
+                engine::Ref<UIWindow> window = std::move(slot->window);
+                slot->window.reset();
+                slot->isOpen = false;
                 if (UIWindow* w = window.get()) w->Dispose();
             }
         } else {
@@ -180,21 +216,20 @@ public:
         if (!m_navigation.empty()) setActiveWindow(m_navigation.front(), true);
         if (lastCallback) lastCallback();
     }
-    void setFirstNavigation(const std::string& windowName) {
+    void setFirstNavigation(std::string_view windowName) {
         auto it = std::find(m_navigation.begin(), m_navigation.end(), windowName);
-        if (it != m_navigation.end()) m_navigation.splice(m_navigation.begin(), m_navigation, it);
+        if (it != m_navigation.end()) std::rotate(m_navigation.begin(), it, it + 1);
     }
-    void setLastNavigation(const std::string& windowName) {
+    void setLastNavigation(std::string_view windowName) {
         auto it = std::find(m_navigation.begin(), m_navigation.end(), windowName);
-        if (it != m_navigation.end()) m_navigation.splice(m_navigation.end(), m_navigation, it);
+        if (it != m_navigation.end()) std::rotate(it, it + 1, m_navigation.end());
     }
-    int findNavigationCount(const std::string& windowName) const {
+    int findNavigationCount(std::string_view windowName) const {
         return static_cast<int>(std::count(m_navigation.begin(), m_navigation.end(), windowName));
     }
-    bool isEmptyNavigation(const std::string& windowName) const {
-        return findNavigationCount(windowName) == 0;
-    }
-    const std::list<std::string>& navigation() const { return m_navigation; }
+    bool isEmptyNavigation(std::string_view windowName) const { return findNavigationCount(windowName) == 0; }
+    // Head = top window.
+    const std::vector<std::string_view>& navigation() const { return m_navigation; }
 
     template <class Q> Q& createWindowQueue() {
         auto queue = std::make_unique<Q>();
@@ -209,29 +244,38 @@ public:
     UIWindowQueue* windowQueue() const { return m_windowQueue.get(); }
 
     void closeAllWindow() {
-        auto windows = std::move(m_windows);
-        m_windows.clear();
-        for (auto& [name, ref] : windows)
+        // Disposing may open or close other windows: take the open ones off first.
+        std::vector<engine::Ref<UIWindow>> windows;
+        for (Slot& slot : m_slots)
+            if (slot.isOpen) {
+                windows.push_back(std::move(slot.window));
+                slot.window.reset();
+                slot.isOpen = false;
+            }
+        for (auto& ref : windows)
             if (UIWindow* w = ref.get()) w->Dispose();
         m_navigation.clear();
         if (m_windowQueue) m_windowQueue->clear();
     }
     void destroyAllAlwaysOnMemoryWindow() {
-        for (auto& [name, ref] : m_alwaysOnMemoryWindows)
-            if (UIWindow* w = ref.get()) engine::GameObject::destroy(&w->gameObject());
-        m_alwaysOnMemoryWindows.clear();
+        for (Slot& slot : m_slots) {
+            if (UIWindow* w = slot.kept.get()) engine::GameObject::destroy(&w->gameObject());
+            slot.kept.reset();
+        }
     }
     void Dispose() { DisposeAll(); }
 
     // The text after the last path separator.
-    static std::string fileName(const std::string& path) { return std::string(fileNameView(path)); }
+    static std::string fileName(std::string_view path) { return std::string(fileNameView(path)); }
     static std::string_view fileNameView(std::string_view path) {
         const size_t slash = path.find_last_of('/');
         return slash == std::string_view::npos ? path : path.substr(slash + 1);
     }
 
 protected:
-    virtual void onOpenedWindow(UIWindow&, const std::string&) {}
+    UIManager() { m_navigation.reserve(kNavigationRoom); }
+    // `name` lives as long as this manager.
+    virtual void onOpenedWindow(UIWindow&, std::string_view) {}
     void DisposeAll() {
         closeAllWindow();
         destroyAllAlwaysOnMemoryWindow();
@@ -240,27 +284,51 @@ protected:
     }
 
 private:
+    // One window name, made once: the window open under it and the one kept between openings.
+    struct Slot {
+        std::string name;
+        engine::Ref<UIWindow> window;
+        engine::Ref<UIWindow> kept;
+        bool isOpen = false;
+    };
+    // Navigation room made ahead; deeper stacks grow it.
+    static constexpr size_t kNavigationRoom = 32;
+
+    const Slot* findSlot(std::string_view name) const {
+        for (const Slot& slot : m_slots)
+            if (slot.name == name) return &slot;
+        return nullptr;
+    }
+    Slot* findSlot(std::string_view name) {
+        return const_cast<Slot*>(static_cast<const UIManager*>(this)->findSlot(name));
+    }
+    Slot& intern(std::string_view name) {
+        if (Slot* slot = findSlot(name)) return *slot;
+        m_slots.emplace_back();
+        m_slots.back().name.assign(name);
+        return m_slots.back();
+    }
+
     UIWindowCreateData::CloseCallback closeRequest() {
         engine::Ref<T> self(static_cast<T*>(this));
-        return [self](const std::string& name, CloseAction callback) {
+        return [self](std::string_view name, CloseAction callback) {
             if (T* manager = self.get()) manager->closeLastWindow(name, std::move(callback));
         };
     }
-    void removeNavigation(const std::string& windowName) {
+    void removeNavigation(std::string_view windowName) {
         auto it = std::find(m_navigation.begin(), m_navigation.end(), windowName);
         if (it != m_navigation.end()) m_navigation.erase(it);
     }
-    const engine::Template* loadTemplate(const std::string& path) {
+    const engine::Template* loadTemplate(std::string_view path) {
         if (auto it = m_res.find(path); it != m_res.end()) return it->second;
         const engine::Template* t = engine::Resources::loadTemplate(path);
-        if (t) m_res[path] = t;
+        if (t) m_res.emplace(std::string(path), t);
         return t;
     }
 
-    std::map<std::string, const engine::Template*> m_res;
-    std::map<std::string, engine::Ref<UIWindow>, std::less<>> m_windows;
-    std::map<std::string, engine::Ref<UIWindow>> m_alwaysOnMemoryWindows;
-    std::list<std::string> m_navigation;
+    std::map<std::string, const engine::Template*, std::less<>> m_res;
+    std::deque<Slot> m_slots; // stable: navigation and reports point at the names
+    std::vector<std::string_view> m_navigation;
     std::unique_ptr<UIWindowQueue> m_windowQueue;
     engine::Ref<engine::GameObject> m_canvas;
     engine::Ref<engine::GameObject> m_messageBoxCanvas;

@@ -21,14 +21,18 @@ void UIWindow::awake() {
 
 void UIWindow::initialize(UIWindowCreateData* createData) {
     if (!m_canvasGroup) m_canvasGroup = &ensureGroup(gameObject());
-    m_closeCallback = nullptr;
+    // A window opened again from memory starts without what its last opening left waiting.
+    for (int i = 0; i < m_pendingCloseCount; ++i)
+        m_pendingClose[static_cast<size_t>(i)] = nullptr;
+    m_pendingCloseCount = 0;
+    m_delayedCloseAction = nullptr;
     if (engine::CanvasGroup* g = m_canvasGroup.get()) {
         g->interactable = true;
         g->blocksRaycasts = true;
     }
     if (createData) {
         m_isAlwaysActive = createData->isAlwaysActive;
-        m_closeCallback = createData->closeCallback;
+        if (createData->closeCallback) addCloseAction(createData->closeCallback);
         m_closeLastCallback = createData->closeLastCallback;
         m_disposeCallback = createData->disposeCallback;
         m_isAlwaysOnMemory = createData->isAlwaysOnMemory;
@@ -37,26 +41,43 @@ void UIWindow::initialize(UIWindowCreateData* createData) {
     initializeEvent();
 }
 
+bool UIWindow::addCloseAction(Action action) {
+    if (!action) return true;
+    if (m_pendingCloseCount >= kMaxPendingCloseActions) {
+        Console::error("UIWindow: {0} already waits with {1} close callbacks; one more is dropped",
+                       gameObject().name(), m_pendingCloseCount);
+        return false;
+    }
+    m_pendingClose[static_cast<size_t>(m_pendingCloseCount++)] = std::move(action);
+    return true;
+}
+
 void UIWindow::setActive(bool active) {
     if (m_isAlwaysActive) return;
     if (m_coDelayClose.isRunning()) {
-        // A window hidden while its delayed close waits closes now instead.
+        // A window hidden while its delayed close waits closes now instead, without the delayed
+        // close's callback.
         stopRoutine(m_coDelayClose);
         m_coDelayClose = {};
+        m_delayedCloseAction = nullptr;
         onClose();
         return;
     }
     gameObject().setActive(active);
 }
 
-engine::Routine UIWindow::coDelayClose(float delay, Action closeCallback) {
+engine::Routine UIWindow::coDelayClose(float delay) {
     co_await engine::waitSeconds(delay);
-    onCloseImmediate(std::move(closeCallback));
+    m_coDelayClose = {};
+    Action action = std::move(m_delayedCloseAction);
+    m_delayedCloseAction = nullptr;
+    onCloseImmediate(std::move(action));
 }
 
 void UIWindow::onClose(Action closeCallback, float delay) {
     if (delay > 0 && gameObject().activeInHierarchy()) {
-        m_coDelayClose = startRoutine(coDelayClose(delay, std::move(closeCallback)));
+        m_delayedCloseAction = std::move(closeCallback);
+        m_coDelayClose = startRoutine(coDelayClose(delay));
         return;
     }
     onCloseImmediate(std::move(closeCallback));
@@ -71,22 +92,21 @@ void UIWindow::onClose(float delay) {
 }
 
 void UIWindow::onCloseImmediate(Action closeCallback) {
-    if (closeCallback) {
-        if (m_closeCallback) {
-            Action first = std::move(m_closeCallback);
-            m_closeCallback = [first = std::move(first), second = std::move(closeCallback)] {
-                first();
-                second();
-            };
-        } else {
-            m_closeCallback = std::move(closeCallback);
-        }
-    }
-    if (m_closeLastCallback) {
-        // The request may dispose this window: keep what it needs on the stack.
-        CloseCallback request = m_closeLastCallback;
-        request(gameObject().name(), m_closeCallback);
-    }
+    addCloseAction(std::move(closeCallback));
+    if (!m_closeLastCallback) return;
+    // The request may dispose this window or open it again: what it runs is taken off the window
+    // first and kept on the stack, each callback running once.
+    std::array<Action, kMaxPendingCloseActions> actions;
+    const int count = m_pendingCloseCount;
+    for (int i = 0; i < count; ++i)
+        actions[static_cast<size_t>(i)] = std::move(m_pendingClose[static_cast<size_t>(i)]);
+    m_pendingCloseCount = 0;
+    CloseCallback request = m_closeLastCallback;
+    std::array<Action, kMaxPendingCloseActions>* list = &actions;
+    request(gameObject().name(), [list, count] {
+        for (int i = 0; i < count; ++i)
+            if (const Action& a = (*list)[static_cast<size_t>(i)]) a();
+    });
 }
 
 void UIWindow::Dispose(bool disposing) {
@@ -96,13 +116,16 @@ void UIWindow::Dispose(bool disposing) {
         m_disposeCallback = nullptr;
         cb();
     }
-    clearEvents();
     stopAllRoutines();
     m_coDelayClose = {};
-    if (m_isAlwaysOnMemory)
+    m_delayedCloseAction = nullptr;
+    if (m_isAlwaysOnMemory) {
+        // Kept for the next opening: its transitions stay registered, the rest is reset there.
         gameObject().setActive(false);
-    else
+    } else {
+        clearEvents();
         engine::GameObject::destroy(&gameObject());
+    }
 }
 
 // ---------------------------------------------------------------- UIPanel
@@ -122,11 +145,17 @@ void UIPanel::setFadeInOutActive(bool isActive, float currentAlpha, float fadeIn
         if (!isActive) gameObject().setActive(false);
         return;
     }
+    m_fadeCallback = std::move(callback);
     engine::Ref<UIPanel> self(this);
-    auto step = [self, isActive, callback = std::move(callback)](double value, bool done) {
-        if (callback) callback(static_cast<float>(value), done);
+    auto step = [self, isActive](double value, bool done) {
         UIPanel* panel = self.get();
-        if (!done || !panel) return;
+        if (!panel) return;
+        if (panel->m_fadeCallback) {
+            // The callback may start another fade: call a copy.
+            FadeCallback cb = panel->m_fadeCallback;
+            cb(static_cast<float>(value), done);
+        }
+        if (!done || !(panel = self.get())) return;
         panel->m_coFadeInOutActive = {};
         if (!isActive) panel->gameObject().setActive(false);
     };

@@ -1,12 +1,14 @@
 #pragma once
 
+#include <array>
 #include <deque>
-#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/disposable_behaviour.h"
 #include "core/ui/ui_event.h"
+#include "engine/inplace_function.h"
 #include "engine/object.h"
 #include "engine/routine.h"
 #include "engine/ui/canvas_group.h"
@@ -17,9 +19,9 @@ class UIWindow;
 
 // How a window is to be opened; the caller fills it, the manager adds its close request.
 struct UIWindowCreateData {
-    using Action = std::function<void()>;
+    using Action = engine::InplaceFunction<void()>;
     // (window name, callbacks to run once it is gone)
-    using CloseCallback = std::function<void(const std::string&, Action)>;
+    using CloseCallback = engine::InplaceFunction<void(std::string_view, Action)>;
 
     virtual ~UIWindowCreateData() = default;
     bool lastWindowDeactive = false;
@@ -50,6 +52,11 @@ public:
     virtual void back() {}
     void onCloseImmediate(Action closeCallback);
     void onCloseImmediate() { onCloseImmediate(nullptr); }
+    // Queues a callback for the coming close, after those already waiting; false (and logged)
+    // when the queue is full.
+    bool addCloseAction(Action action);
+    int pendingCloseActionCount() const { return m_pendingCloseCount; }
+    static constexpr int kMaxPendingCloseActions = 6;
 
     engine::CanvasGroup* canvasGroup() const { return m_canvasGroup.get(); }
     bool isAlwaysOnMemory() const { return m_isAlwaysOnMemory; }
@@ -57,10 +64,18 @@ public:
 
 protected:
     void Dispose(bool disposing) override;
-    engine::Routine coDelayClose(float delay, Action closeCallback);
+    // A window that is always to be kept between its openings says so in its initialize, after
+    // the base's (which takes the create data's flag).
+    void setAlwaysOnMemory(bool keep) { m_isAlwaysOnMemory = keep; }
+    engine::Routine coDelayClose(float delay);
 
     CloseCallback m_closeLastCallback;
-    Action m_closeCallback;
+    // The callbacks of the coming close in the order they run: the create data's first, then
+    // each close request's.
+    std::array<Action, kMaxPendingCloseActions> m_pendingClose;
+    int m_pendingCloseCount = 0;
+    // The callback of a delayed close, queued when the delay is over.
+    Action m_delayedCloseAction;
     Action m_disposeCallback;
     engine::RoutineHandle m_coDelayClose;
     bool m_isAlwaysActive = false;
@@ -72,7 +87,7 @@ protected:
 class UIPanel : public DisposableBehaviour {
 public:
     using DisposableBehaviour::Dispose;
-    using FadeCallback = std::function<void(float alpha, bool isDone)>;
+    using FadeCallback = engine::InplaceFunction<void(float alpha, bool isDone)>;
     void awake() override;
     virtual void initialize() {}
     virtual void refresh() {}
@@ -85,6 +100,7 @@ public:
 protected:
     engine::Ref<engine::CanvasGroup> m_canvasGroup;
     engine::RoutineHandle m_coFadeInOutActive;
+    FadeCallback m_fadeCallback;
 };
 
 // A first-in first-out queue of windows shown one after another: the next opens once the

@@ -42,25 +42,38 @@ struct CtxDeleter {
     void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
 
-std::optional<Bytes> run(bool encrypt, std::span<const uint8_t> in, std::span<const uint8_t> key,
-                         std::span<const uint8_t> iv) {
+bool run(bool encrypt, std::span<const uint8_t> in, std::span<const uint8_t> key, std::span<const uint8_t> iv,
+         Bytes& out) {
+    out.clear();
     const EVP_CIPHER* cipher = cipherFor(key.size());
-    if (!cipher || iv.size() != 16) return std::nullopt;
-    if (in.size() > static_cast<size_t>(INT_MAX - 32)) return std::nullopt;
-    if (!encrypt && (in.empty() || in.size() % 16 != 0)) return std::nullopt;
+    if (!cipher || iv.size() != 16) return false;
+    if (in.size() > static_cast<size_t>(INT_MAX - 32)) return false;
+    if (!encrypt && (in.empty() || in.size() % 16 != 0)) return false;
     std::unique_ptr<EVP_CIPHER_CTX, CtxDeleter> ctx(EVP_CIPHER_CTX_new());
-    if (!ctx) return std::nullopt;
+    if (!ctx) return false;
     if (EVP_CipherInit_ex(ctx.get(), cipher, nullptr, key.data(), iv.data(), encrypt ? 1 : 0) != 1)
-        return std::nullopt;
+        return false;
     EVP_CIPHER_CTX_set_padding(ctx.get(), 1);
-    Bytes out(in.size() + 16);
+    out.resize(in.size() + 16);
     int written = 0;
     if (!in.empty() &&
-        EVP_CipherUpdate(ctx.get(), out.data(), &written, in.data(), static_cast<int>(in.size())) != 1)
-        return std::nullopt;
+        EVP_CipherUpdate(ctx.get(), out.data(), &written, in.data(), static_cast<int>(in.size())) != 1) {
+        out.clear();
+        return false;
+    }
     int last = 0;
-    if (EVP_CipherFinal_ex(ctx.get(), out.data() + written, &last) != 1) return std::nullopt;
+    if (EVP_CipherFinal_ex(ctx.get(), out.data() + written, &last) != 1) {
+        out.clear();
+        return false;
+    }
     out.resize(static_cast<size_t>(written + last));
+    return true;
+}
+
+std::optional<Bytes> run(bool encrypt, std::span<const uint8_t> in, std::span<const uint8_t> key,
+                         std::span<const uint8_t> iv) {
+    Bytes out;
+    if (!run(encrypt, in, key, iv, out)) return std::nullopt;
     return out;
 }
 
@@ -68,6 +81,12 @@ std::optional<Bytes> run(bool encrypt, std::span<const uint8_t> in, std::span<co
 
 std::string base64Encode(std::span<const uint8_t> data) {
     std::string out;
+    base64Encode(data, out);
+    return out;
+}
+
+void base64Encode(std::span<const uint8_t> data, std::string& out) {
+    out.clear();
     out.reserve((data.size() + 2) / 3 * 4);
     size_t i = 0;
     for (; i + 3 <= data.size(); i += 3) {
@@ -90,7 +109,6 @@ std::string base64Encode(std::span<const uint8_t> data) {
         out += kAlphabet[(n >> 6) & 63];
         out += '=';
     }
-    return out;
 }
 
 std::optional<Bytes> base64Decode(std::string_view text) {
@@ -129,6 +147,11 @@ std::optional<Bytes> base64Decode(std::string_view text) {
 std::optional<Bytes> aesCbcEncrypt(std::span<const uint8_t> plain, std::span<const uint8_t> key,
                                    std::span<const uint8_t> iv) {
     return run(true, plain, key, iv);
+}
+
+bool aesCbcEncrypt(std::span<const uint8_t> plain, std::span<const uint8_t> key, std::span<const uint8_t> iv,
+                   Bytes& out) {
+    return run(true, plain, key, iv, out);
 }
 
 std::optional<Bytes> aesCbcDecrypt(std::span<const uint8_t> cipher, std::span<const uint8_t> key,

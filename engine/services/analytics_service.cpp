@@ -1,10 +1,16 @@
 #include "engine/services/analytics_service.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <nlohmann/json.hpp>
 
 #include "engine/clock.h"
 #include "engine/engine.h"
+#include "engine/json_writer.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 
@@ -14,6 +20,41 @@ namespace {
 std::mutex g_installMutex;
 std::shared_ptr<AnalyticsService> g_analytics;
 std::shared_ptr<RemoteConfigService> g_remote;
+
+std::string_view view(const std::string& text) {
+    return text;
+}
+double view(double v) {
+    return v;
+}
+int64_t view(int64_t v) {
+    return v;
+}
+
+// Appends the whole line to the file (made when missing), in one write where the system allows.
+bool appendLine(const char* path, std::string_view line) {
+    int fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == ENOENT) {
+        // The data folder is missing (removed since it was first made): make it again.
+        std::error_code ec;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+        fd = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    }
+    if (fd < 0) return false;
+    size_t written = 0;
+    while (written < line.size()) {
+        const ssize_t n = ::write(fd, line.data() + written, line.size() - written);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            const int code = errno;
+            ::close(fd);
+            errno = code;
+            return false;
+        }
+        written += static_cast<size_t>(n);
+    }
+    return ::close(fd) == 0;
+}
 
 void later(std::function<void()> task) {
     if (Engine::exists())
@@ -47,24 +88,82 @@ void AnalyticsService::checkAndFixDependencies(std::function<void(int)> done) {
 }
 
 void AnalyticsService::logEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters) {
-    nlohmann::json line;
-    line["time"] = UnbiasedClock::now();
-    line["name"] = name;
-    nlohmann::json params = nlohmann::json::object();
-    for (const AnalyticsParameter& p : parameters)
-        std::visit([&](const auto& v) { params[p.name] = v; }, p.value);
-    line["parameters"] = std::move(params);
-    const std::string text = line.dump() + "\n";
+    constexpr size_t kInline = 8;
+    std::array<AnalyticsField, kInline> inlineFields;
+    std::vector<AnalyticsField> moreFields;
+    std::span<AnalyticsField> fields;
+    if (parameters.size() <= kInline) {
+        fields = std::span(inlineFields).first(parameters.size());
+    } else {
+        moreFields.resize(parameters.size());
+        fields = moreFields;
+    }
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        fields[i].name = parameters[i].name;
+        std::visit([&](const auto& v) { fields[i].value = view(v); }, parameters[i].value);
+    }
+    logEventView(name, fields);
+}
+
+void AnalyticsService::logEventView(std::string_view name, std::span<const AnalyticsField> parameters) {
+    // The line is the object {"name", "parameters", "time"} with its members, and the parameters,
+    // in name order: the order a JSON object keeps its members in.
+    constexpr size_t kInline = 16;
+    std::array<uint16_t, kInline> inlineOrder;
+    std::vector<uint16_t> moreOrder;
+    std::span<uint16_t> order;
+    const size_t count = std::min<size_t>(parameters.size(), UINT16_MAX);
+    if (count <= kInline) {
+        order = std::span(inlineOrder).first(count);
+    } else {
+        moreOrder.resize(count);
+        order = moreOrder;
+    }
+    for (size_t i = 0; i < count; ++i)
+        order[i] = static_cast<uint16_t>(i);
+    // An insertion sort: stable (of equal names the last one given comes last and is the one kept)
+    // and, unlike std::stable_sort, free of a temporary buffer; events have a handful of parameters.
+    for (size_t i = 1; i < order.size(); ++i) {
+        const uint16_t moving = order[i];
+        size_t j = i;
+        for (; j > 0 && parameters[moving].name < parameters[order[j - 1]].name; --j)
+            order[j] = order[j - 1];
+        order[j] = moving;
+    }
 
     std::lock_guard lock(m_mutex);
-    const auto path = filePath();
-    std::ofstream out(path, std::ios::app | std::ios::binary);
-    if (out) out << text;
-    if (out) out.flush();
-    if (!out) {
+    m_line.clear();
+    JsonWriter json(m_line);
+    json.beginObject();
+    json.key("name");
+    json.value(name);
+    json.key("parameters");
+    json.beginObject();
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i + 1 < order.size() && parameters[order[i]].name == parameters[order[i + 1]].name) continue;
+        const AnalyticsField& p = parameters[order[i]];
+        json.key(p.name);
+        std::visit([&](const auto& v) { json.value(v); }, p.value);
+    }
+    json.endObject();
+    json.key("time");
+    json.value(UnbiasedClock::now());
+    json.endObject();
+    m_line += '\n';
+    if (!json.ok()) {
+        Log::error("Analytics: the event '" + std::string(name) + "' holds text that is not UTF-8; dropped");
+        return;
+    }
+
+    if (!m_hasPath || m_pathVersion != Platform::persistentDataPathVersion()) {
+        m_pathVersion = Platform::persistentDataPathVersion();
+        m_path = filePath().string();
+        m_hasPath = true;
+    }
+    if (!appendLine(m_path.c_str(), m_line)) {
         if (!m_failureLogged) {
             m_failureLogged = true;
-            Log::error("Analytics: cannot write " + path.string() + "; events are dropped from now on");
+            Log::error("Analytics: cannot write " + m_path + "; events are dropped from now on");
         }
         return;
     }

@@ -6,7 +6,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -17,6 +19,12 @@ using AnalyticsValue = std::variant<std::string, double, int64_t>;
 struct AnalyticsParameter {
     std::string name;
     AnalyticsValue value;
+};
+
+// A parameter whose text is borrowed from the caller for the length of the call.
+struct AnalyticsField {
+    std::string_view name;
+    std::variant<std::string_view, double, int64_t> value;
 };
 
 // Stand-in for the analytics SDK: every event becomes one JSON line in "analytics.jsonl" of the
@@ -33,6 +41,10 @@ public:
     // later frame.
     virtual void checkAndFixDependencies(std::function<void(int status)> done);
     virtual void logEvent(const std::string& name, const std::vector<AnalyticsParameter>& parameters = {});
+    // The same event from borrowed text. Nothing is copied: once the line buffer has grown to the
+    // events' size, logging allocates nothing. Parameters are written in name order; a name given
+    // twice keeps its last value.
+    virtual void logEventView(std::string_view name, std::span<const AnalyticsField> parameters = {});
 
     static std::filesystem::path filePath();
     // Tests: forget that a write failure was reported.
@@ -43,6 +55,12 @@ private:
     mutable std::mutex m_mutex;
     bool m_failureLogged = false;
     int m_written = 0;
+    // Kept between events: the line's text and the file's path, worked out again when the data
+    // folder changes.
+    std::string m_line;
+    std::string m_path;
+    unsigned m_pathVersion = 0;
+    bool m_hasPath = false;
 };
 
 // Stand-in for the remote-config SDK. Values are long integers; the "server" is the file

@@ -17,6 +17,8 @@ constexpr size_t kCauseRoom = 48;
 // advertisement's close, spending); names are a button's, a few dozen letters at most.
 constexpr size_t kTapsPerRun = 16;
 constexpr size_t kTapNameRoom = 20;
+// A run and the lobby between two runs open about a dozen windows, toasts included.
+constexpr size_t kWindowsPerRun = 24;
 // Room made ahead is capped; past it the lists grow as they fill.
 constexpr size_t kMaxRunsAhead = 4096;
 } // namespace
@@ -46,6 +48,7 @@ void GameReport::makeRoom(size_t runs) {
     m_runStates.reserve(runs * kStatesPerRun + kStatesAhead);
     m_taps.reserve(runs * kTapsPerRun);
     m_tapNames.reserve(runs * kTapsPerRun * kTapNameRoom);
+    m_windowsOpened.reserve(runs * kWindowsPerRun + kStatesAhead);
 }
 
 void GameReport::reserveRuns(size_t runs) {
@@ -77,6 +80,14 @@ void GameReport::addRunState(std::string_view name) {
 void GameReport::addTap(std::string_view button, double at) {
     m_taps.push_back({at, static_cast<uint32_t>(m_tapNames.size()), static_cast<uint32_t>(button.size())});
     m_tapNames.append(button);
+}
+
+void GameReport::addWindow(std::string_view name) {
+    size_t index = 0;
+    while (index < m_windowNames.size() && m_windowNames[index] != name)
+        ++index;
+    if (index == m_windowNames.size()) m_windowNames.emplace_back(name);
+    m_windowsOpened.push_back(static_cast<unsigned short>(index));
 }
 
 nlohmann::json GameReport::toJson() const {
@@ -112,6 +123,12 @@ nlohmann::json GameReport::toJson() const {
         for (const Tap& tap : m_taps)
             taps.push_back({{"button", names.substr(tap.nameAt, tap.nameLength)}, {"at", tap.at}});
     }
+    if (!m_windowsOpened.empty()) {
+        nlohmann::json& windows = out["windows"];
+        if (!windows.is_array()) windows = nlohmann::json::array();
+        for (unsigned short index : m_windowsOpened)
+            windows.push_back(m_windowNames[index]);
+    }
     return out;
 }
 
@@ -122,6 +139,7 @@ void GameReport::reset() {
     m_runStates.clear();
     m_taps.clear();
     m_tapNames.clear();
+    m_windowsOpened.clear();
 }
 
 } // namespace tidalo

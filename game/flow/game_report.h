@@ -47,6 +47,8 @@ public:
     // A tap of the built-in player (listed as "taps": the button's name and the real time).
     // The name is copied, so it may be a temporary.
     void addTap(std::string_view button, double at);
+    // A window that opened (listed as "windows"); each name is kept once.
+    void addWindow(std::string_view name);
 
     // The whole report.
     nlohmann::json toJson() const;
@@ -70,6 +72,8 @@ private:
     };
     std::vector<Tap> m_taps;
     std::string m_tapNames;
+    std::vector<std::string> m_windowNames;      // each name once
+    std::vector<unsigned short> m_windowsOpened; // indices into m_windowNames
 };
 
 } // namespace tidalo

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "core/motion/tween_helper.h"
 #include "engine/tween/tween_manager.h"
 #include "engine/ui/canvas.h"
 #include "game/flow/game_scene_manager.h"
@@ -11,22 +10,40 @@ namespace tidalo {
 
 namespace {
 
-// Fades a group; `done` is set when the fade completes.
-// Flags outlive a screen stopped half-way, so a late tween never writes into a finished routine.
-using Flag = std::shared_ptr<bool>;
-Flag flag() {
-    return std::make_shared<bool>(false);
-}
-
-void fade(const engine::Ref<engine::CanvasGroup>& group, float from, float to, float time, const Flag& done,
+// Fades a group in real time; `done` is set when the fade completes. The tween is keyed and
+// guarded by the group, a part of the screen, so it never writes after the screen is gone; a new
+// fade of the group stops the one before without completing it, so a late tween never sets the
+// flag of a newer step.
+void fade(const engine::Ref<engine::CanvasGroup>& group, float from, float to, float time, bool& done,
           float delay = 0) {
     engine::CanvasGroup* g = group.get();
     if (!g) {
-        *done = true;
+        done = true;
         return;
     }
-    varnik::TweenHelper::fadeCanvasGroup(
-        *g, from, to, time, true, engine::Ease::Linear, nullptr, [done] { *done = true; }, delay);
+    engine::TweenManager& tweens = engine::TweenManager::current();
+    tweens.killTweensOf(g);
+    done = false;
+    g->alpha = from;
+    bool* flag = &done;
+    engine::Tween t = tweens.fade(g, from, to, time, [g](float a) { g->alpha = a; });
+    t.setEase(engine::Ease::Linear).setUpdate(true);
+    if (delay > 0) t.setDelay(delay);
+    t.onComplete([flag] { *flag = true; });
+}
+
+// Scales the circle in real time; `done` as for fade.
+void scaleCircle(engine::RectTransform* circle, engine::Vec3 from, engine::Vec3 to, engine::Ease ease, bool& done) {
+    if (!circle) {
+        done = true;
+        return;
+    }
+    engine::TweenManager& tweens = engine::TweenManager::current();
+    tweens.killTweensOf(circle);
+    done = false;
+    circle->setLocalScale(from);
+    bool* flag = &done;
+    tweens.scale(*circle, to, 0.5f).setEase(ease).setUpdate(true).onComplete([flag] { *flag = true; });
 }
 
 } // namespace
@@ -74,10 +91,9 @@ void GameLoadingItemAsyncLoadScene::run(varnik::ProgressCallback progress) {
 
 engine::Routine UIPanelFadeLoading::coShow() {
     isShowDone = false;
-    Flag a = flag(), b = flag();
-    fade(m_blackPanel, 0, m_blackAlpha, 0.25f, a);
-    fade(m_loadingPanel, 0, 1, 0.25f, b);
-    co_await engine::waitUntil([&] { return *a && *b; });
+    fade(m_blackPanel, 0, m_blackAlpha, 0.25f, m_stepDone[0]);
+    fade(m_loadingPanel, 0, 1, 0.25f, m_stepDone[1]);
+    co_await engine::waitUntil([this] { return m_stepDone[0] && m_stepDone[1]; });
     isShowDone = true;
 }
 
@@ -86,64 +102,43 @@ engine::Routine UIPanelFadeLoading::coHide() {
     if (auto* g = m_blackPanel.get()) g->alpha = m_blackAlpha;
     if (auto* g = m_loadingPanel.get()) g->alpha = 1;
     co_await engine::waitRealSeconds(0.05);
-    Flag a = flag(), b = flag();
-    fade(m_blackPanel, m_blackAlpha, 0, 0.25f, a);
-    fade(m_loadingPanel, 1, 0, 0.25f, b);
-    co_await engine::waitUntil([&] { return *a && *b; });
+    fade(m_blackPanel, m_blackAlpha, 0, 0.25f, m_stepDone[0]);
+    fade(m_loadingPanel, 1, 0, 0.25f, m_stepDone[1]);
+    co_await engine::waitUntil([this] { return m_stepDone[0] && m_stepDone[1]; });
     isHideDone = true;
 }
 
 engine::Routine UILoadingCircleFade::coShow() {
     isShowDone = false;
-    Flag faded = flag(), scaled = flag();
-    fade(m_cvCirclePanel, 0, 1, 0.25f, faded);
-    if (engine::RectTransform* circle = m_rectCirclePanel.get()) {
-        circle->setLocalScale({3000, 3000, 1});
-        engine::TweenManager::current()
-            .scale(*circle, engine::Vec3::one(), 0.5f)
-            .setEase(engine::Ease::OutQuad)
-            .setUpdate(true)
-            .onComplete([scaled] { *scaled = true; });
-    } else {
-        *scaled = true;
-    }
-    co_await engine::waitUntil([&] { return *faded && *scaled; });
+    fade(m_cvCirclePanel, 0, 1, 0.25f, m_stepDone[0]);
+    scaleCircle(m_rectCirclePanel.get(), {3000, 3000, 1}, engine::Vec3::one(), engine::Ease::OutQuad,
+                m_stepDone[1]);
+    co_await engine::waitUntil([this] { return m_stepDone[0] && m_stepDone[1]; });
     isShowDone = true;
 }
 
 engine::Routine UILoadingCircleFade::coHide() {
     isHideDone = false;
     co_await engine::waitRealSeconds(0.6);
-    Flag faded = flag(), scaled = flag();
-    fade(m_cvCirclePanel, 1, 0, 0.25f, faded, 0.25f);
-    if (engine::RectTransform* circle = m_rectCirclePanel.get()) {
-        circle->setLocalScale(engine::Vec3::one());
-        engine::TweenManager::current()
-            .scale(*circle, {3000, 3000, 1}, 0.5f)
-            .setEase(engine::Ease::InQuad)
-            .setUpdate(true)
-            .onComplete([scaled] { *scaled = true; });
-    } else {
-        *scaled = true;
-    }
-    co_await engine::waitUntil([&] { return *faded && *scaled; });
+    fade(m_cvCirclePanel, 1, 0, 0.25f, m_stepDone[0], 0.25f);
+    scaleCircle(m_rectCirclePanel.get(), engine::Vec3::one(), {3000, 3000, 1}, engine::Ease::InQuad,
+                m_stepDone[1]);
+    co_await engine::waitUntil([this] { return m_stepDone[0] && m_stepDone[1]; });
     isHideDone = true;
 }
 
 engine::Routine UILoadingFade::coShow() {
     isShowDone = false;
-    Flag a = flag();
-    fade(m_blackPanel, 0, 1, 0.25f, a);
-    co_await engine::waitUntil([&] { return *a; });
+    fade(m_blackPanel, 0, 1, 0.25f, m_stepDone[0]);
+    co_await engine::waitUntil([this] { return m_stepDone[0]; });
     isShowDone = true;
 }
 
 engine::Routine UILoadingFade::coHide() {
     isHideDone = false;
     co_await engine::waitRealSeconds(0.1);
-    Flag a = flag();
-    fade(m_blackPanel, 1, 0, 0.25f, a);
-    co_await engine::waitUntil([&] { return *a; });
+    fade(m_blackPanel, 1, 0, 0.25f, m_stepDone[0]);
+    co_await engine::waitUntil([this] { return m_stepDone[0]; });
     isHideDone = true;
 }
 

@@ -45,6 +45,7 @@ protected:
 
 private:
     float m_blackAlpha;
+    bool m_stepDone[2] = {true, true};
 };
 
 class UILoadingScene : public UIPanelFadeLoading {
@@ -67,6 +68,9 @@ public:
 protected:
     engine::Routine coShow() override;
     engine::Routine coHide() override;
+
+private:
+    bool m_stepDone[2] = {true, true};
 };
 
 class UILoadingFade : public varnik::UILoading {
@@ -77,6 +81,9 @@ public:
 protected:
     engine::Routine coShow() override;
     engine::Routine coHide() override;
+
+private:
+    bool m_stepDone[1] = {true};
 };
 
 } // namespace tidalo

@@ -4,8 +4,8 @@
 
 namespace tidalo {
 
-void GameUIManager::onOpenedWindow(varnik::UIWindow&, const std::string& name) {
-    GameReport::get().appendTo("windows", name);
+void GameUIManager::onOpenedWindow(varnik::UIWindow&, std::string_view name) {
+    GameReport::get().addWindow(name);
 }
 
 void GameUIManager::onDestroy() {

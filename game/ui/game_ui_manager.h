@@ -19,16 +19,16 @@ public:
     }
 
     // Opens the window of `resPath` over the current top window; none when it is already open.
-    template <class W> W* tryOpenWindow(const std::string& resPath, UIGameWindowCreateData* createData) {
+    template <class W> W* tryOpenWindow(std::string_view resPath, UIGameWindowCreateData* createData) {
         if (isOpenedByPath(resPath)) {
-            varnik::Console::warning("GameUIManager: {0} is already open", fileName(resPath));
+            varnik::Console::warning("GameUIManager: {0} is already open", fileNameView(resPath));
             return nullptr;
         }
         if (createData && !createData->prevWindow) createData->prevWindow = getLastWindow<UIGameWindow>();
         return openWindow<W>(resPath, createData);
     }
     template <class W>
-    W* tryOpenWindow(const std::string& resPath, std::shared_ptr<UIGameWindowCreateData> createData) {
+    W* tryOpenWindow(std::string_view resPath, std::shared_ptr<UIGameWindowCreateData> createData) {
         if (!createData) createData = std::make_shared<UIGameWindowCreateData>();
         return tryOpenWindow<W>(resPath, createData.get());
     }
@@ -39,7 +39,7 @@ public:
     void onDestroy() override;
 
 protected:
-    void onOpenedWindow(varnik::UIWindow& window, const std::string& name) override;
+    void onOpenedWindow(varnik::UIWindow& window, std::string_view name) override;
 };
 
 } // namespace tidalo

@@ -119,7 +119,9 @@ void TextCounterListener::setCount(double value, const varnik::Args&) {
 
 void ItemTextCounterListener::onEnable() {
     auto* items = DBHelper::getDB<UserItemDB>(eDB::Item);
-    if (items) setCount(items->getCount(m_itemId), {m_itemId});
+    // The item's own count: no arguments to make (the list would be an allocation each time).
+    static const varnik::Args kNoArgs;
+    if (items) setCount(items->getCount(m_itemId), kNoArgs);
 }
 
 void ItemTextCounterListener::run(double start, double end, const varnik::Args& args) {

@@ -1,6 +1,7 @@
 #include "game/ui/ui_game_window.h"
 
 #include "engine/engine.h"
+#include "engine/tween/tween_manager.h"
 #include "game/flow/msg/game_msg_manager.h"
 #include "game/flow/msg/game_msgs.h"
 #include "game/ui/e_window.h"
@@ -23,7 +24,7 @@ void UIWindowBlock::awake() {
 
 void UIWindowBlock::onPointerUp(engine::PointerEventData&) {
     if (m_callback) {
-        auto cb = m_callback;
+        Callback cb = m_callback;
         cb();
     }
 }
@@ -42,6 +43,35 @@ void UIGameWindow::setParts(UIWindowBlock* windowBlock, engine::RectTransform* w
 }
 
 void UIGameWindow::initialize(varnik::UIWindowCreateData* createData) {
+    // The first opening notes how the template placed the window; later openings from memory put
+    // it back, so a window opened again starts as a fresh one does.
+    engine::RectTransform* frame = m_windowTransform.get();
+    engine::CanvasGroup* frameGroup =
+        frame ? frame->gameObject().getComponent<engine::CanvasGroup>() : nullptr;
+    if (!m_placement.taken) {
+        m_placement.taken = true;
+        if (engine::CanvasGroup* g = canvasGroup()) m_placement.alpha = g->alpha;
+        m_placement.scale = transform().localScale();
+        if (frame) {
+            m_placement.framePosition = frame->anchoredPosition;
+            m_placement.frameScale = frame->localScale();
+        }
+        if (frameGroup) m_placement.frameAlpha = frameGroup->alpha;
+    } else {
+        if (engine::CanvasGroup* g = canvasGroup()) g->alpha = m_placement.alpha;
+        transform().setLocalScale(m_placement.scale);
+        if (frame) {
+            engine::TweenManager::current().killTweensOf(frame);
+            frame->anchoredPosition = m_placement.framePosition;
+            frame->setLocalScale(m_placement.frameScale);
+        }
+        if (frameGroup) {
+            engine::TweenManager::current().killTweensOf(&frameGroup->gameObject());
+            frameGroup->alpha = m_placement.frameAlpha;
+        }
+    }
+    m_closeEventAction = nullptr;
+    m_prevWindow.reset();
     auto* data = dynamic_cast<UIGameWindowCreateData*>(createData);
     if (data) {
         m_isMainWindow = data->isMainWindow;
@@ -160,14 +190,16 @@ void UIGameWindow::closeEvent(Action lastCallback, float delay) {
         return;
     }
     setActiveScreenBlock(true);
+    m_closeEventAction = std::move(lastCallback);
     engine::Ref<UIGameWindow> self(this);
-    runEvent(m_closeWindowEventName, &gameObject(),
-             [self, lastCallback = std::move(lastCallback), delay]() mutable {
-                 if (UIGameWindow* w = self.get()) {
-                     w->setActiveScreenBlock(false);
-                     w->baseClose(std::move(lastCallback), delay);
-                 }
-             });
+    runEvent(m_closeWindowEventName, &gameObject(), [self, delay] {
+        if (UIGameWindow* w = self.get()) {
+            w->setActiveScreenBlock(false);
+            Action action = std::move(w->m_closeEventAction);
+            w->m_closeEventAction = nullptr;
+            w->baseClose(std::move(action), delay);
+        }
+    });
 }
 
 void UIGameWindow::onClose(Action closeCallback, float delay) {

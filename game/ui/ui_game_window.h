@@ -1,9 +1,9 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "core/ui/ui_window.h"
+#include "engine/inplace_function.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 
@@ -23,7 +23,7 @@ struct UIGameWindowCreateData : varnik::UIWindowCreateData {
     bool useTimeStop = false;
     bool useWindowEvent = true;
     bool usePrevWindowEvent = true;
-    std::function<void()> openEventDoneCallback;
+    Action openEventDoneCallback;
 };
 
 // The background touch catcher of a window: releasing a touch on it calls back.
@@ -34,12 +34,13 @@ public:
     void awake() override;
     void onPointerClick(engine::PointerEventData&) override {}
     void onPointerUp(engine::PointerEventData&) override;
-    void setCallback(std::function<void()> callback) { m_callback = std::move(callback); }
+    using Callback = engine::InplaceFunction<void()>;
+    void setCallback(Callback callback) { m_callback = std::move(callback); }
     bool hasCallback() const { return static_cast<bool>(m_callback); }
 
 private:
     bool m_isClicked = false;
-    std::function<void()> m_callback;
+    Callback m_callback;
 };
 
 // Base of every game window.
@@ -81,7 +82,7 @@ public:
     void setParts(UIWindowBlock* windowBlock, engine::RectTransform* windowTransform,
                   engine::GameObject* screenBlock);
 
-    std::function<void()> openEventDoneCallback;
+    Action openEventDoneCallback;
 
 protected:
     void Dispose(bool disposing) override;
@@ -99,6 +100,18 @@ protected:
     bool m_useTimeStop = false;
     bool m_useWindowEvent = true;
     bool m_usePrevWindowEvent = true;
+    // The callback of a close that waits for the closing transition.
+    Action m_closeEventAction;
+    // How the template left the window, put back when it is opened again from memory.
+    struct Placement {
+        bool taken = false;
+        float alpha = 1;
+        engine::Vec3 scale{1, 1, 1};
+        engine::Vec2 framePosition;
+        engine::Vec3 frameScale{1, 1, 1};
+        float frameAlpha = 1;
+    };
+    Placement m_placement;
     std::string m_openWindowEventName = "FadeInWindow";
     std::string m_closeWindowEventName = "FadeOuteWindow";
     std::string m_prevActiveWindowEventName = "FadeInPrevWindow";

@@ -1,10 +1,68 @@
 #include "game/ui/ui_game_window_event.h"
 
-#include "core/motion/tween_helper.h"
+#include <vector>
+
 #include "engine/tween/tween_manager.h"
 #include "game/ui/ui_game_window.h"
 
 namespace tidalo {
+
+namespace {
+
+// The live events by slot, with each slot's generation.
+struct EventSlots {
+    std::vector<UIGameWindowEvent*> events;
+    std::vector<uint32_t> generations;
+    std::vector<uint32_t> free;
+};
+EventSlots& slots() {
+    static EventSlots s;
+    return s;
+}
+
+// A canvas-group fade as the window transitions have always run it: any fade of the group is
+// replaced, the group starts at `from`, linear, in real time. The tween is keyed and guarded by
+// the group, so its setter never outlives it.
+engine::Tween fadeGroup(engine::GameObject& object, float from, float to, float time) {
+    auto* group = object.getComponent<engine::CanvasGroup>();
+    if (!group) group = &object.addComponent<engine::CanvasGroup>();
+    engine::TweenManager& tweens = engine::TweenManager::current();
+    tweens.killTweensOf(group);
+    group->alpha = from;
+    return tweens.fade(group, from, to, time, [group](float a) { group->alpha = a; })
+        .setEase(engine::Ease::Linear)
+        .setUpdate(true);
+}
+
+} // namespace
+
+UIGameWindowEvent::UIGameWindowEvent() {
+    EventSlots& s = slots();
+    if (s.free.empty()) {
+        m_slot = static_cast<uint32_t>(s.events.size());
+        s.events.push_back(this);
+        s.generations.push_back(1);
+        if (s.free.capacity() < s.events.capacity()) s.free.reserve(s.events.capacity());
+    } else {
+        m_slot = s.free.back();
+        s.free.pop_back();
+        s.events[m_slot] = this;
+    }
+    m_generation = s.generations[m_slot];
+}
+
+UIGameWindowEvent::~UIGameWindowEvent() {
+    EventSlots& s = slots();
+    s.events[m_slot] = nullptr;
+    ++s.generations[m_slot];
+    s.free.push_back(m_slot); // room made when the slot was
+}
+
+void UIGameWindowEvent::endByKey(EndKey key) {
+    EventSlots& s = slots();
+    if (key.slot >= s.events.size() || s.generations[key.slot] != key.generation) return;
+    if (UIGameWindowEvent* e = s.events[key.slot]) e->end();
+}
 
 void UIFadeWindowEvent::run(engine::GameObject* eventObject, Callback callback) {
     UIEvent::run(eventObject, std::move(callback));
@@ -12,11 +70,8 @@ void UIFadeWindowEvent::run(engine::GameObject* eventObject, Callback callback) 
         end();
         return;
     }
-    engine::Ref<UIFadeWindowEvent> self(this);
-    varnik::TweenHelper::fadeCanvasGroup(*eventObject, m_from, m_to, m_time, true, engine::Ease::Linear,
-                                         nullptr, [self] {
-                                             if (UIFadeWindowEvent* e = self.get()) e->end();
-                                         });
+    const EndKey key = endKey();
+    fadeGroup(*eventObject, m_from, m_to, m_time).onComplete([key] { endByKey(key); });
 }
 
 void UIScaleWindowEvent::run(engine::GameObject* eventObject, Callback callback) {
@@ -25,14 +80,11 @@ void UIScaleWindowEvent::run(engine::GameObject* eventObject, Callback callback)
         end();
         return;
     }
-    varnik::TweenHelper::fadeCanvasGroup(*eventObject, m_up ? 0.0f : 1.0f, m_up ? 1.0f : 0.0f, 0.15f, true,
-                                         engine::Ease::Linear, nullptr, nullptr);
+    fadeGroup(*eventObject, m_up ? 0.0f : 1.0f, m_up ? 1.0f : 0.0f, 0.15f);
     auto* window = eventObject->getComponent<UIGameWindow>();
     engine::RectTransform* frame = window ? window->windowTransform() : nullptr;
-    engine::Ref<UIScaleWindowEvent> self(this);
-    auto done = [self] {
-        if (UIScaleWindowEvent* e = self.get()) e->end();
-    };
+    const EndKey key = endKey();
+    auto done = [key] { endByKey(key); };
     if (!frame) {
         // Without a frame the fade alone carries the transition.
         engine::TweenManager::current().value(0, 1, 0.15f, [](float) {}).setUpdate(true).onComplete(done);

@@ -1,16 +1,35 @@
 #pragma once
 
+#include <cstdint>
+
 #include "core/ui/ui_event.h"
 
 namespace tidalo {
 
 enum class eGameWindowEvent : int { Open = 0, Close = 1, PrevActive = 2, PrevDeactive = 3 };
 
-// The game's tween-driven transitions.
+// The game's tween-driven transitions. Their tweens end them through a plain number (a slot and
+// its generation) instead of a handle, so starting one allocates nothing; an event destroyed
+// before its tween ends is simply not found.
 class UIGameWindowEvent : public varnik::UIEvent {
 public:
+    UIGameWindowEvent();
+    ~UIGameWindowEvent() override;
     eGameWindowEvent gameWindowEvent() const { return m_gameWindowEvent; }
     eGameWindowEvent m_gameWindowEvent = eGameWindowEvent::Open;
+
+protected:
+    struct EndKey {
+        uint32_t slot = 0;
+        uint32_t generation = 0;
+    };
+    EndKey endKey() const { return {m_slot, m_generation}; }
+    // Ends the event of `key` if it still exists.
+    static void endByKey(EndKey key);
+
+private:
+    uint32_t m_slot = 0;
+    uint32_t m_generation = 0;
 };
 
 // A linear fade of the event object's canvas group in real time; the event ends with the fade.

@@ -27,10 +27,11 @@ void UIMessageWindow::setMessageParts(engine::Button* close, engine::Button* ok,
 
 void UIMessageWindow::initialize(varnik::UIWindowCreateData* createData) {
     auto* data = dynamic_cast<UIMessageWindowCreateData*>(createData);
+    m_yesCallback = nullptr;
+    m_noCallback = nullptr;
     if (data) {
         m_yesCallback = data->yesCallback;
         m_noCallback = data->noCallback;
-        m_closeCallbackData = data->closeCallback;
         m_closeToastDuration = data->closeToastDuration;
         m_type = data->messageType;
         GameTextExtension::setText(m_desc.get(), data->desc);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <string>
 
 #include "engine/ui/image.h"
@@ -16,8 +15,8 @@ struct UIMessageWindowCreateData : UIGameWindowCreateData {
     enum class eType : int { None = 0, Ok = 1, YesNo = 2, Toast = 3 };
     eType messageType = eType::None;
     std::string desc;
-    std::function<void()> yesCallback;
-    std::function<void()> noCallback;
+    Action yesCallback;
+    Action noCallback;
     float closeToastDuration = 0;
 };
 
@@ -47,7 +46,7 @@ protected:
     engine::Ref<engine::Button> m_btnClose, m_btnOk, m_btnYes, m_btnNo;
     engine::Ref<engine::Text> m_desc;
     float m_closeToastDuration = 0;
-    std::function<void()> m_yesCallback, m_noCallback, m_closeCallbackData;
+    Action m_yesCallback, m_noCallback;
     eType m_type = eType::None;
 };
 

@@ -1,6 +1,9 @@
 #include "game/ui/ui_run_windows.h"
 
+#include <array>
+#include <charconv>
 #include <cmath>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -40,7 +43,7 @@ std::string count(int value) {
     return ExtensionHelper::intComma(value);
 }
 
-void setText(const engine::Ref<engine::Text>& text, const std::string& value) {
+void setText(const engine::Ref<engine::Text>& text, std::string_view value) {
     GameTextExtension::setText(text.get(), value);
 }
 
@@ -68,11 +71,35 @@ void showAds(eAdsSystem kind, std::function<void(bool)> callback) {
     if (GameAdsManager* ads = GameAdsManager::instance()) ads->showAds(kind, std::move(callback));
 }
 
+// Analytics names, made once instead of at every call.
+struct AnalyticsNames {
+    std::string eventButtonRevive{"EventButtonRevive"}, reviveButton{"ReviveButton"};
+    std::string eventAds{"EventAds"}, adsReward{"AdsReward"};
+};
+const AnalyticsNames& analyticsNames() {
+    static const AnalyticsNames names;
+    return names;
+}
+
 std::string percent(float fraction) {
     return varnik::format("{0}%", static_cast<int>(std::lround(fraction * 100)));
 }
 
 } // namespace
+
+void assignItemIconSprite(std::string& sprite, std::string_view iconName) {
+    static const std::pair<const char*, const char*> kIcons[] = {
+        {"icon_coin", "Art/Items/Coin"},        {"icon_gem", "Art/Items/Gem"},
+        {"icon_gem_many", "Art/Items/GemMany"}, {"icon_shield", "Art/Items/Shield"},
+        {"icon_rocket", "Art/Items/Rocket"},
+    };
+    for (const auto& [name, path] : kIcons)
+        if (iconName == name) {
+            sprite.assign(path);
+            return;
+        }
+    sprite.assign("Art/UI/").append(iconName);
+}
 
 std::string itemIconSprite(const std::string& iconName) {
     static const std::pair<const char*, const char*> kIcons[] = {
@@ -88,8 +115,13 @@ std::string itemIconSprite(const std::string& iconName) {
 void leaveThroughCircleFade(UIGameWindow& window, eState state) {
     window.onClose(
         [state] {
-            varnik::UILoadingCreateData data;
-            data.container->add<varnik::LoadingItemAction>([state] { postState(state); });
+            // One container for every leave, refilled; a new one only while a screen still holds it.
+            static std::shared_ptr<varnik::LoadingContainer> container =
+                std::make_shared<varnik::LoadingContainer>();
+            if (container.use_count() > 1) container = std::make_shared<varnik::LoadingContainer>();
+            container->clear();
+            varnik::UILoadingCreateData data(container);
+            data.container->addAction([state] { postState(state); });
             GameUILoadingManager* loading = GameUILoadingManager::instance();
             if (!loading || !loading->start<UILoadingCircleFade>(eUILoading::CircleFade, std::move(data)))
                 postState(state); // no screen to go behind: go at once
@@ -117,7 +149,7 @@ void UIRunGameWindow::setDistance(int distance) {
 }
 
 void UIRunGameWindow::onPause() {
-    WindowHelper::openPauseWindow(std::make_shared<UIGameWindowCreateData>());
+    WindowHelper::openPauseWindow();
 }
 
 // ------------------------------------------------------------------------------------ lobby
@@ -129,6 +161,15 @@ void UILobbyWindow::awake() {
 
 void UILobbyWindow::initialize(varnik::UIWindowCreateData* createData) {
     m_started = false;
+    // A lobby opened again shows its title at rest, as a new one does.
+    if (engine::GameObject* title = m_titleAnimator.get()) {
+        if (!m_titleScaleTaken) {
+            m_titleScaleTaken = true;
+            m_titleScale = title->transform().localScale();
+        }
+        engine::TweenManager::current().killTweensOf(&title->transform());
+        title->transform().setLocalScale(m_titleScale);
+    }
     UIGameWindow::initialize(createData);
     // The intro's hand-over: the title pops in once.
     if (auto* data = dynamic_cast<UILobbyWindowCreateData*>(createData); data && data->playTitleAni)
@@ -144,12 +185,8 @@ void UILobbyWindow::initialize(varnik::UIWindowCreateData* createData) {
         engine::TweenManager& tweens = engine::TweenManager::current();
         tweens.killTweensOf(start);
         start->alpha = 0;
-        engine::Ref<engine::CanvasGroup> ref(start);
-        tweens
-            .fade(&start->gameObject(), 0, 1, 1.2f,
-                  [ref](float a) {
-                      if (engine::CanvasGroup* g = ref.get()) g->alpha = a;
-                  })
+        // The tween is guarded by the group's object, so the group outlives every call.
+        tweens.fade(&start->gameObject(), 0, 1, 1.2f, [start](float a) { start->alpha = a; })
             .setDelay(1)
             .setEase(engine::Ease::Linear)
             .setLoops(-1, engine::LoopType::Yoyo)
@@ -199,7 +236,7 @@ void UIItemSelectPanel::initialize() {
     m_useItem = false;
     if (const ItemTable* table = tables().itemTable())
         if (const ItemRow* row = table->getRow(m_itemId))
-            if (engine::Image* icon = m_itemIcon.get()) icon->sprite = itemIconSprite(row->iconName());
+            if (engine::Image* icon = m_itemIcon.get()) assignItemIconSprite(icon->sprite, row->iconName());
     refresh();
 }
 
@@ -238,6 +275,61 @@ void UIItemSelectWindow::onUse() {
 }
 
 // ------------------------------------------------------------------------------------ player select
+
+namespace {
+// A gentle swim: the figure bobs in real time.
+void swim(engine::GameObject& root, float scale) {
+    engine::TweenManager::current()
+        .moveLocalY(root.transform(), 8 * scale, 0.9f)
+        .setEase(engine::Ease::InOutSine)
+        .setLoops(-1, engine::LoopType::Yoyo)
+        .setUpdate(true)
+        .setTarget(&root);
+}
+float figureScale(engine::Vec2 area) {
+    return std::min(area.x / 250.0f, area.y / 110.0f);
+}
+} // namespace
+
+engine::GameObject* FishFigureShelf::show(engine::RectTransform& area, int playerId) {
+    Entry* shown = nullptr;
+    for (Entry& e : m_entries) {
+        engine::GameObject* figure = e.figure.get();
+        if (!figure) continue;
+        if (e.playerId == playerId && !shown) {
+            shown = &e;
+            continue;
+        }
+        if (figure->activeSelf()) figure->setActive(false);
+    }
+    if (shown) {
+        // Shown again as it was built: at rest, starting its swim over.
+        engine::GameObject& figure = *shown->figure.get();
+        engine::TweenManager::current().killTweensOf(&figure);
+        figure.transform().setLocalPosition(shown->restPosition);
+        figure.setActive(true);
+        figure.transform().setAsLastSibling();
+        swim(figure, figureScale(area.sizeDelta));
+        return &figure;
+    }
+    engine::GameObject* built = buildFishFigure(area.transform(), playerId, area.sizeDelta);
+    if (!built) return nullptr;
+    // A dead entry is taken over before the list grows.
+    Entry* slot = nullptr;
+    for (Entry& e : m_entries)
+        if (!e.figure) slot = &e;
+    if (!slot) slot = &m_entries.emplace_back();
+    slot->playerId = playerId;
+    slot->figure = built;
+    slot->restPosition = built->transform().localPosition();
+    return built;
+}
+
+void FishFigureShelf::hideAll() {
+    for (Entry& e : m_entries)
+        if (engine::GameObject* figure = e.figure.get(); figure && figure->activeSelf())
+            figure->setActive(false);
+}
 
 engine::GameObject* buildFishFigure(engine::Transform& parent, int playerId, engine::Vec2 area) {
     const PlayerTable* table = tables().playerTable();
@@ -282,7 +374,7 @@ engine::GameObject* buildFishFigure(engine::Transform& parent, int playerId, eng
     engine::GameObject& root = engine::GameObject::create("FishFigure", &parent, true);
     engine::RectTransform* rt = root.rectTransform();
     rt->sizeDelta = area;
-    const float scale = std::min(area.x / 250.0f, area.y / 110.0f);
+    const float scale = figureScale(area);
     for (const FigurePart& p : figure.parts) {
         engine::GameObject& o = engine::GameObject::create(p.name, &root.transform(), true);
         o.rectTransform()->anchoredPosition = {p.x * scale, p.y * scale};
@@ -291,13 +383,7 @@ engine::GameObject* buildFishFigure(engine::Transform& parent, int playerId, eng
         img.sprite = folder + p.name;
         img.raycastTarget = false;
     }
-    // A gentle swim: the figure bobs in real time.
-    engine::TweenManager::current()
-        .moveLocalY(root.transform(), 8 * scale, 0.9f)
-        .setEase(engine::Ease::InOutSine)
-        .setLoops(-1, engine::LoopType::Yoyo)
-        .setUpdate(true)
-        .setTarget(&root);
+    swim(root, scale);
     return &root;
 }
 
@@ -319,6 +405,13 @@ void UIPlayerLayoutGroupItem::setSelected(bool selected) {
 }
 
 void UIPlayerSelectWindow::initialize(varnik::UIWindowCreateData* createData) {
+    // Opened again, the fish buttons start unselected at their own size, as new ones do.
+    engine::TweenManager& tweens = engine::TweenManager::current();
+    for (auto& ref : m_items)
+        if (UIPlayerLayoutGroupItem* item = ref.get()) {
+            tweens.killTweensOf(&item->transform());
+            item->transform().setLocalScale({1, 1, 1});
+        }
     UIGameWindow::initialize(createData);
     const UserPlayerDB* db = players();
     select(db ? db->curPlayerId() : 0);
@@ -438,12 +531,10 @@ void UIPlayerSelectInfoPanel::refreshLevelBlock(int level) {
 }
 
 void UIPlayerSelectInfoPanel::refreshSkeleton() {
-    if (engine::GameObject* old = m_skeleton.get()) engine::GameObject::destroy(old);
     m_skeleton.reset();
     engine::RectTransform* area = m_rectSkeletonArea.get();
     if (!area) return;
-    engine::GameObject* figure = buildFishFigure(area->transform(), m_playerId, area->sizeDelta);
-    m_skeleton = figure;
+    m_skeleton = m_figures.show(*area, m_playerId);
 }
 
 void UIPlayerSelectInfoPanel::onBuy() {
@@ -512,7 +603,7 @@ void UIReviveWindow::onRevive() {
     db->use(kCoin, cost);
     postState(eState::Revive);
     onClose();
-    GameAnalytics::logEvent("EventButtonRevive", "ReviveButton", "CoinRevive");
+    GameAnalytics::logEvent(analyticsNames().eventButtonRevive, analyticsNames().reviveButton, "CoinRevive");
 }
 
 void UIReviveWindow::onAdsRevive() {
@@ -524,8 +615,9 @@ void UIReviveWindow::onAdsRevive() {
         w->m_done = true;
         postState(eState::Revive);
         w->onClose();
-        GameAnalytics::logEvent("EventAds", "AdsReward", "AdsRevive");
-        GameAnalytics::logEvent("EventButtonRevive", "ReviveButton", "AdsRevive");
+        GameAnalytics::logEvent(analyticsNames().eventAds, analyticsNames().adsReward, "AdsRevive");
+        GameAnalytics::logEvent(analyticsNames().eventButtonRevive, analyticsNames().reviveButton,
+                                "AdsRevive");
     });
 }
 
@@ -534,12 +626,13 @@ void UIReviveWindow::onGiveUp() {
     m_done = true;
     onClose(
         [] {
-            auto data = std::make_shared<UIResultAchieveWindowCreateData>();
-            if (RunGame* run = currentRunGame()) data->resultData = run->getResult();
+            auto data = WindowHelper::createData<UIResultAchieveWindowCreateData>();
+            // The windows read the run's figures only.
+            if (RunGame* run = currentRunGame()) data->resultData = run->getScore();
             WindowHelper::openResultAchieveWindow<UIResultAchieveWindow>(data);
         },
         0);
-    GameAnalytics::logEvent("EventButtonRevive", "ReviveButton", "GoResult");
+    GameAnalytics::logEvent(analyticsNames().eventButtonRevive, analyticsNames().reviveButton, "GoResult");
 }
 
 // ------------------------------------------------------------------------------------ result achieve
@@ -552,7 +645,33 @@ void UIResultAchieveItem::setup(int achieveId) {
     const AchieveTrackTable* tracks = tables().achieveTrackTable();
     const AchieveTrackRow* track = tracks ? tracks->getRow(m_trackId) : nullptr;
     m_achieveType = track ? static_cast<int>(track->achieveType()) : 0;
-    if (engine::RectTransform* panel = m_rectTweenPanel.get()) panel->anchoredPosition = {0, 0};
+    // A reused item starts as a new one: no tween left running, the template's colours back.
+    engine::TweenManager& tweens = engine::TweenManager::current();
+    engine::Text* name = m_textAchieveName.get();
+    engine::Text* value = m_textAchieveValue.get();
+    if (!m_coloursTaken) {
+        m_coloursTaken = true;
+        if (name) m_nameColor = name->color;
+        if (value) m_valueColor = value->color;
+        if (name) m_nameText = name->text;
+        if (value) m_valueText = value->text;
+    }
+    // Its texts come with the first refresh, a frame after the window opens.
+    if (name) name->text.assign(m_nameText);
+    if (value) value->text.assign(m_valueText);
+    for (engine::Graphic* g : {static_cast<engine::Graphic*>(m_imgCheckMark.get()),
+                               static_cast<engine::Graphic*>(name), static_cast<engine::Graphic*>(value)})
+        if (g) tweens.killTweensOf(&g->gameObject());
+    if (name) name->color = m_nameColor;
+    if (value) value->color = m_valueColor;
+    if (engine::CanvasGroup* group = m_cvTweenPanel.get()) {
+        tweens.killTweensOf(&group->gameObject());
+        group->alpha = 1;
+    }
+    if (engine::RectTransform* panel = m_rectTweenPanel.get()) {
+        tweens.killTweensOf(panel);
+        panel->anchoredPosition = {0, 0};
+    }
     if (engine::Image* mark = m_imgCheckMark.get()) mark->color = m_colorMarkDisable;
 }
 
@@ -564,10 +683,21 @@ void UIResultAchieveItem::refresh() {
     setText(m_textAchieveName, StringHelper::get(row->titleLinkId(), row->achieveArg()));
     const auto* track = db->getAchieveTrack(db->curPlayerId(), m_trackId);
     const float value = track ? track->curAchieveValue : 0;
-    if (m_achieveType == static_cast<int>(eAchieve::DistanceAchieved))
-        setText(m_textAchieveValue, varnik::format("{0}m/{1}m", static_cast<int>(value), row->achieveArg()));
+    // "{value}m/{goal}m" for distances, "{value}/{goal}" otherwise; the value is written as a
+    // stream writes a float (six significant digits).
+    char buffer[64];
+    char* end = buffer;
+    char* const last = buffer + sizeof buffer;
+    const bool distance = m_achieveType == static_cast<int>(eAchieve::DistanceAchieved);
+    if (distance)
+        end = std::to_chars(end, last, static_cast<int>(value)).ptr;
     else
-        setText(m_textAchieveValue, varnik::format("{0}/{1}", value, row->achieveArg()));
+        end = std::to_chars(end, last, value, std::chars_format::general, 6).ptr;
+    if (distance) *end++ = 'm';
+    *end++ = '/';
+    end = std::to_chars(end, last - 1, row->achieveArg()).ptr;
+    if (distance) *end++ = 'm';
+    setText(m_textAchieveValue, std::string_view(buffer, static_cast<size_t>(end - buffer)));
 }
 
 bool UIResultAchieveItem::checkAndTweenCompleteColor(float delay) {
@@ -576,12 +706,10 @@ bool UIResultAchieveItem::checkAndTweenCompleteColor(float delay) {
     engine::TweenManager& tweens = engine::TweenManager::current();
     auto tint = [&](engine::Graphic* g) {
         if (!g) return;
-        engine::Ref<engine::Graphic> ref(g);
+        // Guarded by the graphic's object: the graphic outlives every call.
         tweens
             .colour(&g->gameObject(), g->color, m_colorMarkEnable, 0.35f,
-                    [ref](engine::Color c) {
-                        if (engine::Graphic* gr = ref.get()) gr->color = c;
-                    })
+                    [g](engine::Color c) { g->color = c; })
             .setDelay(delay)
             .setUpdate(true);
     };
@@ -597,11 +725,11 @@ void UIResultAchieveWindow::initialize(varnik::UIWindowCreateData* createData) {
         m_resultData = data->resultData;
     UserPlayerDB* db = players();
     const AchieveTrackTable* tracks = tables().achieveTrackTable();
-    std::vector<int> ids;
+    std::array<int, 3> ids{};
     const eAchieve kinds[] = {eAchieve::DistanceAchieved, eAchieve::GemAchieved, eAchieve::ScoreAchieved};
     if (db && tracks)
-        for (eAchieve kind : kinds)
-            ids.push_back(db->getCurrentAchieveId(db->curPlayerId(), tracks->getTrackId(kind)));
+        for (size_t k = 0; k < ids.size(); ++k)
+            ids[k] = db->getCurrentAchieveId(db->curPlayerId(), tracks->getTrackId(kinds[k]));
     addItems(ids);
     if (db && tracks) {
         const int fish = db->curPlayerId();
@@ -614,17 +742,30 @@ void UIResultAchieveWindow::initialize(varnik::UIWindowCreateData* createData) {
     if (gameObject().activeInHierarchy()) startRoutine(coPresent());
 }
 
-void UIResultAchieveWindow::addItems(const std::vector<int>& achieveIds) {
-    for (auto& item : m_items)
-        if (UIResultAchieveItem* i = item.get()) engine::GameObject::destroy(&i->gameObject());
+void UIResultAchieveWindow::addItems(std::span<const int> achieveIds) {
+    // The items made before are used again in their order; those left over are hidden, and new
+    // ones are made only past them.
+    for (auto& ref : m_pool)
+        if (UIResultAchieveItem* i = ref.get(); i && i->gameObject().activeSelf())
+            i->gameObject().setActive(false);
     m_items.clear();
     engine::RectTransform* list = m_achieveLayoutGroup.get();
     if (!list || !m_makeItem) return;
+    size_t next = 0;
     for (int id : achieveIds) {
         if (id <= 0) continue;
-        UIResultAchieveItem& item = m_makeItem(list->transform());
-        item.setup(id);
-        m_items.emplace_back(&item);
+        UIResultAchieveItem* item = nullptr;
+        while (next < m_pool.size() && !item)
+            item = m_pool[next++].get();
+        if (!item) {
+            item = &m_makeItem(list->transform());
+            m_pool.emplace_back(item);
+            next = m_pool.size();
+        }
+        item->gameObject().setActive(true);
+        item->transform().setAsLastSibling();
+        item->setup(id);
+        m_items.emplace_back(item);
     }
 }
 
@@ -642,12 +783,8 @@ engine::Routine UIResultAchieveWindow::coPresent() {
         const float delay = 0.25f * static_cast<float>(k);
         if (group) {
             group->alpha = 0;
-            engine::Ref<engine::CanvasGroup> g(group);
-            tweens
-                .fade(&group->gameObject(), 0, 1, 0.7f,
-                      [g](float a) {
-                          if (engine::CanvasGroup* cg = g.get()) cg->alpha = a;
-                      })
+            // Guarded by the group's object: the group outlives every call.
+            tweens.fade(&group->gameObject(), 0, 1, 0.7f, [group](float a) { group->alpha = a; })
                 .setEase(engine::Ease::OutQuad)
                 .setDelay(delay)
                 .setUpdate(true);
@@ -662,11 +799,15 @@ engine::Routine UIResultAchieveWindow::coPresent() {
         item->checkAndTweenCompleteColor(0.7f * static_cast<float>(k));
     }
     co_await engine::waitRealSeconds(k > 0 ? 0.7 * k + 0.5 : 0.5);
-    RunGame::Result result = m_resultData;
+    const int gem = m_resultData.gem, score = m_resultData.score, extraScore = m_resultData.extraScore;
+    const float distance = m_resultData.distance;
     onClose(
-        [result] {
-            auto data = std::make_shared<UIResultWindowCreateData>();
-            data->resultData = result;
+        [gem, score, extraScore, distance] {
+            auto data = WindowHelper::createData<UIResultWindowCreateData>();
+            data->resultData.gem = gem;
+            data->resultData.score = score;
+            data->resultData.extraScore = extraScore;
+            data->resultData.distance = distance;
             WindowHelper::openResultWindow<UIResultWindow>(data);
         },
         0);
@@ -684,7 +825,11 @@ void UIResultWindow::initialize(varnik::UIWindowCreateData* createData) {
     setText(m_textScore, count(m_totalScore));
     setText(m_textGem, count(m_resultData.gem));
     setText(m_textTotalCoin, count(m_coin));
-    setText(m_textAdsMultiple, varnik::format("x{0}", m_multiple));
+    {
+        char buffer[16] = {'x'};
+        char* end = std::to_chars(buffer + 1, buffer + sizeof buffer, m_multiple).ptr;
+        setText(m_textAdsMultiple, std::string_view(buffer, static_cast<size_t>(end - buffer)));
+    }
     setText(m_textDistance, UIRunGameWindow::distanceText(static_cast<int>(m_resultData.distance)));
     const UserPlayerDB* db = players();
     const PlayerTable* playerTable = tables().playerTable();
@@ -711,12 +856,15 @@ engine::Routine UIResultWindow::coBlockOneFrame() {
 }
 
 void UIResultWindow::refreshSkeleton() {
-    if (engine::GameObject* old = m_skeleton.get()) engine::GameObject::destroy(old);
     m_skeleton.reset();
     const UserPlayerDB* db = players();
     engine::RectTransform* area = m_rectSkeletonArea.get();
-    if (!db || !area) return;
-    m_skeleton = buildFishFigure(area->transform(), db->curPlayerId(), area->sizeDelta);
+    if (!area) return;
+    if (!db) {
+        m_figures.hideAll();
+        return;
+    }
+    m_skeleton = m_figures.show(*area, db->curPlayerId());
 }
 
 void UIResultWindow::onAdsCoinDouble() {
@@ -781,7 +929,7 @@ bool UIResultWindow::checkOpenResultAdsWindow(bool isRetry) {
             }
     onClose(
         [isRetry, reward] {
-            auto data = std::make_shared<UIResultAdsWindowCreateData>();
+            auto data = WindowHelper::createData<UIResultAdsWindowCreateData>();
             data->isRetry = isRetry;
             data->rewardCount = reward;
             WindowHelper::openResultAdsWindow<UIResultAdsWindow>(data);
@@ -814,12 +962,8 @@ void UIResultAdsWindow::onOpenEventDone() {
     frame->anchoredPosition = {540, 0};
     tweens.anchorPosition(*frame, {0, 0}, 1).setEase(engine::Ease::OutBack).setUpdate(true);
     if (auto* group = frame->gameObject().getComponent<engine::CanvasGroup>()) {
-        engine::Ref<engine::CanvasGroup> g(group);
-        tweens
-            .fade(&group->gameObject(), group->alpha, 1, 0.5f,
-                  [g](float a) {
-                      if (engine::CanvasGroup* cg = g.get()) cg->alpha = a;
-                  })
+        // Guarded by the group's object: the group outlives every call.
+        tweens.fade(&group->gameObject(), group->alpha, 1, 0.5f, [group](float a) { group->alpha = a; })
             .setUpdate(true);
     }
 }
@@ -841,7 +985,7 @@ void UIResultAdsWindow::onAdsReward() {
             },
             1.5f);
         GameSoundManager::playSE(eResource::SE_Disappear, 0, 0, false, 1, 3);
-        GameAnalytics::logEvent("EventAds", "AdsReward", "AdsResult");
+        GameAnalytics::logEvent(analyticsNames().eventAds, analyticsNames().adsReward, "AdsResult");
     });
 }
 

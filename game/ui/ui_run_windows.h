@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "engine/ui/canvas_group.h"
@@ -47,6 +48,8 @@ private:
     // Counts the press and shows the lobby interstitial when its turn has come.
     static void showMainMenuTouchAds();
     bool m_started = false;
+    bool m_titleScaleTaken = false;
+    engine::Vec3 m_titleScale{1, 1, 1};
 };
 
 // One pre-run item the player can take into the run.
@@ -75,6 +78,25 @@ public:
 
 private:
     bool m_used = false;
+};
+
+// Builds a fish's figure from its drawn parts under `parent`, fitted into `area` (canvas units).
+engine::GameObject* buildFishFigure(engine::Transform& parent, int playerId, engine::Vec2 area);
+
+// The figures an area has shown, one per fish: showing a fish again shows its figure again, at
+// rest and starting its swim, and hides the others.
+class FishFigureShelf {
+public:
+    engine::GameObject* show(engine::RectTransform& area, int playerId);
+    void hideAll();
+
+private:
+    struct Entry {
+        int playerId = 0;
+        engine::Ref<engine::GameObject> figure;
+        engine::Vec3 restPosition;
+    };
+    std::vector<Entry> m_entries;
 };
 
 // The fish shown in the player-select window: figure, name, best distance, ability and level,
@@ -107,6 +129,9 @@ public:
     engine::Ref<UIMarker> m_buyMarker, m_upgradeMarker;
     std::vector<engine::Ref<engine::Image>> m_levelBlocks;
     engine::Vec2 m_defaultCurLevelPanelPos;
+
+private:
+    FishFigureShelf m_figures;
 };
 
 // One fish of the list.
@@ -144,9 +169,8 @@ private:
 
 // The sprite of an item or chest icon name of the tables.
 std::string itemIconSprite(const std::string& iconName);
-
-// Builds a fish's figure from its drawn parts under `parent`, fitted into `area` (canvas units).
-engine::GameObject* buildFishFigure(engine::Transform& parent, int playerId, engine::Vec2 area);
+// The same, written into `sprite` (keeping its room).
+void assignItemIconSprite(std::string& sprite, std::string_view iconName);
 
 // Offered at the first death of a run: revive for coins or an advertisement, or give up.
 class UIReviveWindow : public UIGameWindow {
@@ -180,6 +204,9 @@ private:
     int m_achieveId = 0;
     int m_trackId = 0;
     int m_achieveType = 0;
+    bool m_coloursTaken = false;
+    engine::Color m_nameColor{1, 1, 1, 1}, m_valueColor{1, 1, 1, 1};
+    std::string m_nameText, m_valueText;
 };
 
 // The fish's three tracks, updated with the run's values; hands over to the result window.
@@ -187,8 +214,9 @@ class UIResultAchieveWindow : public UIGameWindow {
 public:
     void initialize(varnik::UIWindowCreateData* createData) override;
     void back() override {}
-    // Builds one item per achievement id above 0 from the item template under the list.
-    void addItems(const std::vector<int>& achieveIds);
+    // Shows one item per achievement id above 0, made from the item template under the list the
+    // first time and reused after.
+    void addItems(std::span<const int> achieveIds);
     const std::vector<engine::Ref<UIResultAchieveItem>>& items() const { return m_items; }
 
     engine::Ref<engine::RectTransform> m_achieveLayoutGroup;
@@ -196,7 +224,8 @@ public:
 
 private:
     engine::Routine coPresent();
-    std::vector<engine::Ref<UIResultAchieveItem>> m_items;
+    std::vector<engine::Ref<UIResultAchieveItem>> m_items; // shown, in order
+    std::vector<engine::Ref<UIResultAchieveItem>> m_pool;  // every item made
     RunGame::Result m_resultData;
 };
 
@@ -223,6 +252,7 @@ public:
 private:
     void leave(bool isRetry);
     engine::Routine coBlockOneFrame();
+    FishFigureShelf m_figures;
     int m_coin = 0;
     int m_totalScore = 0;
     bool m_left = false;

@@ -3,36 +3,34 @@
 namespace tidalo {
 
 UIMessageWindow* WindowHelper::openMessageWindow(std::shared_ptr<UIMessageWindowCreateData> data) {
-    return open<UIMessageWindow>(eWindow::MessageWindow, std::move(data), [](auto&) {});
+    return open<UIMessageWindow>(eWindow::MessageWindow, std::move(data), [](auto& c) { keep(c); });
 }
 
 UIImageMessageWindow*
 WindowHelper::openImageMessageWindow(std::shared_ptr<UIImageMessageWindowCreateData> data) {
-    return open<UIImageMessageWindow>(eWindow::ImageMessageWindow, std::move(data), [](auto&) {});
+    return open<UIImageMessageWindow>(eWindow::ImageMessageWindow, std::move(data), [](auto& c) { keep(c); });
 }
 
 UIMessageWindow* WindowHelper::openUpdateMessageWindow(std::shared_ptr<UIMessageWindowCreateData> data) {
-    return open<UIMessageWindow>(eWindow::UpdateMessageWindow, std::move(data), [](auto&) {});
+    return open<UIMessageWindow>(eWindow::UpdateMessageWindow, std::move(data), [](auto& c) { keep(c); });
 }
 
-UIToastWindow* WindowHelper::openToastWindow(const std::string& desc, std::function<void()> closeCallback,
-                                             float closeDelay) {
-    auto data = std::make_shared<UIToastWindowCreateData>();
-    data->desc = desc;
+UIToastWindow* WindowHelper::openToastWindow(std::string_view desc, Action closeCallback, float closeDelay) {
+    auto data = createData<UIToastWindowCreateData>();
+    data->desc.assign(desc);
     data->closeCallback = std::move(closeCallback);
     data->closeDelay = closeDelay;
-    return open<UIToastWindow>(eWindow::ToastWindow, std::move(data), [](auto&) {});
+    return open<UIToastWindow>(eWindow::ToastWindow, std::move(data), [](auto& c) { keep(c); });
 }
 
-UIImageToastWindow* WindowHelper::openImageToastWindow(const std::string& desc, const std::string& spriteName,
-                                                       std::function<void()> closeCallback,
-                                                       float closeDelay) {
-    auto data = std::make_shared<UIImageToastWindowCreateData>();
-    data->desc = desc;
-    data->spriteName = spriteName;
+UIImageToastWindow* WindowHelper::openImageToastWindow(std::string_view desc, std::string_view spriteName,
+                                                       Action closeCallback, float closeDelay) {
+    auto data = createData<UIImageToastWindowCreateData>();
+    data->desc.assign(desc);
+    data->spriteName.assign(spriteName);
     data->closeCallback = std::move(closeCallback);
     data->closeDelay = closeDelay;
-    return open<UIImageToastWindow>(eWindow::ImageToastWindow, std::move(data), [](auto&) {});
+    return open<UIImageToastWindow>(eWindow::ImageToastWindow, std::move(data), [](auto& c) { keep(c); });
 }
 
 } // namespace tidalo

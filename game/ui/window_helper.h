@@ -1,8 +1,8 @@
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "game/ui/e_window.h"
 #include "game/ui/game_ui_manager.h"
@@ -14,18 +14,31 @@ namespace tidalo {
 // One entry point per window; each sets its window's flags and opens it through
 // GameUIManager::tryOpenWindow, so a window that is already open is never opened twice. The
 // windows of later screens pass their own class as W.
+//
+// The windows the game opens again and again are kept in memory after their first opening
+// (`keep`): their initialize puts every part back as a fresh window has it.
 struct WindowHelper {
     using Data = std::shared_ptr<UIGameWindowCreateData>;
+    using Action = varnik::UIWindowCreateData::Action;
+
+    // The create data of kind D, one object reused for every opening: reset to its defaults when
+    // nobody else holds it (a caller that keeps it gets a new one).
+    template <class D> static std::shared_ptr<D> createData() {
+        static std::shared_ptr<D> reused = std::make_shared<D>();
+        if (reused.use_count() > 1)
+            reused = std::make_shared<D>();
+        else
+            resetCreateData(*reused);
+        return reused;
+    }
 
     static UIMessageWindow* openMessageWindow(std::shared_ptr<UIMessageWindowCreateData> data);
     static UIImageMessageWindow* openImageMessageWindow(std::shared_ptr<UIImageMessageWindowCreateData> data);
     static UIMessageWindow* openUpdateMessageWindow(std::shared_ptr<UIMessageWindowCreateData> data);
-    static UIToastWindow* openToastWindow(const std::string& desc,
-                                          std::function<void()> closeCallback = nullptr,
+    static UIToastWindow* openToastWindow(std::string_view desc, Action closeCallback = nullptr,
                                           float closeDelay = 1);
-    static UIImageToastWindow* openImageToastWindow(const std::string& desc, const std::string& spriteName,
-                                                    std::function<void()> closeCallback = nullptr,
-                                                    float closeDelay = 1);
+    static UIImageToastWindow* openImageToastWindow(std::string_view desc, std::string_view spriteName,
+                                                    Action closeCallback = nullptr, float closeDelay = 1);
 
     template <class W = UIGameWindow> static W* openOptionWindow(Data d = {}) {
         return open<W>(eWindow::OptionWindow, d, [](auto& c) {
@@ -34,19 +47,27 @@ struct WindowHelper {
         });
     }
     template <class W = UIGameWindow> static W* openRunGameWindow(Data d = {}) {
-        return open<W>(eWindow::RunGameWindow, d, [](auto& c) { c.useTouchBlockEvent = false; });
+        return open<W>(eWindow::RunGameWindow, d, [](auto& c) {
+            keep(c);
+            c.useTouchBlockEvent = false;
+        });
     }
     template <class W = UIGameWindow> static W* openLobbyWindow(Data d = {}) {
-        return open<W>(eWindow::LobbyWindow, d, [](auto& c) { c.useTouchBlockEvent = false; });
+        return open<W>(eWindow::LobbyWindow, d, [](auto& c) {
+            keep(c);
+            c.useTouchBlockEvent = false;
+        });
     }
     template <class W = UIGameWindow> static W* openReviveWindow(Data d = {}) {
         return open<W>(eWindow::ReviveWindow, d, [](auto& c) {
+            keep(c);
             c.lockEscapeKey = true;
             c.useTouchBlockEvent = false;
         });
     }
     template <class W = UIGameWindow> static W* openResultWindow(Data d = {}) {
         return open<W>(eWindow::ResultWindow, d, [](auto& c) {
+            keep(c);
             c.useBlur = true;
             c.lockEscapeKey = true;
             c.useTouchBlockEvent = false;
@@ -54,6 +75,7 @@ struct WindowHelper {
     }
     template <class W = UIGameWindow> static W* openResultAchieveWindow(Data d = {}) {
         return open<W>(eWindow::ResultAchieveWindow, d, [](auto& c) {
+            keep(c);
             c.useBlur = true;
             c.lockEscapeKey = true;
             c.useTouchBlockEvent = false;
@@ -61,12 +83,14 @@ struct WindowHelper {
     }
     template <class W = UIGameWindow> static W* openResultAdsWindow(Data d = {}) {
         return open<W>(eWindow::ResultAdsWindow, d, [](auto& c) {
+            keep(c);
             c.useBlur = true;
             c.useTouchBlockEvent = false;
         });
     }
     template <class W = UIGameWindow> static W* openPlayerSelectWindow(Data d = {}) {
         return open<W>(eWindow::PlayerSelectWindow, d, [](auto& c) {
+            keep(c);
             c.useBlur = true;
             c.useTouchBlockEvent = false;
         });
@@ -79,6 +103,7 @@ struct WindowHelper {
     }
     template <class W = UIGameWindow> static W* openItemSelectWindow(Data d = {}) {
         return open<W>(eWindow::ItemSelectWindow, d, [](auto& c) {
+            keep(c);
             c.lockEscapeKey = true;
             c.useTouchBlockEvent = false;
         });
@@ -102,14 +127,21 @@ struct WindowHelper {
         });
     }
 
+    // Marks a window to be kept in memory between its openings.
+    static void keep(varnik::UIWindowCreateData& c) { c.isAlwaysOnMemory = true; }
+
     template <class W, class D, class F>
     static W* open(const char* path, std::shared_ptr<D> data, F&& flags) {
-        if (!data) data = std::make_shared<D>();
+        if (!data) data = createData<D>();
         flags(*data);
         GameUIManager* ui = GameUIManager::instance();
         return ui ? ui->tryOpenWindow<W>(path, std::static_pointer_cast<UIGameWindowCreateData>(data))
                   : nullptr;
     }
+
+private:
+    // Copy-assigning the defaults keeps the room of strings and lists.
+    template <class D> static void resetCreateData(D& d) { d = D{}; }
 };
 
 } // namespace tidalo

@@ -1,5 +1,7 @@
 #include "game/data/database/database.h"
 
+#include "game/data/database/record_json.h"
+
 namespace tidalo {
 
 void Database::save() {
@@ -12,12 +14,22 @@ void Database::initialize(std::string dbName, SaveHandler saveCallback) {
     m_isInitialized = static_cast<bool>(m_saveCallback);
 }
 
-RecordJson Database::toJson() const {
-    RecordJson json = RecordJson::object();
+bool Database::writeText(std::string& out) const {
+    out.clear();
+    engine::JsonWriter json(out);
+    json.beginObject();
     writeJson(json);
     // Read-only on the way back in; written for the file's sake.
-    json["isInitialized"] = true;
-    return json;
+    json.key("isInitialized");
+    json.value(true);
+    json.endObject();
+    return json.ok();
+}
+
+RecordJson Database::toJson() const {
+    std::string text;
+    if (!writeText(text)) throw RecordShapeError("the record holds text that is not UTF-8");
+    return RecordJson::parse(text);
 }
 
 } // namespace tidalo

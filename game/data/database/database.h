@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "engine/json_writer.h"
+
 namespace tidalo {
 
 // Record JSON keeps member order as written, so maps read back in their stored order.
@@ -32,6 +34,10 @@ public:
 
     // The record's public members as one JSON object, plus "isInitialized".
     RecordJson toJson() const;
+    // The same object as compact JSON text (what toJson().dump() gives), in place of what `out`
+    // held: a string kept between saves is written without allocating. False when the record holds
+    // text that is not UTF-8; `out` is not to be used then.
+    bool writeText(std::string& out) const;
     // Fills the members the object holds; members it lacks keep their values, unknown members
     // are ignored. Throws RecordShapeError on a member of the wrong type.
     virtual void readJson(const RecordJson& json) = 0;
@@ -39,7 +45,8 @@ public:
     virtual std::unique_ptr<Database> createEmpty() const = 0;
 
 protected:
-    virtual void writeJson(RecordJson& json) const = 0;
+    // Writes the members inside the record's object, in their stored order.
+    virtual void writeJson(engine::JsonWriter& json) const = 0;
 
 private:
     std::string m_dbName;

@@ -7,17 +7,33 @@
 #include "game/data/database/record_json.h"
 
 namespace tidalo {
+namespace {
+void keepRoom(std::string& buffer) {
+    if (buffer.capacity() < buffer.size() + buffer.size() / 4) buffer.reserve(buffer.size() * 3 / 2);
+}
+} // namespace
+
+std::string_view DatabaseEncoder::encode(const Database& database, std::string_view iv, std::string_view key,
+                                         std::string& error) {
+    m_text.clear();
+    if (!database.writeText(m_json)) {
+        error = "the record holds text that is not UTF-8";
+        return {};
+    }
+    if (!m_aes.encode(m_json, iv, key, m_text)) {
+        error = "encryption failed (check the key and IV)";
+        return {};
+    }
+    // Room for records that grow by a few digits, so that the next saves fit what is kept.
+    keepRoom(m_json);
+    keepRoom(m_text);
+    return m_text;
+}
 
 std::string DatabaseCodec::encode(const Database& database, std::string_view iv, std::string_view key,
                                   std::string& error) {
-    try {
-        std::string text = varnik::AES::Encode(database.toJson().dump(), iv, key);
-        if (text.empty()) error = "encryption failed (check the key and IV)";
-        return text;
-    } catch (const std::exception& e) {
-        error = e.what();
-        return {};
-    }
+    DatabaseEncoder encoder;
+    return std::string(encoder.encode(database, iv, key, error));
 }
 
 std::unique_ptr<Database> DatabaseCodec::decode(std::string_view text, const Database& prototype,

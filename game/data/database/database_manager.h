@@ -58,8 +58,8 @@ public:
         db.initializeDone();
         db.initialize(dbName, saveCallbackFor());
         m_databases.push_back({dbName, std::move(database)});
-        m_filePaths.emplace_back(dbName, makePath(dbName));
-        if (m_mode == eMode::File) DatabaseFiles::removeStaleTemporaries(m_filePaths.back().second);
+        m_files.push_back({dbName, engine::AtomicFile(makePath(dbName))});
+        if (m_mode == eMode::File) DatabaseFiles::removeStaleTemporaries(m_files.back().file.path());
     }
 
     template <class V> V* getDB(const std::string& dbName) const {
@@ -82,14 +82,13 @@ public:
 
     bool hasFile(const std::string& dbName) const {
         if (m_mode == eMode::PrefStore) return engine::Preferences::instance().hasKey(dbName);
-        const auto path = getPath(dbName);
+        const FileSlot* slot = findFile(dbName);
         std::error_code ec;
-        return path && std::filesystem::is_regular_file(*path, ec);
+        return slot && std::filesystem::is_regular_file(slot->file.path(), ec);
     }
 
     std::optional<std::filesystem::path> getPath(const std::string& dbName) const {
-        for (const auto& [name, path] : m_filePaths)
-            if (name == dbName) return path;
+        if (const FileSlot* slot = findFile(dbName)) return slot->file.path();
         return std::nullopt;
     }
     static std::filesystem::path makePath(const std::string& dbName) {
@@ -100,7 +99,8 @@ public:
         if (Entry* entry = find(dbName)) entry->database->save();
     }
 
-    // Writes one database; the in-memory record is unchanged whatever happens.
+    // Writes one database; the in-memory record is unchanged whatever happens. Once the buffers have
+    // grown to the records' size a save allocates nothing, unless it fails.
     void saveCallback(const std::string& dbName) {
         if (dbName.empty()) {
             varnik::Console::error("DB name is null or empty : " + dbName);
@@ -108,12 +108,12 @@ public:
         }
         Entry* entry = find(dbName);
         if (!entry) return;
+        FileSlot* slot = findFile(dbName);
         std::string error;
-        const std::string text = DatabaseCodec::encode(*entry->database, m_cryptIV, m_cryptKey, error);
-        const auto path = getPath(dbName);
+        const std::string_view text = m_encoder.encode(*entry->database, m_cryptIV, m_cryptKey, error);
         if (text.empty()) {
             varnik::Console::error("DB save failed : " + dbName + " : " + error);
-            if (m_mode == eMode::File && path) engine::SaveFailures::noteFailed(*path);
+            if (m_mode == eMode::File && slot) engine::SaveFailures::noteFailed(slot->file.path());
             return;
         }
         if (isUnreadable(dbName) && !keepUnreadable(dbName)) return;
@@ -126,17 +126,18 @@ public:
             return;
         }
         // Written beside the old file and renamed over it, so an interrupted save keeps the old one.
-        if (!path || !engine::writeFileAtomically(*path, text, &error)) {
-            varnik::Console::error("DB save failed : " + dbName + " : " + (path ? error : "no file path"));
-            engine::SaveFailures::noteFailed(path ? *path : makePath(dbName));
+        if (!slot || !slot->file.write(text, &error)) {
+            varnik::Console::error("DB save failed : " + dbName + " : " + (slot ? error : "no file path"));
+            engine::SaveFailures::noteFailed(slot ? slot->file.path() : makePath(dbName));
             return;
         }
-        engine::SaveFailures::noteSaved(*path);
+        engine::SaveFailures::noteSaved(slot->file.path());
     }
 
     void saveAllDB() {
-        for (const std::string& name : names())
-            save(name);
+        // A save never adds or removes databases.
+        for (size_t i = 0; i < m_databases.size(); ++i)
+            save(m_databases[i].name);
     }
     void loadAllDB() {
         for (const std::string& name : names())
@@ -193,6 +194,19 @@ protected:
     std::string m_cryptIV;
 
 private:
+    struct FileSlot {
+        std::string name;
+        engine::AtomicFile file;
+    };
+
+    const FileSlot* findFile(const std::string& dbName) const {
+        for (const FileSlot& f : m_files)
+            if (f.name == dbName) return &f;
+        return nullptr;
+    }
+    FileSlot* findFile(const std::string& dbName) {
+        return const_cast<FileSlot*>(std::as_const(*this).findFile(dbName));
+    }
     Entry* find(const std::string& dbName) const {
         for (const Entry& e : m_databases)
             if (e.name == dbName) return const_cast<Entry*>(&e);
@@ -238,7 +252,8 @@ private:
     }
 
     std::vector<Entry> m_databases;
-    std::vector<std::pair<std::string, std::filesystem::path>> m_filePaths;
+    std::vector<FileSlot> m_files;
+    DatabaseEncoder m_encoder;
     std::vector<std::string> m_unreadable;
 };
 

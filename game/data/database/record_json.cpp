@@ -67,13 +67,21 @@ int32_t key(const std::string& text, const char* what) {
     return value;
 }
 
-RecordJson number(float value) {
+double widened(float value) {
     char buffer[32];
     auto [ptr, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
     if (ec != std::errc()) return static_cast<double>(value);
-    double widened = 0;
-    std::from_chars(buffer, ptr, widened);
-    return widened;
+    double out = 0;
+    std::from_chars(buffer, ptr, out);
+    return out;
+}
+
+RecordJson number(float value) {
+    return widened(value);
+}
+
+void write(engine::JsonWriter& json, float value) {
+    json.value(widened(value));
 }
 
 } // namespace tidalo::recordjson

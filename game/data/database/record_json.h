@@ -27,8 +27,12 @@ const RecordJson* object(const RecordJson& object, const char* name);
 // A map key written as a decimal int32.
 int32_t key(const std::string& text, const char* what);
 
-// A float as the JSON number with the shortest text that reads back as the same float.
+// A float as the double its shortest decimal text reads as: the JSON number whose text is the
+// shortest one that reads back as the same float.
+double widened(float value);
 RecordJson number(float value);
+// Writes widened(value).
+void write(engine::JsonWriter& json, float value);
 
 } // namespace recordjson
 } // namespace tidalo

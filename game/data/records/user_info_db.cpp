@@ -31,9 +31,11 @@ void UserInfoDB::readJson(const RecordJson& json) {
     recordjson::read(json, "isAskReview", m_isAskReview);
 }
 
-void UserInfoDB::writeJson(RecordJson& json) const {
-    json["isNoAds"] = m_isNoAds;
-    json["isAskReview"] = m_isAskReview;
+void UserInfoDB::writeJson(engine::JsonWriter& json) const {
+    json.key("isNoAds");
+    json.value(m_isNoAds);
+    json.key("isAskReview");
+    json.value(m_isAskReview);
 }
 
 } // namespace tidalo

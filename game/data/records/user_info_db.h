@@ -31,7 +31,7 @@ public:
     std::unique_ptr<Database> createEmpty() const override { return std::make_unique<UserInfoDB>(); }
 
 protected:
-    void writeJson(RecordJson& json) const override;
+    void writeJson(engine::JsonWriter& json) const override;
 
 private:
     bool m_isNoAds = false;

@@ -177,11 +177,19 @@ void UserItemDB::readJson(const RecordJson& json) {
     }
 }
 
-void UserItemDB::writeJson(RecordJson& json) const {
-    RecordJson items = RecordJson::object();
-    for (const auto& [id, item] : m_items)
-        items[std::to_string(id)] = {{"itemId", item.itemId}, {"count", item.count}};
-    json["items"] = std::move(items);
+void UserItemDB::writeJson(engine::JsonWriter& json) const {
+    json.key("items");
+    json.beginObject();
+    for (const auto& [id, item] : m_items) {
+        json.key(id);
+        json.beginObject();
+        json.key("itemId");
+        json.value(item.itemId);
+        json.key("count");
+        json.value(item.count);
+        json.endObject();
+    }
+    json.endObject();
 }
 
 } // namespace tidalo

@@ -66,7 +66,7 @@ public:
     std::unique_ptr<Database> createEmpty() const override { return std::make_unique<UserItemDB>(); }
 
 protected:
-    void writeJson(RecordJson& json) const override;
+    void writeJson(engine::JsonWriter& json) const override;
 
 private:
     void change(UserItem& item, int64_t newCount);

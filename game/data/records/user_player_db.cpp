@@ -231,23 +231,41 @@ void UserPlayerDB::readJson(const RecordJson& json) {
     }
 }
 
-void UserPlayerDB::writeJson(RecordJson& json) const {
-    json["curPlayerId"] = m_curPlayerId;
-    RecordJson players = RecordJson::object();
+void UserPlayerDB::writeJson(engine::JsonWriter& json) const {
+    json.key("curPlayerId");
+    json.value(m_curPlayerId);
+    json.key("players");
+    json.beginObject();
     for (const auto& [playerId, player] : m_players) {
-        RecordJson tracks = RecordJson::object();
+        json.key(playerId);
+        json.beginObject();
+        json.key("abilityId");
+        json.value(player.abilityId);
+        json.key("acquired");
+        json.value(player.acquired);
+        json.key("achieveTracks");
+        json.beginObject();
         for (const auto& [trackId, track] : player.achieveTracks) {
-            RecordJson achieves = RecordJson::object();
-            for (const auto& [achieveId, achieve] : track.achieves)
-                achieves[std::to_string(achieveId)] = {{"rewarded", achieve.rewarded}};
-            tracks[std::to_string(trackId)] = {{"curAchieveValue", recordjson::number(track.curAchieveValue)},
-                                               {"achieves", std::move(achieves)}};
+            json.key(trackId);
+            json.beginObject();
+            json.key("curAchieveValue");
+            recordjson::write(json, track.curAchieveValue);
+            json.key("achieves");
+            json.beginObject();
+            for (const auto& [achieveId, achieve] : track.achieves) {
+                json.key(achieveId);
+                json.beginObject();
+                json.key("rewarded");
+                json.value(achieve.rewarded);
+                json.endObject();
+            }
+            json.endObject();
+            json.endObject();
         }
-        players[std::to_string(playerId)] = {{"abilityId", player.abilityId},
-                                             {"acquired", player.acquired},
-                                             {"achieveTracks", std::move(tracks)}};
+        json.endObject();
+        json.endObject();
     }
-    json["players"] = std::move(players);
+    json.endObject();
 }
 
 } // namespace tidalo

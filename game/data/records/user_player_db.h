@@ -68,7 +68,7 @@ public:
     std::unique_ptr<Database> createEmpty() const override { return std::make_unique<UserPlayerDB>(); }
 
 protected:
-    void writeJson(RecordJson& json) const override;
+    void writeJson(engine::JsonWriter& json) const override;
 
 private:
     AchieveTrack* findTrack(int32_t playerId, int32_t trackId);

@@ -50,11 +50,15 @@ void UserSettingDB::readJson(const RecordJson& json) {
     m_language = static_cast<eLanguage>(language);
 }
 
-void UserSettingDB::writeJson(RecordJson& json) const {
-    json["isActiveBgm"] = m_isActiveBgm;
-    json["isActiveSE"] = m_isActiveSE;
-    json["isActiveVibration"] = m_isActiveVibration;
-    json["language"] = static_cast<int32_t>(m_language);
+void UserSettingDB::writeJson(engine::JsonWriter& json) const {
+    json.key("isActiveBgm");
+    json.value(m_isActiveBgm);
+    json.key("isActiveSE");
+    json.value(m_isActiveSE);
+    json.key("isActiveVibration");
+    json.value(m_isActiveVibration);
+    json.key("language");
+    json.value(static_cast<int32_t>(m_language));
 }
 
 } // namespace tidalo

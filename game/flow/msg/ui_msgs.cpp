@@ -17,7 +17,8 @@ template <class View> View* openView(const char* path) {
 std::shared_ptr<UIMessageWindowCreateData> makeData(UIMessageWindowCreateData::eType type,
                                                     const std::string& desc, bool userBlur,
                                                     bool lastWindowDeactive) {
-    auto d = std::make_shared<UIMessageWindowCreateData>();
+    // One create data reused by the messages, a new one while another message still holds it.
+    auto d = WindowHelper::createData<UIMessageWindowCreateData>();
     d->messageType = type;
     d->desc = desc;
     d->useBlur = userBlur;
@@ -93,7 +94,7 @@ MsgYesNoImageMessageWindow::MsgYesNoImageMessageWindow(const std::string& sprite
                                                        Action closeCallback, bool userBlur,
                                                        bool lastWindowDeactive, int priority_, float delay_)
     : MsgMessageWindowBase(priority_, delay_) {
-    auto d = std::make_shared<UIImageMessageWindowCreateData>();
+    auto d = WindowHelper::createData<UIImageMessageWindowCreateData>();
     d->messageType = UIMessageWindowCreateData::eType::YesNo;
     d->desc = desc;
     d->spriteName = spriteName;

@@ -44,7 +44,7 @@ public:
 // over). `window()` is the window opened, if any.
 class MsgMessageWindowBase : public varnik::Msg {
 public:
-    using Action = std::function<void()>;
+    using Action = varnik::UIWindowCreateData::Action;
     void action() override { open(); }
     UIMessageWindow* window() const { return m_window.get(); }
 

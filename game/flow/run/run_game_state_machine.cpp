@@ -108,7 +108,7 @@ void RunGameStateMachineLobby::begin(const varnik::Args&) {
         run->resetPlayer();
         run->resetGame();
         resetDay();
-        WindowHelper::openLobbyWindow<UILobbyWindow>(std::make_shared<UILobbyWindowCreateData>());
+        WindowHelper::openLobbyWindow<UILobbyWindow>(WindowHelper::createData<UILobbyWindowCreateData>());
     }
     GameSoundManager::playSE(eResource::SE_SeaWave, 1, 0, true, 0.35f);
     GameSoundManager::playSE(eResource::SE_Birds, 1, 0, true, 0.2f);
@@ -163,8 +163,9 @@ engine::Routine RunGameStateMachineDie::coDie() {
         WindowHelper::openReviveWindow<UIReviveWindow>();
         co_return;
     }
-    auto data = std::make_shared<UIResultAchieveWindowCreateData>();
-    data->resultData = run->getResult();
+    auto data = WindowHelper::createData<UIResultAchieveWindowCreateData>();
+    // The windows read the run's figures only.
+    data->resultData = run->getScore();
     WindowHelper::openResultAchieveWindow<UIResultAchieveWindow>(data);
 }
 

@@ -160,20 +160,41 @@ TEST_F(LibraryTest, LoadingScreensRunTheirStepsAndFinishOnceByForce) {
     hide.allowHide = false;
     hide.doneCallback = [&] { ++done; };
     Screen* h = loading.start<Screen>("Screen", std::move(hide));
+    const int hidesBefore = h->hides;
     driver.seconds(0.3);
     loading.forceDone("Screen", false);
     loading.forceDone("Screen", false);
     loading.forceDone("Screen", true);
     EXPECT_EQ(done, 2);
-    EXPECT_EQ(h->hides, 1);
+    EXPECT_EQ(h->hides, hidesBefore + 1);
     driver.seconds(0.3);
     EXPECT_EQ(done, 3);
     UILoadingCreateData empty;
     empty.doneCallback = [&] { ++done; };
     Screen* e = loading.start<Screen>("Screen", std::move(empty));
-    EXPECT_EQ(e->shows, 1);
+    // Each start ran the one screen kept for its name, shown anew every time.
+    EXPECT_EQ(e, s);
+    EXPECT_EQ(h, s);
+    EXPECT_EQ(e->shows, 4);
     driver.seconds(0.6);
     EXPECT_EQ(done, 4);
+}
+
+TEST(LoadingContainerTest, AClearedContainerRunsOnlyWhatIsAddedAfter) {
+    std::vector<int> order;
+    LoadingContainer c;
+    c.addAction([&] { order.push_back(1); });
+    c.addAction([&] { order.push_back(2); });
+    c.run(ProgressCallback{});
+    c.clear();
+    EXPECT_EQ(c.itemCount(), 0);
+    // Refilled from the kept steps, and with more than were kept.
+    for (int k = 3; k <= 5; ++k)
+        c.addAction([&order, k] { order.push_back(k); });
+    std::vector<float> progress;
+    c.run([&](float p) { progress.push_back(p); });
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(progress, (std::vector<float>{1, 1, 1}));
 }
 
 class ItemA : public UILayoutGroupItem {

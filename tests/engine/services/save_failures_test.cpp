@@ -38,3 +38,31 @@ TEST(SaveFailuresTest, AFailedSaveIsListedUntilTheFileIsSavedAgain) {
     prefs.reload();
     fs::remove_all(dir);
 }
+
+// A file written again and again from its worked-out paths: each write replaces the contents, leaves
+// no temporary behind, makes a folder that went missing, and says which file failed.
+TEST(SaveFailuresTest, AnAtomicFileRewritesInPlaceAndNamesWhatFailed) {
+    const fs::path dir = fs::temp_directory_path() / ("tidalo-atomic-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const auto read = [](const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    engine::AtomicFile file(dir / "sub" / "x.sav");
+    std::string error;
+    ASSERT_TRUE(file.write("first, and longer", &error)) << error;
+    ASSERT_TRUE(file.write("second", &error)) << error;
+    EXPECT_EQ(read(dir / "sub" / "x.sav"), "second");
+    fs::remove_all(dir / "sub");
+    ASSERT_TRUE(file.write("after the folder went", &error)) << error;
+    EXPECT_EQ(read(dir / "sub" / "x.sav"), "after the folder went");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "sub"), fs::directory_iterator()), 1);
+
+    // The folder is a file: nothing can be made in it.
+    std::ofstream(dir / "blocked") << "not a folder";
+    engine::AtomicFile blocked(dir / "blocked" / "y.sav");
+    EXPECT_FALSE(blocked.write("z", &error));
+    EXPECT_NE(error.find("cannot create " + (dir / "blocked" / ".y.sav.tmp").string()), std::string::npos)
+        << error;
+    fs::remove_all(dir);
+}

@@ -2,7 +2,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -36,6 +38,8 @@
 #include "game/ui/screen_fit.h"
 #include "game/ui/ui_marker.h"
 #include "game/ui/ui_run_windows.h"
+#include "game/ui/window_create_data.h"
+#include "game/ui/window_helper.h"
 
 namespace tidalo::test {
 
@@ -414,6 +418,142 @@ TEST_F(RunWindowsTest, TheLastRunsScoreFeedsTheScoreChest) {
     } else {
         EXPECT_GT(run->prevScore(), 0);
         EXPECT_LT(run->prevScore(), scoreRow->typeValue());
+    }
+}
+
+namespace {
+
+// What a player sees of a window: every active object's placement, texts, pictures, colours,
+// fades and button states, in hierarchy order. Hidden objects are left out with what they hold.
+void describe(engine::Transform& t, const std::string& path, std::vector<std::string>& out) {
+    engine::GameObject& o = t.gameObject();
+    if (!o.activeSelf()) return;
+    const std::string here = path + "/" + o.name();
+    auto num = [](float v) {
+        char b[32];
+        std::snprintf(b, sizeof b, "%.2f", std::abs(v) < 0.005f ? 0.0f : v);
+        return std::string(b);
+    };
+    auto colour = [&](engine::Color c) {
+        return num(c.r) + "," + num(c.g) + "," + num(c.b) + "," + num(c.a);
+    };
+    std::string line = here + " scale " + num(t.localScale().x) + "," + num(t.localScale().y);
+    if (engine::RectTransform* rt = o.rectTransform())
+        line += " at " + num(rt->anchoredPosition.x) + "," + num(rt->anchoredPosition.y) + " size " +
+                num(rt->sizeDelta.x) + "," + num(rt->sizeDelta.y);
+    else
+        line += " at " + num(t.localPosition().x) + "," + num(t.localPosition().y);
+    if (auto* text = o.getComponent<engine::Text>())
+        line += " text '" + text->text + "' " + colour(text->color);
+    if (auto* image = o.getComponent<engine::Image>())
+        line += " image " + image->sprite + " " + colour(image->color);
+    if (auto* group = o.getComponent<engine::CanvasGroup>()) line += " alpha " + num(group->alpha);
+    if (auto* button = o.getComponent<engine::Button>())
+        line += button->interactable ? " button" : " button off";
+    out.push_back(line);
+    for (engine::Transform* child : t.children())
+        describe(*child, here, out);
+}
+std::vector<std::string> describe(UIGameWindow& w) {
+    std::vector<std::string> out;
+    describe(w.transform(), "", out);
+    return out;
+}
+
+// One window of the run loop and how the game opens it.
+struct ReopenCase {
+    const char* name;
+    const char* path;
+    std::function<UIGameWindow*()> open;
+};
+
+RunGame::Result resultOf(int gem, float distance) {
+    RunGame::Result r;
+    r.gem = gem;
+    r.distance = distance;
+    r.score = gem + static_cast<int>(distance);
+    return r;
+}
+
+} // namespace
+
+// A window opened again from memory shows exactly what a fresh one shows, right at its opening
+// and once its transitions are over, after its first opening has run its course.
+TEST_F(RunWindowsTest, AWindowOpenedAgainFromMemoryLooksLikeAFreshOne) {
+    const std::vector<ReopenCase> cases = {
+        {"lobby", eWindow::LobbyWindow, [] { return WindowHelper::openLobbyWindow<UILobbyWindow>(); }},
+        {"item select", eWindow::ItemSelectWindow,
+         [] { return WindowHelper::openItemSelectWindow<UIItemSelectWindow>(); }},
+        {"run", eWindow::RunGameWindow, [] { return WindowHelper::openRunGameWindow<UIRunGameWindow>(); }},
+        {"revive", eWindow::ReviveWindow, [] { return WindowHelper::openReviveWindow<UIReviveWindow>(); }},
+        {"result achievements", eWindow::ResultAchieveWindow,
+         [] {
+             auto d = WindowHelper::createData<UIResultAchieveWindowCreateData>();
+             return WindowHelper::openResultAchieveWindow<UIResultAchieveWindow>(d);
+         }},
+        {"result", eWindow::ResultWindow,
+         [] {
+             auto d = WindowHelper::createData<UIResultWindowCreateData>();
+             d->resultData = resultOf(37, 512);
+             return WindowHelper::openResultWindow<UIResultWindow>(d);
+         }},
+        {"result ads", eWindow::ResultAdsWindow,
+         [] {
+             auto d = WindowHelper::createData<UIResultAdsWindowCreateData>();
+             d->rewardCount = 120;
+             return WindowHelper::openResultAdsWindow<UIResultAdsWindow>(d);
+         }},
+        {"fish select", eWindow::PlayerSelectWindow,
+         [] { return WindowHelper::openPlayerSelectWindow<UIPlayerSelectWindow>(); }},
+        {"toast", eWindow::ToastWindow, [] { return WindowHelper::openToastWindow("Saved", nullptr, 30); }},
+        {"message", eWindow::MessageWindow,
+         [] {
+             auto d = WindowHelper::createData<UIMessageWindowCreateData>();
+             d->messageType = UIMessageWindowCreateData::eType::YesNo;
+             d->desc = "Quit the run?";
+             return WindowHelper::openMessageWindow(d);
+         }},
+    };
+    const std::string_view lobbyName = GameUIManager::fileNameView(eWindow::LobbyWindow);
+    for (const ReopenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string_view name = GameUIManager::fileNameView(c.path);
+        auto close = [&](UIGameWindow* w) {
+            ASSERT_NE(w, nullptr);
+            w->onClose();
+            ASSERT_TRUE(driver.until([&] { return !ui().isOpenedByPath(c.path); }, 60 * 3));
+            driver.seconds(0.2);
+        };
+        // Each case opens over the lobby, the lobby's own case over nothing.
+        if (name == lobbyName) close(window(eWindow::LobbyWindow));
+        auto seen = [&](UIGameWindow* w) {
+            std::vector<std::string> atOpening = describe(*w);
+            driver.seconds(1.2);
+            std::vector<std::string> settled = describe(*w);
+            atOpening.insert(atOpening.end(), settled.begin(), settled.end());
+            return atOpening;
+        };
+        // The first opening runs its course (transitions, tweens, routines), then closes.
+        UIGameWindow* first = c.open();
+        ASSERT_NE(first, nullptr);
+        driver.seconds(1.5);
+        close(first);
+        ASSERT_EQ(ui().keptWindow(name), first) << "kept in memory after it closed";
+        UIGameWindow* again = c.open();
+        ASSERT_EQ(again, first) << "opened from memory";
+        const std::vector<std::string> reused = seen(again);
+        close(again);
+        // A fresh window from the template, for comparison.
+        engine::GameObject::destroy(&first->gameObject());
+        driver.frame();
+        ASSERT_EQ(ui().keptWindow(name), nullptr);
+        UIGameWindow* fresh = c.open();
+        ASSERT_NE(fresh, nullptr);
+        const std::vector<std::string> made = seen(fresh);
+        EXPECT_EQ(reused.size(), made.size());
+        for (size_t i = 0; i < std::min(reused.size(), made.size()); ++i)
+            EXPECT_EQ(reused[i], made[i]) << "line " << i;
+        if (name != lobbyName) close(fresh);
     }
 }
 

@@ -46,7 +46,7 @@ TEST_F(UITest, AWindowOpensOverAnotherAndFadesItOutAndBackIn) {
     EXPECT_FLOAT_EQ(alpha(a), 1);
     EXPECT_FALSE(a->screenBlock()->activeSelf());
     EXPECT_EQ(ui().topGameWindow(), a);
-    EXPECT_EQ(GameReport::get().data()["windows"], (nlohmann::json{"UITestWindowA", "UITestWindowB"}));
+    EXPECT_EQ(GameReport::get().toJson()["windows"], (nlohmann::json{"UITestWindowA", "UITestWindowB"}));
 }
 
 TEST_F(UITest, APathOpensOnceAndAMissingTemplateOpensNothing) {
@@ -239,6 +239,160 @@ TEST_F(UITest, TheFishIgnoresAPressOverAButton) {
     EXPECT_TRUE(Player::isInputHeld()); // nothing there any more: the fish takes it
     engine.input().injectPointer(false, onButton);
     driver.frame();
+}
+
+namespace {
+std::shared_ptr<UIGameWindowCreateData> kept() {
+    auto d = std::make_shared<UIGameWindowCreateData>();
+    d->isAlwaysOnMemory = true;
+    return d;
+}
+std::vector<std::string> names(const GameUIManager& ui) {
+    return {ui.navigation().begin(), ui.navigation().end()};
+}
+} // namespace
+
+TEST_F(UITest, KeptWindowsComeBackInNavigationOrderAndTheBackKeyStillClosesTheTop) {
+    UIGameWindow* a = open(kA, kept());
+    UIGameWindow* b = open(kB, kept());
+    driver.seconds(0.5);
+    b->onClose();
+    driver.seconds(0.5);
+    EXPECT_FALSE(b->gameObject().activeSelf()) << "kept, hidden";
+    EXPECT_EQ(names(ui()), (std::vector<std::string>{"UITestWindowA"}));
+    // Opened again: the same window, on top, over A, faded in like a new one.
+    EXPECT_EQ(open(kB, kept()), b);
+    EXPECT_EQ(names(ui()), (std::vector<std::string>{"UITestWindowB", "UITestWindowA"}));
+    EXPECT_EQ(b->prevWindow(), a);
+    EXPECT_FLOAT_EQ(alpha(b), 0);
+    driver.seconds(0.5);
+    EXPECT_FLOAT_EQ(alpha(b), 1);
+    EXPECT_FLOAT_EQ(alpha(a), 0);
+    UIGameWindow* c = open(kC, kept());
+    driver.seconds(0.5);
+    EXPECT_EQ(names(ui()), (std::vector<std::string>{"UITestWindowC", "UITestWindowB", "UITestWindowA"}));
+    // The back key closes from the top down, each window below coming back.
+    pressBack(*this);
+    driver.seconds(0.5);
+    EXPECT_EQ(ui().topGameWindow(), b);
+    EXPECT_FLOAT_EQ(alpha(b), 1);
+    pressBack(*this);
+    driver.seconds(0.5);
+    EXPECT_EQ(ui().topGameWindow(), a);
+    EXPECT_FLOAT_EQ(alpha(a), 1);
+    EXPECT_EQ(names(ui()), (std::vector<std::string>{"UITestWindowA"}));
+    // C comes back over A now, not over B.
+    EXPECT_EQ(open(kC, kept()), c);
+    EXPECT_EQ(c->prevWindow(), a);
+    EXPECT_EQ(ui().windowCount(), 2);
+}
+
+TEST_F(UITest, CloseCallbacksRunOnceInTheOrderTheyWereGiven) {
+    std::vector<int> order;
+    auto data = kept();
+    data->closeCallback = [&] { order.push_back(1); };
+    UIGameWindow* w = open(kA, data);
+    driver.seconds(0.5);
+    EXPECT_TRUE(w->addCloseAction([&] { order.push_back(2); }));
+    EXPECT_TRUE(w->addCloseAction([&] { order.push_back(3); }));
+    w->onClose([&] { order.push_back(4); }, 0);
+    w->onClose([&] { order.push_back(99); }, 0); // during the closing fade: ignored
+    driver.seconds(0.5);
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+    // Opened again without a close callback: nothing of the last opening runs again.
+    order.clear();
+    EXPECT_EQ(open(kA, kept()), w);
+    driver.seconds(0.5);
+    w->onClose([&] { order.push_back(5); }, 0);
+    driver.seconds(0.5);
+    EXPECT_EQ(order, (std::vector<int>{5}));
+    // A full queue refuses one more and says so; those queued still run.
+    order.clear();
+    open(kA, kept());
+    driver.seconds(0.5);
+    for (int i = 0; i < varnik::UIWindow::kMaxPendingCloseActions; ++i)
+        EXPECT_TRUE(w->addCloseAction([&order, i] { order.push_back(i); }));
+    testsupport::LogCapture logs;
+    EXPECT_FALSE(w->addCloseAction([&] { order.push_back(-1); }));
+    EXPECT_TRUE(logs.contains("close callbacks"));
+    w->onClose();
+    driver.seconds(0.5);
+    EXPECT_EQ(order.size(), static_cast<size_t>(varnik::UIWindow::kMaxPendingCloseActions));
+    EXPECT_EQ(order.front(), 0);
+}
+
+TEST_F(UITest, AKeptWindowWithoutItsTemplateOrOfTheWrongKindLeavesNothingBehind) {
+    open(kA, kept());
+    const int canvasChildren = ui().getCanvas()->transform().childCount();
+    testsupport::LogCapture logs;
+    EXPECT_EQ(open("UI/Window/Nowhere/UINowhereWindow", kept()), nullptr);
+    // A template whose root is not a window of the asked kind.
+    engine::Resources::registerTemplate("UI/Window/Test/UIPlain",
+                                        [](engine::Transform* parent) -> engine::GameObject& {
+                                            return engine::GameObject::create("Plain", parent, true);
+                                        });
+    EXPECT_EQ(open("UI/Window/Test/UIPlain", kept()), nullptr);
+    EXPECT_TRUE(logs.contains("UI/Window/Nowhere/UINowhereWindow"));
+    EXPECT_TRUE(logs.contains("UI/Window/Test/UIPlain"));
+    driver.frame();
+    EXPECT_EQ(ui().getCanvas()->transform().childCount(), canvasChildren);
+    EXPECT_EQ(names(ui()), (std::vector<std::string>{"UITestWindowA"}));
+    EXPECT_EQ(ui().keptWindow("UINowhereWindow"), nullptr);
+    EXPECT_EQ(ui().keptWindow("UIPlain"), nullptr);
+    EXPECT_EQ(ui().windowCount(), 1);
+    EXPECT_EQ(ui().topGameWindow(), ui().getWindowByPath<UIGameWindow>(kA));
+}
+
+TEST_F(UITest, AWindowDestroyedDuringItsTransitionsLeavesTheirTweensNothingToEnd) {
+    UIGameWindow* a = open(kA);
+    driver.seconds(0.5);
+    // B's events fade B in and A out; B goes before they end.
+    UIGameWindow* b = open(kB);
+    driver.frames(3);
+    engine::GameObject::destroy(&b->gameObject());
+    driver.seconds(0.5);
+    EXPECT_TRUE(a->gameObject().activeSelf());
+    // A window made afterwards gets events of its own and its transitions end as usual.
+    ui().closeAllWindow();
+    UIGameWindow* c = open(kC);
+    driver.seconds(0.5);
+    EXPECT_FLOAT_EQ(alpha(c), 1);
+    EXPECT_FALSE(c->screenBlock()->activeSelf());
+}
+
+namespace {
+// A window that keeps itself in memory, whoever opens it.
+class SelfKeptWindow : public UIGameWindow {
+public:
+    void initialize(varnik::UIWindowCreateData* createData) override {
+        UIGameWindow::initialize(createData);
+        setAlwaysOnMemory(true);
+        ++openings;
+    }
+    int openings = 0;
+};
+} // namespace
+
+TEST_F(UITest, AWindowThatKeepsItselfIsOpenedAgainFromMemory) {
+    engine::Resources::registerTemplate(
+        "UI/Window/Test/UISelfKept", [](engine::Transform* parent) -> engine::GameObject& {
+            engine::GameObject& root = engine::GameObject::create("W", parent, true);
+            root.addComponent<SelfKeptWindow>();
+            return root;
+        });
+    auto* w = ui().tryOpenWindow<SelfKeptWindow>("UI/Window/Test/UISelfKept",
+                                                 std::make_shared<UIGameWindowCreateData>());
+    ASSERT_NE(w, nullptr);
+    driver.seconds(0.5);
+    w->onClose();
+    driver.seconds(0.5);
+    EXPECT_FALSE(ui().isOpenedByPath("UI/Window/Test/UISelfKept"));
+    EXPECT_FALSE(w->gameObject().activeSelf());
+    EXPECT_EQ(ui().tryOpenWindow<SelfKeptWindow>("UI/Window/Test/UISelfKept",
+                                                 std::make_shared<UIGameWindowCreateData>()),
+              w);
+    EXPECT_TRUE(w->gameObject().activeSelf());
+    EXPECT_EQ(w->openings, 2);
 }
 
 } // namespace tidalo::test
