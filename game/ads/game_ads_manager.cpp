@@ -1,10 +1,6 @@
 #include "game/ads/game_ads_manager.h"
 
-#include <iterator>
 #include <mutex>
-#include <string>
-#include <string_view>
-#include <variant>
 #include <vector>
 
 #include "core/console.h"
@@ -31,8 +27,6 @@ std::mutex g_hookMutex;
 GameAdsManager::ToastHandler g_toast;
 GameAdsManager::SoundPauseHandler g_soundPause;
 bool g_forcedNoAds = false;
-// A paid impression's texts fit in this (they are cut to less where they are carried).
-constexpr size_t kPaidTextRoom = 96;
 
 double realNow() {
     return engine::Engine::exists() ? engine::Engine::current().time().unscaledTime() : 0.0;
@@ -359,25 +353,13 @@ void GameAdsManager::update() {
 }
 
 void GameAdsManager::onAdsUnitPaid(const varnik::AdsPaidEvent& paid) {
-    if (!GameAnalytics::initialized()) return;
-    // The event's parameters are made once; each impression only refills their values,
-    // within the room the texts already have.
-    static std::vector<engine::AnalyticsParameter> parameters = [] {
-        std::vector<engine::AnalyticsParameter> made;
-        made.push_back({eAnalyticsParameter::ValueMicros, int64_t{0}});
-        for (const char* text : {eAnalyticsParameter::Currency, eAnalyticsParameter::Precision,
-                                 eAnalyticsParameter::AdUnitId, eAnalyticsParameter::Network}) {
-            std::string room;
-            room.reserve(kPaidTextRoom);
-            made.push_back({text, std::move(room)});
-        }
-        return made;
-    }();
-    parameters[0].value = paid.valueMicros;
-    const std::string_view texts[] = {paid.currency, paid.precision, paid.adUnitId, paid.network};
-    for (size_t i = 0; i < std::size(texts); ++i)
-        std::get<std::string>(parameters[i + 1].value).assign(texts[i]);
-    GameAnalytics::logEvent(eAnalyticsEvent::PaidAdImpression, parameters);
+    // Read straight from the event's own text.
+    const engine::AnalyticsField fields[] = {{eAnalyticsParameter::ValueMicros, paid.valueMicros},
+                                             {eAnalyticsParameter::Currency, paid.currency.view()},
+                                             {eAnalyticsParameter::Precision, paid.precision.view()},
+                                             {eAnalyticsParameter::AdUnitId, paid.adUnitId.view()},
+                                             {eAnalyticsParameter::Network, paid.network.view()}};
+    GameAnalytics::logEventView(eAnalyticsEvent::PaidAdImpression, fields);
 }
 
 void GameAdsManager::Dispose() {

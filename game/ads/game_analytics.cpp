@@ -59,74 +59,38 @@ bool GameAnalytics::initialized() {
     return g_initialized.load();
 }
 
-namespace {
-constexpr size_t kTextRoom = 64;
-
-// The name and the one parameter of the last event, kept with their room.
-struct OneParameter {
-    std::string name;
-    std::vector<engine::AnalyticsParameter> parameters;
-};
-
-OneParameter& oneParameter() {
-    static OneParameter made = [] {
-        OneParameter o;
-        o.name.reserve(kTextRoom);
-        o.parameters.resize(1);
-        o.parameters[0].name.reserve(kTextRoom);
-        std::string room;
-        room.reserve(kTextRoom);
-        o.parameters[0].value = std::move(room);
-        return o;
-    }();
-    return made;
-}
-
-template <class V> void logOne(std::string_view name, std::string_view parameterName, const V& value) {
-    if (!GameAnalytics::initialized()) return;
-    OneParameter& o = oneParameter();
-    o.name.assign(name);
-    engine::AnalyticsParameter& p = o.parameters[0];
-    p.name.assign(parameterName);
-    if constexpr (std::is_same_v<V, std::string_view>) {
-        if (auto* text = std::get_if<std::string>(&p.value))
-            text->assign(value);
-        else
-            p.value = std::string(value);
-    } else {
-        p.value = value;
-    }
-    engine::AnalyticsService::current().logEvent(o.name, o.parameters);
-}
-} // namespace
-
 void GameAnalytics::logEvent(std::string_view name,
                              const std::vector<engine::AnalyticsParameter>& parameters) {
     if (!initialized()) return;
-    OneParameter& o = oneParameter();
-    o.name.assign(name);
-    engine::AnalyticsService::current().logEvent(o.name, parameters);
+    engine::AnalyticsService::current().logEvent(std::string(name), parameters);
+}
+
+void GameAnalytics::logEventView(std::string_view name, std::span<const engine::AnalyticsField> parameters) {
+    if (!initialized()) return;
+    engine::AnalyticsService::current().logEventView(name, parameters);
 }
 
 void GameAnalytics::logEvent(std::string_view name, std::string_view parameterName, std::string_view value) {
-    logOne(name, parameterName, value);
+    const engine::AnalyticsField field{parameterName, value};
+    logEventView(name, {&field, 1});
 }
 
 void GameAnalytics::logEvent(std::string_view name, std::string_view parameterName, double value) {
-    logOne(name, parameterName, value);
+    const engine::AnalyticsField field{parameterName, value};
+    logEventView(name, {&field, 1});
 }
 
 void GameAnalytics::logEvent(std::string_view name, std::string_view parameterName, int64_t value) {
-    logOne(name, parameterName, value);
+    const engine::AnalyticsField field{parameterName, value};
+    logEventView(name, {&field, 1});
 }
 
 void GameAnalytics::logEvent(std::string_view name, std::string_view parameterName, int value) {
-    logOne(name, parameterName, static_cast<int64_t>(value));
+    logEvent(name, parameterName, static_cast<int64_t>(value));
 }
 
 void GameAnalytics::logEvent(std::string_view name) {
-    static const std::vector<engine::AnalyticsParameter> none;
-    logEvent(name, none);
+    logEventView(name, {});
 }
 
 int64_t GameAnalytics::getLong(const std::string& key) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,8 +25,9 @@ public:
     static void FetchDataAsync();
     static bool initialized();
 
-    // Events of one parameter reuse the texts of the last one: within their room, logging one
-    // makes no strings (main thread).
+    // Events from borrowed text (the names and values are read during the call): logging one makes
+    // no strings.
+    static void logEventView(std::string_view name, std::span<const engine::AnalyticsField> parameters);
     static void logEvent(std::string_view name, std::string_view parameterName, std::string_view value);
     static void logEvent(std::string_view name, std::string_view parameterName, double value);
     static void logEvent(std::string_view name, std::string_view parameterName, int64_t value);
