@@ -25,6 +25,11 @@ public:
     virtual void update();
     // Stops the event, then runs its callback.
     void end();
+    // Stops the event without its callback: what it animated was taken over by another.
+    void cancel() {
+        m_isRun = false;
+        m_callback = nullptr;
+    }
     bool isRun() const { return m_isRun; }
 
 protected:

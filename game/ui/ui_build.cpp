@@ -1,8 +1,11 @@
 #include "game/ui/ui_build.h"
 
 #include <algorithm>
+#include <deque>
+#include <utility>
 
 #include "game/data/localization/font_manager.h"
+#include "game/ui/ui_sprites.h"
 
 namespace tidalo::uib {
 
@@ -96,6 +99,62 @@ engine::Button& closeButton(engine::Transform* frame) {
     engine::Button& b = button(frame, "ButtonClose", kTeal, {1, 1}, {-100, -100}, {140, 140});
     icon(&b.transform(), "Icon", {0.5f, 0.5f}, {0, 0}, {72, 72}, "Art/UI/Options/Close");
     return b;
+}
+
+void appendGrouped(std::string& out, int64_t value) {
+    // Digits from the right into a stack buffer, a comma every three.
+    char buffer[32];
+    int at = sizeof buffer;
+    uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+    int digits = 0;
+    do {
+        if (digits > 0 && digits % 3 == 0) buffer[--at] = ',';
+        buffer[--at] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+        ++digits;
+    } while (magnitude > 0);
+    if (value < 0) buffer[--at] = '-';
+    out.append(buffer + at, sizeof buffer - static_cast<size_t>(at));
+}
+
+void formatInto(std::string& out, std::string_view pattern, std::initializer_list<std::string_view> args) {
+    out.clear();
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '{') {
+            const size_t close = pattern.find('}', i + 1);
+            if (close != std::string_view::npos && close > i + 1) {
+                const std::string_view digits = pattern.substr(i + 1, close - i - 1);
+                bool numeric = digits.size() <= 3;
+                size_t index = 0;
+                for (char c : digits) {
+                    if (c < '0' || c > '9') numeric = false;
+                    index = index * 10 + static_cast<size_t>(c - '0');
+                }
+                if (numeric && index < args.size()) {
+                    out.append(args.begin()[index]);
+                    i = close;
+                    continue;
+                }
+            }
+        }
+        out += pattern[i];
+    }
+}
+
+const std::string& spritePath(std::string_view spriteName) {
+    // Few distinct names are ever shown: a short list searched in order (a deque keeps the
+    // paths handed out where they are).
+    static std::deque<std::pair<std::string, std::string>> resolved;
+    for (const auto& [name, path] : resolved)
+        if (name == spriteName) return path;
+    const std::string name(spriteName);
+    resolved.emplace_back(name, UISprites::path(name));
+    return resolved.back().second;
+}
+
+void setSprite(engine::Image& img, std::string_view spriteName) {
+    const std::string& path = spritePath(spriteName);
+    if (img.sprite != path) img.sprite.assign(path);
 }
 
 } // namespace tidalo::uib

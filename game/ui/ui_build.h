@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "engine/object.h"
 #include "engine/ui/image.h"
@@ -46,5 +49,17 @@ engine::Image& icon(engine::Transform* parent, const char* name, engine::Vec2 an
                     engine::Vec2 size, const std::string& spritePath);
 // The round close button of a window frame (top-right corner), named "ButtonClose".
 engine::Button& closeButton(engine::Transform* frame);
+
+// Texts made into a kept buffer: `out` is cleared and refilled, so once it has grown to the
+// longest text it is given, making one costs no allocation.
+// "#,##0" of `value` appended to `out`.
+void appendGrouped(std::string& out, int64_t value);
+// `pattern` with "{0}", "{1}", ... replaced by `args` in order (unknown or malformed placeholders
+// stay as written), into `out`.
+void formatInto(std::string& out, std::string_view pattern, std::initializer_list<std::string_view> args);
+// The art path of a sprite name of the tables (see UISprites), resolved once and kept.
+const std::string& spritePath(std::string_view spriteName);
+// Sets the image's sprite to that art, in place.
+void setSprite(engine::Image& img, std::string_view spriteName);
 
 } // namespace tidalo::uib

@@ -20,20 +20,6 @@ EventSlots& slots() {
     return s;
 }
 
-// A canvas-group fade as the window transitions have always run it: any fade of the group is
-// replaced, the group starts at `from`, linear, in real time. The tween is keyed and guarded by
-// the group, so its setter never outlives it.
-engine::Tween fadeGroup(engine::GameObject& object, float from, float to, float time) {
-    auto* group = object.getComponent<engine::CanvasGroup>();
-    if (!group) group = &object.addComponent<engine::CanvasGroup>();
-    engine::TweenManager& tweens = engine::TweenManager::current();
-    tweens.killTweensOf(group);
-    group->alpha = from;
-    return tweens.fade(group, from, to, time, [group](float a) { group->alpha = a; })
-        .setEase(engine::Ease::Linear)
-        .setUpdate(true);
-}
-
 } // namespace
 
 UIGameWindowEvent::UIGameWindowEvent() {
@@ -58,10 +44,35 @@ UIGameWindowEvent::~UIGameWindowEvent() {
     s.free.push_back(m_slot); // room made when the slot was
 }
 
+UIGameWindowEvent::EndKey UIGameWindowEvent::beginRun() {
+    m_fading = nullptr;
+    return {m_slot, m_generation, ++m_run};
+}
+
 void UIGameWindowEvent::endByKey(EndKey key) {
     EventSlots& s = slots();
     if (key.slot >= s.events.size() || s.generations[key.slot] != key.generation) return;
-    if (UIGameWindowEvent* e = s.events[key.slot]) e->end();
+    UIGameWindowEvent* e = s.events[key.slot];
+    if (e && e->m_run == key.run) e->end();
+}
+
+// A canvas-group fade as the window transitions have always run it: any fade of the group is
+// replaced, the group starts at `from`, linear, in real time. The tween is keyed and guarded by
+// the group, so its setter never outlives it.
+engine::Tween UIGameWindowEvent::fadeGroup(engine::GameObject& object, float from, float to, float time) {
+    auto* group = object.getComponent<engine::CanvasGroup>();
+    if (!group) group = &object.addComponent<engine::CanvasGroup>();
+    // A window closed while it still fades in: its opening will not finish, and a window kept in
+    // memory must not find it still running when it opens again.
+    for (UIGameWindowEvent* e : slots().events)
+        if (e && e != this && e->m_fading == group && e->isRun()) e->cancel();
+    m_fading = group;
+    engine::TweenManager& tweens = engine::TweenManager::current();
+    tweens.killTweensOf(group);
+    group->alpha = from;
+    return tweens.fade(group, from, to, time, [group](float a) { group->alpha = a; })
+        .setEase(engine::Ease::Linear)
+        .setUpdate(true);
 }
 
 void UIFadeWindowEvent::run(engine::GameObject* eventObject, Callback callback) {
@@ -70,7 +81,7 @@ void UIFadeWindowEvent::run(engine::GameObject* eventObject, Callback callback) 
         end();
         return;
     }
-    const EndKey key = endKey();
+    const EndKey key = beginRun();
     fadeGroup(*eventObject, m_from, m_to, m_time).onComplete([key] { endByKey(key); });
 }
 
@@ -80,10 +91,10 @@ void UIScaleWindowEvent::run(engine::GameObject* eventObject, Callback callback)
         end();
         return;
     }
+    const EndKey key = beginRun();
     fadeGroup(*eventObject, m_up ? 0.0f : 1.0f, m_up ? 1.0f : 0.0f, 0.15f);
     auto* window = eventObject->getComponent<UIGameWindow>();
     engine::RectTransform* frame = window ? window->windowTransform() : nullptr;
-    const EndKey key = endKey();
     auto done = [key] { endByKey(key); };
     if (!frame) {
         // Without a frame the fade alone carries the transition.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/ui/ui_event.h"
+#include "engine/tween/tween_manager.h"
 
 namespace tidalo {
 
@@ -22,14 +23,22 @@ protected:
     struct EndKey {
         uint32_t slot = 0;
         uint32_t generation = 0;
+        uint32_t run = 0;
     };
-    EndKey endKey() const { return {m_slot, m_generation}; }
-    // Ends the event of `key` if it still exists.
+    // Starts a new run of the event (call after UIEvent::run): a tween left from an earlier run
+    // can no longer end it.
+    EndKey beginRun();
+    // Ends the event of `key` if it still exists and is still in that run.
     static void endByKey(EndKey key);
+    // Fades the group of `object` in real time, replacing any fade of it; an event whose fade is
+    // replaced is cancelled, as its tween will never end it.
+    engine::Tween fadeGroup(engine::GameObject& object, float from, float to, float time);
 
 private:
     uint32_t m_slot = 0;
     uint32_t m_generation = 0;
+    uint32_t m_run = 0;
+    const engine::CanvasGroup* m_fading = nullptr;
 };
 
 // A linear fade of the event object's canvas group in real time; the event ends with the fade.

@@ -25,6 +25,7 @@
 #include "game/sound/game_sound_manager.h"
 #include "game/ui/e_window.h"
 #include "game/ui/ui_build.h"
+#include "game/ui/ui_game_window_event.h"
 #include "game/ui/ui_sprites.h"
 #include "game/ui/ui_strings.h"
 #include "game/ui/window_helper.h"
@@ -58,24 +59,12 @@ float share(float elapsed, float delay, float duration, engine::Ease ease) {
     return engine::evaluateEase(ease, std::min(1.0f, (elapsed - delay) / duration));
 }
 
-// Children are copied first: destroying one changes the list.
-void clearChildren(engine::Transform& parent) {
-    const std::vector<engine::Transform*> children = parent.children();
-    for (engine::Transform* child : children)
-        GameObject::destroy(&child->gameObject());
-}
-
 } // namespace
 
 std::string groupedNumber(int64_t value) {
-    std::string digits = std::to_string(value < 0 ? -value : value);
     std::string out;
-    const int n = static_cast<int>(digits.size());
-    for (int i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0) out += ',';
-        out += digits[static_cast<size_t>(i)];
-    }
-    return value < 0 ? "-" + out : out;
+    uib::appendGrouped(out, value);
+    return out;
 }
 
 std::string percentText(float rate) {
@@ -108,11 +97,18 @@ bool LobbyRewards::isShopRowListed(const ShopRow& row, bool noAds) {
 }
 
 std::vector<RewardGrant> LobbyRewards::acquireShopRow(const ShopRow& row) {
+    std::vector<RewardGrant> granted;
+    acquireShopRow(row, granted);
+    return granted;
+}
+
+void LobbyRewards::acquireShopRow(const ShopRow& row, std::vector<RewardGrant>& granted) {
+    granted.clear();
     const RewardRow* reward =
         tables().rewardTable() ? tables().rewardTable()->getRow(row.rewardId()) : nullptr;
     if (!reward) {
         varnik::Console::error("Shop row {0} names no reward row {1}", row.id(), row.rewardId());
-        return {};
+        return;
     }
     RewardReceiver receiver;
     receiver.acquireItem = [](int32_t itemId, int32_t count) {
@@ -124,7 +120,7 @@ std::vector<RewardGrant> LobbyRewards::acquireShopRow(const ShopRow& row) {
         else if (auto* info = DBHelper::getDB<UserInfoDB>(eDB::Info))
             info->setNoAds(true);
     };
-    return grantReward(*reward, tables().rewardTable(), tables().rewardPackageTable(), receiver);
+    granted = grantReward(*reward, tables().rewardTable(), tables().rewardPackageTable(), receiver);
 }
 
 bool LobbyRewards::buyShopRow(const ShopRow& row, std::vector<RewardGrant>& granted) {
@@ -132,7 +128,7 @@ bool LobbyRewards::buyShopRow(const ShopRow& row, std::vector<RewardGrant>& gran
     if (!items || row.priceType() != ePriceType::Coin || !items->isEnough(kCoinItemId, row.coinPrice()))
         return false;
     items->use(kCoinItemId, row.coinPrice());
-    granted = acquireShopRow(row);
+    acquireShopRow(row, granted);
     return true;
 }
 
@@ -167,25 +163,71 @@ std::optional<RewardGrant> LobbyRewards::collectAchieve(int32_t playerId, int32_
 
 // ---------------------------------------------------------------- acquire toast
 
-void openAcquireToast(const std::vector<RewardGrant>& grants, const std::string& titleName) {
-    auto data = std::make_shared<UIAcquireToastWindowCreateData>();
-    data->titleName = titleName;
-    for (const RewardGrant& g : grants) {
-        data->spriteNames.push_back(g.spriteName);
-        data->counts.push_back(g.count);
+namespace {
+
+// The toast's create data, kept: one per toast waiting to open (a toast still up gives way
+// first), reused round the ring.
+UIAcquireToastWindowCreateData* keptToastData(std::shared_ptr<UIAcquireToastWindowCreateData>*& owner) {
+    static std::shared_ptr<UIAcquireToastWindowCreateData> ring[8];
+    static int next = 0;
+    owner = &ring[next];
+    next = (next + 1) % 8;
+    if (!*owner) *owner = std::make_shared<UIAcquireToastWindowCreateData>();
+    // Everything a previous opening (or the window manager) left in it goes back to the default.
+    UIAcquireToastWindowCreateData& d = **owner;
+    d.prevWindow.reset();
+    d.closeLastCallback = nullptr;
+    d.closeCallback = nullptr;
+    d.disposeCallback = nullptr;
+    d.openEventDoneCallback = nullptr;
+    d.isAlwaysOnMemory = true;
+    return &d;
+}
+
+void openKeptToast(std::shared_ptr<UIAcquireToastWindowCreateData>* data) {
+    WindowHelper::open<UIAcquireToastWindow>(eWindow::AcquireToastWindow, *data, [](auto&) {});
+}
+
+// The toast that gave way opens again on the next frame, not from inside its own closing.
+engine::Routine coOpenKeptToast(std::shared_ptr<UIAcquireToastWindowCreateData>* data) {
+    co_await engine::nextFrame();
+    openKeptToast(data);
+}
+
+} // namespace
+
+void openAcquireToast(std::span<const RewardGrant> grants, std::string_view titleName) {
+    std::shared_ptr<UIAcquireToastWindowCreateData>* owner = nullptr;
+    UIAcquireToastWindowCreateData* data = keptToastData(owner);
+    data->titleName.assign(titleName);
+    data->spriteNames.resize(grants.size());
+    data->counts.resize(grants.size());
+    for (size_t i = 0; i < grants.size(); ++i) {
+        data->spriteNames[i].assign(grants[i].spriteName);
+        data->counts[i] = grants[i].count;
     }
     data->closeDelay = 1.5f;
     GameSoundManager::playSE(eResource::SE_Disappear, 0, 0, false, 1, 3);
     GameUIManager* ui = GameUIManager::instance();
     if (!ui) return;
-    auto open = [data] {
-        WindowHelper::open<UIAcquireToastWindow>(eWindow::AcquireToastWindow, data, [](auto&) {});
-    };
     // A toast still up gives way to the new one, which opens once it has gone.
     if (auto* old = ui->getWindowByPath<UIAcquireToastWindow>(eWindow::AcquireToastWindow))
-        old->onClose(open, 0);
+        old->onClose(
+            [owner] {
+                if (GameUIManager* manager = GameUIManager::instance())
+                    manager->startRoutine(coOpenKeptToast(owner));
+            },
+            0);
     else
-        open();
+        openKeptToast(owner);
+}
+
+void openAcquireToast(const std::vector<RewardGrant>& grants, const std::string& titleName) {
+    openAcquireToast(std::span<const RewardGrant>(grants), std::string_view(titleName));
+}
+
+void openAcquireToast(const RewardGrant& grant, std::string_view titleName) {
+    openAcquireToast(std::span<const RewardGrant>(&grant, 1), titleName);
 }
 
 void UIAcquireToastWindow::build(engine::Transform* frame) {
@@ -199,45 +241,61 @@ void UIAcquireToastWindow::initialize(varnik::UIWindowCreateData* createData) {
     auto* data = dynamic_cast<UIAcquireToastWindowCreateData*>(createData);
     if (data) {
         setText(m_textTitle.get(), data->titleName);
-        if (data->titleName.empty())
-            if (engine::RectTransform* row = m_layoutGroup.get()) row->anchoredPosition = {0, 200};
         if (engine::RectTransform* row = m_layoutGroup.get()) {
+            row->anchoredPosition = {0, data->titleName.empty() ? 200.0f : 150.0f};
             const int n = static_cast<int>(data->spriteNames.size());
             m_itemCount = n;
             const float step = 220;
-            for (int i = 0; i < n; ++i) {
+            while (static_cast<int>(m_items.size()) < n) {
                 GameObject& content = uib::node("Item", &row->transform());
-                uib::place(content, {0.5f, 0.5f}, {(static_cast<float>(i) - (n - 1) * 0.5f) * step, 0},
-                           {200, 200});
-                auto& group = content.addComponent<engine::CanvasGroup>();
-                group.alpha = 0;
-                uib::icon(&content.transform(), "Icon", {0.5f, 0.5f}, {0, 30}, {130, 130},
-                          UISprites::path(data->spriteNames[static_cast<size_t>(i)]));
-                const int count =
-                    i < static_cast<int>(data->counts.size()) ? data->counts[static_cast<size_t>(i)] : 0;
+                Item item;
+                item.root = &content;
+                item.group = &content.addComponent<engine::CanvasGroup>();
+                item.icon = &uib::icon(&content.transform(), "Icon", {0.5f, 0.5f}, {0, 30}, {130, 130}, {});
                 auto& t = uib::label(&content.transform(), "Count", {0.5f, 0}, {0, 10}, {220, 64},
                                      uib::kHeading, uib::kGold);
                 t.outlineWidth = 4;
-                setText(&t, "x" + groupedNumber(count));
-                startRoutine(coShow(&group, content.rectTransform(), 0.1f + 0.15f * static_cast<float>(i)));
+                item.count = &t;
+                m_items.push_back(std::move(item));
+            }
+            for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
+                Item& item = m_items[static_cast<size_t>(i)];
+                GameObject* content = item.root.get();
+                if (!content) continue;
+                content->setActive(i < n);
+                if (i >= n) continue;
+                const Vec2 at{(static_cast<float>(i) - (n - 1) * 0.5f) * step, 0};
+                uib::place(*content, {0.5f, 0.5f}, at, {200, 200});
+                if (engine::CanvasGroup* g = item.group.get()) g->alpha = 0;
+                if (engine::Image* icon = item.icon.get())
+                    uib::setSprite(*icon, data->spriteNames[static_cast<size_t>(i)]);
+                const int count =
+                    i < static_cast<int>(data->counts.size()) ? data->counts[static_cast<size_t>(i)] : 0;
+                m_buffer.assign("x");
+                uib::appendGrouped(m_buffer, count);
+                setText(item.count.get(), m_buffer);
             }
         }
     }
     UIToastWindow::initialize(createData);
+    // Started once the window is up again (a kept window is hidden until its base opens it).
+    for (int i = 0; data && i < m_itemCount; ++i)
+        startRoutine(coShow(i, {(static_cast<float>(i) - (m_itemCount - 1) * 0.5f) * 220, 0},
+                            0.1f + 0.15f * static_cast<float>(i)));
 }
 
-engine::Routine UIAcquireToastWindow::coShow(engine::Ref<engine::CanvasGroup> content,
-                                             engine::Ref<engine::RectTransform> rt, float delay) {
-    const Vec2 end = rt ? rt->anchoredPosition : Vec2{0, 0};
+engine::Routine UIAcquireToastWindow::coShow(int index, Vec2 end, float delay) {
     float elapsed = 0;
     while (elapsed < delay + 0.5f) {
         co_await engine::nextFrame();
         elapsed += static_cast<float>(varnik::clampedUnscaledDeltaTime());
-        if (engine::CanvasGroup* g = content.get())
+        const Item& item = m_items[static_cast<size_t>(index)];
+        if (engine::CanvasGroup* g = item.group.get())
             g->alpha = share(elapsed, delay, 0.5f, engine::Ease::OutQuad);
-        if (engine::RectTransform* r = rt.get())
-            r->anchoredPosition = {end.x,
-                                   end.y - 30 * (1 - share(elapsed, delay, 0.35f, engine::Ease::OutQuad))};
+        if (GameObject* o = item.root.get())
+            if (engine::RectTransform* r = o->rectTransform())
+                r->anchoredPosition = {
+                    end.x, end.y - 30 * (1 - share(elapsed, delay, 0.35f, engine::Ease::OutQuad))};
     }
 }
 
@@ -278,77 +336,133 @@ void UIShopWindow::build(engine::Transform* frame) {
         m_pages[i].tabButton = &tab;
         m_pages[i].tabImage = tab.gameObject().getComponent<engine::Image>();
     }
+    m_listed.reserve(16);
+    m_granted.reserve(8);
+}
+
+void UIShopWindow::collectListed(eShopType type, std::vector<int32_t>& out) const {
+    out.clear();
+    const ShopTable* shop = tables().shopTable();
+    if (!shop) return;
+    const bool noAds = LobbyRewards::isNoAds();
+    for (const ShopRow& row : shop->rows())
+        if (row.shopType() == type && LobbyRewards::isShopRowListed(row, noAds)) out.push_back(row.id());
 }
 
 std::vector<int32_t> UIShopWindow::listedRows(eShopType type) const {
     std::vector<int32_t> out;
-    const ShopTable* shop = tables().shopTable();
-    if (!shop) return out;
-    const bool noAds = LobbyRewards::isNoAds();
-    for (const ShopRow& row : shop->rows())
-        if (row.shopType() == type && LobbyRewards::isShopRowListed(row, noAds)) out.push_back(row.id());
+    collectListed(type, out);
     return out;
 }
 
+UIShopWindow::Row& UIShopWindow::rowFor(int pageIndex, int32_t shopId) {
+    Page& page = m_pages[pageIndex];
+    for (Row& r : page.rows)
+        if (r.shopId == shopId) return r;
+    // A row is made for a shop row the first time it is listed and named after it for good, so
+    // refills never rename (nor allocate).
+    Row row;
+    row.shopId = shopId;
+    GameObject& card = uib::node("Row", &page.root->transform());
+    uib::image(card, uib::kCard, 28).raycastTarget = false;
+    GameObject& iconBg = uib::node("IconBg", &card.transform());
+    uib::place(iconBg, {0, 0.5f}, {110, 0}, {180, 180});
+    uib::image(iconBg, Color{0.8f, 0.93f, 0.95f, 1}, 90).raycastTarget = false;
+    row.icon = &uib::icon(&iconBg.transform(), "Icon", {0.5f, 0.5f}, {0, 0}, {140, 140}, {});
+    row.title = &uib::label(&card.transform(), "Title", {0, 1}, {420, -60}, {400, 64}, 48, uib::kInk,
+                            engine::TextAnchor::MiddleLeft);
+    auto& descText = uib::label(&card.transform(), "Desc", {0, 0}, {420, 70}, {400, 100}, uib::kSmall,
+                                Color{0.3f, 0.42f, 0.47f, 1}, engine::TextAnchor::MiddleLeft);
+    descText.resizeTextMinSize = 22;
+    row.desc = &descText;
+    engine::Text* price = nullptr;
+    const std::string name = "ButtonBuy" + std::to_string(shopId);
+    engine::Button& buy = uib::button(&card.transform(), name.c_str(), uib::kCoral, {1, 0.5f}, {-130, 0},
+                                      {220, 140}, &price, 44);
+    row.coin =
+        &uib::icon(&buy.transform(), "Coin", {0, 0.5f}, {46, 0}, {56, 56}, UISprites::path("icon_coin"))
+             .gameObject();
+    row.price = price;
+    row.priceRect = price->gameObject().rectTransform();
+    row.buy = &buy;
+    row.buyImage = buy.gameObject().getComponent<engine::Image>();
+    row.card = &card;
+    engine::Ref<UIShopWindow> self(this);
+    buy.onClick.addListener([self, shopId] {
+        if (UIShopWindow* w = self.get()) w->onClickRow(shopId);
+    });
+    page.rows.push_back(std::move(row));
+    return page.rows.back();
+}
+
 void UIShopWindow::fillPage(eShopType type) {
-    GameObject* page = m_pages[static_cast<int>(type)].root.get();
-    if (!page) return;
-    clearChildren(page->transform());
+    const int pageIndex = static_cast<int>(type);
+    Page& page = m_pages[pageIndex];
+    if (!page.root) return;
     const ShopTable* shop = tables().shopTable();
     const RewardTable* rewards = tables().rewardTable();
-    if (!shop) return;
-    engine::Ref<UIShopWindow> self(this);
-    float y = -10;
-    for (int32_t id : listedRows(type)) {
+    if (shop)
+        collectListed(type, m_listed);
+    else
+        m_listed.clear();
+    for (Row& r : page.rows)
+        r.listed = false;
+    for (size_t i = 0; i < m_listed.size(); ++i) {
+        const int32_t id = m_listed[i];
+        Row& r = rowFor(pageIndex, id);
+        r.listed = true;
+        GameObject* card = r.card.get();
+        if (!card) continue;
+        // Placed and ordered as the list goes.
+        card->setActive(true);
+        card->transform().setAsLastSibling();
+        uib::place(*card, {0.5f, 1}, {0, -10 - 222.0f * static_cast<float>(i) - 102}, {880, 204});
         const ShopRow* row = shop->getRow(id);
         const RewardRow* reward = rewards ? rewards->getRow(row->rewardId()) : nullptr;
-        GameObject& card = uib::node("Row", &page->transform());
-        uib::place(card, {0.5f, 1}, {0, y - 102}, {880, 204});
-        uib::image(card, uib::kCard, 28).raycastTarget = false;
-        GameObject& iconBg = uib::node("IconBg", &card.transform());
-        uib::place(iconBg, {0, 0.5f}, {110, 0}, {180, 180});
-        uib::image(iconBg, Color{0.8f, 0.93f, 0.95f, 1}, 90).raycastTarget = false;
-        uib::icon(&iconBg.transform(), "Icon", {0.5f, 0.5f}, {0, 0}, {140, 140},
-                  UISprites::path(row->spriteName()));
-        setText(&uib::label(&card.transform(), "Title", {0, 1}, {420, -60}, {400, 64}, 48, uib::kInk,
-                            engine::TextAnchor::MiddleLeft),
-                StringHelper::get(row->titleId()));
-        std::string desc;
+        if (engine::Image* icon = r.icon.get()) uib::setSprite(*icon, row->spriteName());
+        setText(r.title.get(), StringHelper::get(row->titleId()));
+        m_buffer.clear();
         if (row->descId() > 0 && reward) {
             const bool counted =
                 reward->rewardType() == eRewardType::Coin || reward->rewardType() == eRewardType::Item;
-            desc = counted ? StringHelper::get(row->descId(), groupedNumber(reward->maxCount()))
-                           : StringHelper::get(row->descId());
+            if (counted) {
+                m_number.clear();
+                uib::appendGrouped(m_number, reward->maxCount());
+                uib::formatInto(m_buffer, StringHelper::get(row->descId()), {m_number});
+            } else {
+                m_buffer.assign(StringHelper::get(row->descId()));
+            }
         }
-        auto& descText = uib::label(&card.transform(), "Desc", {0, 0}, {420, 70}, {400, 100}, uib::kSmall,
-                                    Color{0.3f, 0.42f, 0.47f, 1}, engine::TextAnchor::MiddleLeft);
-        descText.resizeTextMinSize = 22;
-        setText(&descText, desc);
-        engine::Text* price = nullptr;
+        setText(r.desc.get(), m_buffer);
         const bool byAd = row->priceType() == ePriceType::Ads;
-        const std::string name = "ButtonBuy" + std::to_string(id);
-        engine::Button& buy = uib::button(&card.transform(), name.c_str(), byAd ? uib::kTeal : uib::kCoral,
-                                          {1, 0.5f}, {-130, 0}, {220, 140}, &price, 44);
+        if (engine::Image* bg = r.buyImage.get()) bg->color = byAd ? uib::kTeal : uib::kCoral;
+        if (engine::RectTransform* rt = r.priceRect.get())
+            rt->setOffsetMin(byAd ? Vec2{12, 12} : Vec2{64, 12});
+        if (GameObject* coin = r.coin.get()) coin->setActive(!byAd);
         if (byAd) {
-            setText(price, str(eUIString::Free));
+            setText(r.price.get(), str(eUIString::Free));
         } else {
-            price->gameObject().rectTransform()->setOffsetMin({64, 12});
-            uib::icon(&buy.transform(), "Coin", {0, 0.5f}, {46, 0}, {56, 56}, UISprites::path("icon_coin"));
-            setText(price, groupedNumber(row->coinPrice()));
+            m_buffer.clear();
+            uib::appendGrouped(m_buffer, row->coinPrice());
+            setText(r.price.get(), m_buffer);
         }
-        buy.onClick.addListener([self, id] {
-            if (UIShopWindow* w = self.get()) w->onClickRow(id);
-        });
-        y -= 222;
     }
+    for (Row& r : page.rows)
+        if (!r.listed)
+            if (GameObject* card = r.card.get()) card->setActive(false);
 }
 
 void UIShopWindow::refreshBalance() {
     auto* items = DBHelper::getDB<UserItemDB>(eDB::Item);
-    setText(m_textCoins.get(), groupedNumber(items ? items->getCount(kCoinItemId) : 0));
+    m_buffer.clear();
+    uib::appendGrouped(m_buffer, items ? items->getCount(kCoinItemId) : 0);
+    setText(m_textCoins.get(), m_buffer);
 }
 
 void UIShopWindow::initialize(varnik::UIWindowCreateData* createData) {
+    // Opened again from memory it starts over as a fresh one would.
+    m_adPending = false;
+    m_dirty = false;
     refreshBalance();
     for (int i = 0; i < 3; ++i)
         fillPage(static_cast<eShopType>(i));
@@ -406,11 +520,13 @@ void UIShopWindow::onClickRow(int32_t shopId) {
             if (!w) return;
             w->m_adPending = false;
             const ShopRow* r = tables().shopTable()->getRow(shopId);
-            if (rewarded && r) w->acquired(*r, LobbyRewards::acquireShopRow(*r));
+            if (!rewarded || !r) return;
+            LobbyRewards::acquireShopRow(*r, w->m_granted);
+            w->acquired(*r, w->m_granted);
         });
         return;
     }
-    std::vector<RewardGrant> granted;
+    std::vector<RewardGrant>& granted = m_granted;
     if (!LobbyRewards::buyShopRow(*row, granted)) {
         WindowHelper::openToastWindow(StringHelper::get(eString::MsgNotEnoughCoin), nullptr, 1);
         GameSoundManager::playSE(eResource::SE_Fail, 0, 0, false, 1, 3);
@@ -458,19 +574,27 @@ void UIChestWindow::build(engine::Transform* frame) {
 }
 
 void UIChestWindow::initialize(varnik::UIWindowCreateData* createData) {
+    // Opened again from memory it starts over as a fresh one would.
+    m_chestRow = nullptr;
+    m_adPending = false;
+    m_granted = false;
+    m_closing = false;
     if (auto* data = dynamic_cast<UIChestWindowCreateData*>(createData)) m_chestRow = data->chestRow;
     if (const ChestRow* chest = m_chestRow) {
         setText(m_textChestName.get(), StringHelper::get(chest->nameId()));
-        if (engine::Image* img = m_imgChestIcon.get()) img->sprite = UISprites::path(chest->iconName());
-        const std::string range =
-            chest->minCount() == chest->maxCount()
-                ? groupedNumber(chest->minCount())
-                : groupedNumber(chest->minCount()) + " ~ " + groupedNumber(chest->maxCount());
-        std::string itemName;
+        if (engine::Image* img = m_imgChestIcon.get()) uib::setSprite(*img, chest->iconName());
+        // "<item> x<min>" or "<item> x<min> ~ <max>".
+        m_buffer.clear();
         if (const ItemRow* item =
                 tables().itemTable() ? tables().itemTable()->getRow(chest->itemLinkId()) : nullptr)
-            itemName = StringHelper::get(item->nameId());
-        setText(m_textCount.get(), itemName + " x" + range);
+            m_buffer.append(StringHelper::get(item->nameId()));
+        m_buffer.append(" x");
+        uib::appendGrouped(m_buffer, chest->minCount());
+        if (chest->minCount() != chest->maxCount()) {
+            m_buffer.append(" ~ ");
+            uib::appendGrouped(m_buffer, chest->maxCount());
+        }
+        setText(m_textCount.get(), m_buffer);
     } else {
         varnik::Console::error("UIChestWindow: opened without a chest row");
     }
@@ -512,12 +636,12 @@ void UIChestWindow::onAds() {
         w->UIGameWindow::onClose(
             [chest] {
                 const RewardGrant g = LobbyRewards::grantChest(*chest, chest->getRandCount());
-                std::string title;
+                std::string_view title;
                 if (const ItemRow* item =
                         tables().itemTable() ? tables().itemTable()->getRow(chest->itemLinkId()) : nullptr;
                     item && item->nameId() > 0)
                     title = StringHelper::get(item->nameId());
-                openAcquireToast({g}, title);
+                openAcquireToast(g, title);
             },
             0);
     });
@@ -559,12 +683,14 @@ void UIAchieveWindow::build(engine::Transform* frame) {
     m_listGroup = &list.addComponent<engine::CanvasGroup>();
 }
 
-void UIAchieveWindow::initialize(varnik::UIWindowCreateData* createData) {
+void UIAchieveWindow::makeRows() {
+    // The fish and the tracks come from the tables, which do not change while the game runs:
+    // their buttons are made once.
     auto* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
     const PlayerTable* fishTable = tables().playerTable();
     const AchieveTrackTable* tracks = tables().achieveTrackTable();
     engine::Ref<UIAchieveWindow> self(this);
-    if (fishTable && m_fishRow) {
+    if (fishTable && m_fishRow && m_fish.empty()) {
         const int n = fishTable->rowCount();
         int i = 0;
         for (const PlayerRow& row : fishTable->rows()) {
@@ -574,16 +700,19 @@ void UIAchieveWindow::initialize(varnik::UIWindowCreateData* createData) {
                                             {(static_cast<float>(i) - (n - 1) * 0.5f) * 148, 0}, {136, 136});
             uib::icon(&b.transform(), "Icon", {0.5f, 0.5f}, {0, 0}, {112, 80},
                       UISprites::path(row.iconName()));
-            if (players && !players->isAcquired(id))
-                uib::icon(&b.transform(), "Lock", {1, 0}, {-26, 26}, {48, 48}, "Art/UI/Achieve/Lock");
+            GameObject& lock =
+                uib::icon(&b.transform(), "Lock", {1, 0}, {-26, 26}, {48, 48}, "Art/UI/Achieve/Lock")
+                    .gameObject();
             b.onClick.addListener([self, id] {
                 if (UIAchieveWindow* w = self.get()) w->selectPlayer(id);
             });
-            m_fish.push_back({id, b.gameObject().getComponent<engine::Image>()});
+            m_fish.push_back({id, b.gameObject().getComponent<engine::Image>(), &lock});
             ++i;
         }
     }
-    if (tracks && m_tabRow) {
+    for (Fish& f : m_fish)
+        if (GameObject* lock = f.lock.get()) lock->setActive(players && !players->isAcquired(f.playerId));
+    if (tracks && m_tabRow && m_tabs.empty()) {
         const int n = tracks->rowCount();
         int i = 0;
         for (const AchieveTrackRow& row : tracks->rows()) {
@@ -604,9 +733,20 @@ void UIAchieveWindow::initialize(varnik::UIWindowCreateData* createData) {
             ++i;
         }
     }
+}
+
+void UIAchieveWindow::initialize(varnik::UIWindowCreateData* createData) {
+    auto* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
+    makeRows();
+    m_listDirty = false;
     UIGameWindow::initialize(createData);
     m_trackId = m_tabs.empty() ? 0 : m_tabs.front().trackId;
     selectPlayer(players ? players->curPlayerId() : (m_fish.empty() ? 0 : m_fish.front().playerId));
+}
+
+void UIAchieveWindow::restartListAnimation() {
+    if (m_listAnimation.isRunning()) stopRoutine(m_listAnimation);
+    m_listAnimation = startRoutine(coAnimateList());
 }
 
 void UIAchieveWindow::selectPlayer(int32_t playerId) {
@@ -616,14 +756,14 @@ void UIAchieveWindow::selectPlayer(int32_t playerId) {
     for (const Tab& t : m_tabs)
         refreshAchieveTrackRate(t.trackId);
     refreshAchieveLayoutGroup();
-    startRoutine(coAnimateList());
+    restartListAnimation();
 }
 
 void UIAchieveWindow::selectTrack(int32_t trackId) {
     m_trackId = trackId;
     refreshAchieveLayoutGroup();
     refreshAchieveTrackRate(trackId);
-    startRoutine(coAnimateList());
+    restartListAnimation();
 }
 
 void UIAchieveWindow::refreshAchieveTrackRate(int achieveTrackId) {
@@ -633,18 +773,27 @@ void UIAchieveWindow::refreshAchieveTrackRate(int achieveTrackId) {
         const bool selected = t.trackId == m_trackId;
         if (engine::Image* img = t.panel.get()) img->color = selected ? uib::kCoral : uib::kTeal;
         const float rate = players ? players->getAchieveTrackCompleteRate(m_playerId, t.trackId) : 0;
-        setText(t.rate.get(), percentText(rate));
+        char buffer[32];
+        const int n = std::snprintf(buffer, sizeof buffer, "%.1f%%", static_cast<double>(rate));
+        setText(t.rate.get(), std::string_view(buffer, static_cast<size_t>(std::clamp(n, 0, 31))));
     }
 }
 
-std::vector<int32_t> UIAchieveWindow::orderedAchieves(int32_t playerId, int32_t trackId) {
-    std::vector<int32_t> open, done;
+void UIAchieveWindow::orderAchieves(int32_t playerId, int32_t trackId, std::vector<int32_t>& out,
+                                    std::vector<int32_t>& done) {
+    out.clear();
+    done.clear();
     auto* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
-    if (!players || !players->getAchieveTrack(playerId, trackId)) return {};
+    if (!players || !players->getAchieveTrack(playerId, trackId)) return;
     for (const auto& [id, achieve] : players->getAchieveEnumerator(playerId, trackId))
-        (achieve.rewarded ? done : open).push_back(id);
-    open.insert(open.end(), done.begin(), done.end());
-    return open;
+        (achieve.rewarded ? done : out).push_back(id);
+    out.insert(out.end(), done.begin(), done.end());
+}
+
+std::vector<int32_t> UIAchieveWindow::orderedAchieves(int32_t playerId, int32_t trackId) {
+    std::vector<int32_t> out, done;
+    orderAchieves(playerId, trackId, out, done);
+    return out;
 }
 
 void UIAchieveWindow::refreshAchieveLayoutGroup() {
@@ -658,59 +807,107 @@ void UIAchieveWindow::lateUpdate() {
     buildList();
 }
 
+UIAchieveWindow::Entry* UIAchieveWindow::entryFor(int32_t achieveId) {
+    for (Entry& e : m_entries)
+        if (e.achieveId == achieveId) return &e;
+    engine::RectTransform* list = m_list.get();
+    if (!list) return nullptr;
+    // An entry is made for an achievement the first time it is listed and named after it for
+    // good, so refills never rename (nor allocate).
+    Entry e;
+    e.achieveId = achieveId;
+    GameObject& card = uib::node("Achieve", &list->transform());
+    auto& background = uib::image(card, uib::kCard, 26);
+    background.raycastTarget = false;
+    e.background = &background;
+    e.group = &card.addComponent<engine::CanvasGroup>();
+    uib::icon(&card.transform(), "Trophy", {0, 0.5f}, {80, 0}, {100, 100}, "Art/UI/Achieve/Trophy");
+    e.title = &uib::label(&card.transform(), "Title", {0, 0.5f}, {380, 26}, {420, 60}, uib::kBody, uib::kInk,
+                          engine::TextAnchor::MiddleLeft);
+    e.value = &uib::label(&card.transform(), "Value", {0, 0.5f}, {380, -34}, {420, 50}, uib::kSmall,
+                          Color{0.3f, 0.42f, 0.47f, 1}, engine::TextAnchor::MiddleLeft);
+    engine::Text* label = nullptr;
+    const std::string name = "ButtonCollect" + std::to_string(achieveId);
+    engine::Button& b = uib::button(&card.transform(), name.c_str(), uib::kCoral, {1, 0.5f}, {-130, 0},
+                                    {220, 120}, &label, 40);
+    label->gameObject().rectTransform()->setOffsetMin({60, 12});
+    e.reward = &uib::icon(&b.transform(), "Reward", {0, 0.5f}, {44, 0}, {52, 52}, {});
+    e.lock =
+        &uib::icon(&b.transform(), "Lock", {1, 1}, {-16, -16}, {48, 48}, "Art/UI/Achieve/Lock").gameObject();
+    e.label = label;
+    e.collect = &b;
+    e.collectImage = b.gameObject().getComponent<engine::Image>();
+    e.card = &card;
+    engine::Ref<UIAchieveWindow> self(this);
+    b.onClick.addListener([self, achieveId] {
+        if (UIAchieveWindow* w = self.get()) w->onClickAchieve(achieveId);
+    });
+    m_entries.push_back(std::move(e));
+    return &m_entries.back();
+}
+
 void UIAchieveWindow::buildList() {
     engine::RectTransform* list = m_list.get();
     if (!list) return;
-    clearChildren(list->transform());
     auto* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
     const AchieveTrackRow* track =
         tables().achieveTrackTable() ? tables().achieveTrackTable()->getRow(m_trackId) : nullptr;
     const bool distance = track && track->achieveType() == eAchieve::DistanceAchieved;
     if (track) setText(m_textBestRecordTitle.get(), StringHelper::get(track->nameId()));
-    if (const auto* t = players ? players->getAchieveTrack(m_playerId, m_trackId) : nullptr)
-        setText(m_textBestRecordValue.get(),
-                groupedNumber(static_cast<int64_t>(t->curAchieveValue)) + (distance ? "m" : ""));
+    if (const auto* t = players ? players->getAchieveTrack(m_playerId, m_trackId) : nullptr) {
+        m_buffer.clear();
+        uib::appendGrouped(m_buffer, static_cast<int64_t>(t->curAchieveValue));
+        if (distance) m_buffer.append("m");
+        setText(m_textBestRecordValue.get(), m_buffer);
+    }
     const AchieveTable* achieves = tables().achieveTable();
-    if (!players || !achieves) return;
-    engine::Ref<UIAchieveWindow> self(this);
-    float y = -8;
-    for (int32_t id : orderedAchieves(m_playerId, m_trackId)) {
+    m_order.clear();
+    if (players && achieves) orderAchieves(m_playerId, m_trackId, m_order, m_orderDone);
+    for (Entry& e : m_entries)
+        e.listed = false;
+    // The entries of the listed achievements that have a row, placed and ordered as the list goes.
+    int shown = 0;
+    for (int32_t id : m_order) {
         const AchieveRow* row = achieves->getRow(id);
         if (!row) continue;
+        Entry* entry = entryFor(id);
+        if (!entry) break;
+        Entry& e = *entry;
+        e.listed = true;
+        GameObject* card = e.card.get();
+        if (!card) continue;
+        card->setActive(true);
+        card->transform().setAsLastSibling();
+        uib::place(*card, {0.5f, 1}, {0, -8 - 148.0f * static_cast<float>(shown++) - 68}, {900, 136});
         const bool rewarded = players->isRewarded(m_playerId, m_trackId, id);
         const bool can = players->canReward(m_playerId, m_trackId, id);
-        GameObject& card = uib::node("Achieve", &list->transform());
-        uib::place(card, {0.5f, 1}, {0, y - 68}, {900, 136});
-        uib::image(card, rewarded ? Color{0.88f, 0.92f, 0.93f, 1} : uib::kCard, 26).raycastTarget = false;
-        auto& group = card.addComponent<engine::CanvasGroup>();
-        group.alpha = rewarded ? 0.5f : 1;
-        uib::icon(&card.transform(), "Trophy", {0, 0.5f}, {80, 0}, {100, 100}, "Art/UI/Achieve/Trophy");
-        setText(&uib::label(&card.transform(), "Title", {0, 0.5f}, {380, 26}, {420, 60}, uib::kBody,
-                            uib::kInk, engine::TextAnchor::MiddleLeft),
-                StringHelper::get(row->titleLinkId()));
-        setText(&uib::label(&card.transform(), "Value", {0, 0.5f}, {380, -34}, {420, 50}, uib::kSmall,
-                            Color{0.3f, 0.42f, 0.47f, 1}, engine::TextAnchor::MiddleLeft),
-                groupedNumber(row->achieveArg()) + (distance ? "m" : ""));
-        if (!rewarded) {
-            engine::Text* label = nullptr;
-            const std::string name = "ButtonCollect" + std::to_string(id);
-            engine::Button& b = uib::button(&card.transform(), name.c_str(), can ? uib::kCoral : uib::kGrey,
-                                            {1, 0.5f}, {-130, 0}, {220, 120}, &label, 40);
-            label->gameObject().rectTransform()->setOffsetMin({60, 12});
-            std::string sprite;
-            if (const ItemRow* item =
-                    tables().itemTable() ? tables().itemTable()->getRow(row->itemLinkId()) : nullptr)
-                sprite = item->iconName();
-            uib::icon(&b.transform(), "Reward", {0, 0.5f}, {44, 0}, {52, 52}, UISprites::path(sprite));
-            setText(label, groupedNumber(row->rewardValue()));
-            if (!can) label->color = uib::kInk;
-            if (!can) uib::icon(&b.transform(), "Lock", {1, 1}, {-16, -16}, {48, 48}, "Art/UI/Achieve/Lock");
-            b.onClick.addListener([self, id] {
-                if (UIAchieveWindow* w = self.get()) w->onClickAchieve(id);
-            });
-        }
-        y -= 148;
+        if (engine::Image* bg = e.background.get())
+            bg->color = rewarded ? Color{0.88f, 0.92f, 0.93f, 1} : uib::kCard;
+        if (engine::CanvasGroup* g = e.group.get()) g->alpha = rewarded ? 0.5f : 1;
+        setText(e.title.get(), StringHelper::get(row->titleLinkId()));
+        m_buffer.clear();
+        uib::appendGrouped(m_buffer, row->achieveArg());
+        if (distance) m_buffer.append("m");
+        setText(e.value.get(), m_buffer);
+        engine::Button* b = e.collect.get();
+        if (!b) continue;
+        b->gameObject().setActive(!rewarded);
+        if (rewarded) continue;
+        if (engine::Image* img = e.collectImage.get()) img->color = can ? uib::kCoral : uib::kGrey;
+        std::string_view sprite;
+        if (const ItemRow* item =
+                tables().itemTable() ? tables().itemTable()->getRow(row->itemLinkId()) : nullptr)
+            sprite = item->iconName();
+        if (engine::Image* reward = e.reward.get()) uib::setSprite(*reward, sprite);
+        m_buffer.clear();
+        uib::appendGrouped(m_buffer, row->rewardValue());
+        setText(e.label.get(), m_buffer);
+        if (engine::Text* label = e.label.get()) label->color = can ? Color::white() : uib::kInk;
+        if (GameObject* lock = e.lock.get()) lock->setActive(!can);
     }
+    for (Entry& e : m_entries)
+        if (!e.listed)
+            if (GameObject* card = e.card.get()) card->setActive(false);
 }
 
 void UIAchieveWindow::onClickAchieve(int32_t achieveId) {
@@ -720,7 +917,7 @@ void UIAchieveWindow::onClickAchieve(int32_t achieveId) {
         bus->addMsg(MsgUIRefreshAchieveTrackRate(m_trackId));
         bus->addMsg(MsgUIRefreshAchieveLayoutGroup());
     }
-    openAcquireToast({*g});
+    openAcquireToast(*g);
     refreshAchieveTrackRate(m_trackId);
     refreshAchieveLayoutGroup();
 }

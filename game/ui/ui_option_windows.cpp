@@ -29,6 +29,7 @@
 #include "game/ui/e_window.h"
 #include "game/ui/game_ui_loading_manager.h"
 #include "game/ui/ui_build.h"
+#include "game/ui/ui_lobby_windows.h"
 #include "game/ui/ui_strings.h"
 #include "game/ui/window_helper.h"
 
@@ -166,7 +167,10 @@ void UIOptionWindow::onCloseButton() {
 
 void UIOptionWindow::initialize(varnik::UIWindowCreateData* createData) {
     refreshSwitches();
-    if (const LanguageTable* table = GameTableManager::instance().languageTable(); table && m_languageGrid) {
+    // The language list comes from the table, which does not change while the game runs: its
+    // buttons are made on the first opening and kept.
+    if (const LanguageTable* table = GameTableManager::instance().languageTable();
+        table && m_languageGrid && m_languages.empty()) {
         engine::Ref<UIOptionWindow> self(this);
         int i = 0;
         for (const LanguageRow& row : table->rows()) {
@@ -187,8 +191,9 @@ void UIOptionWindow::initialize(varnik::UIWindowCreateData* createData) {
         }
     }
     refreshLanguages();
-    GameTextExtension::setText(m_textVersion.get(),
-                               varnik::format("{0} {1}", "ver", engine::Platform::applicationVersion()));
+    if (m_version.empty())
+        m_version = varnik::format("{0} {1}", "ver", engine::Platform::applicationVersion());
+    GameTextExtension::setText(m_textVersion.get(), m_version);
     if (GameObject* vibe = m_objVibrationPanel.get()) vibe->setActive(false);
     UIGameWindow::initialize(createData);
 }
@@ -391,6 +396,10 @@ void UIPauseWindow::build(engine::Transform* frame) {
     });
 }
 
+void UIPauseWindow::initialize(varnik::UIWindowCreateData* createData) {
+    UIGameWindow::initialize(createData);
+}
+
 void UIPauseWindow::onQuit() {
     engine::Ref<UIPauseWindow> self(this);
     askYesNo(StringHelper::get(eString::MsgAskPause), [self] {
@@ -456,6 +465,7 @@ void WindowConsentPresenter::present(std::function<void(bool agreed)> answer) {
     if (GameUIManager::instance() && backend && backend->realTime() && !preset) {
         auto data = std::make_shared<UIConsentWindowCreateData>();
         data->answer = answer;
+        data->isAlwaysOnMemory = true;
         data->useTouchBlockEvent = false;
         data->lockEscapeKey = true;
         if (WindowHelper::open<UIConsentWindow>(eWindow::ConsentWindow, data, [](auto&) {})) return;

@@ -57,6 +57,7 @@ private:
     void refreshLanguages();
     engine::Ref<engine::RectTransform> m_languageGrid;
     std::vector<LanguageItem> m_languages;
+    std::string m_version;
 };
 
 // The loaded cloud blob: into the data-loading scene when it reads, else the "could not read"
@@ -67,6 +68,7 @@ void applyCloudLoad(eSocialResult result, const std::vector<uint8_t>& bytes);
 class UIPauseWindow : public UIGameWindow {
 public:
     void build(engine::Transform* frame);
+    void initialize(varnik::UIWindowCreateData* createData) override;
     void onContinue() { onClose(); }
     void onQuit();
 };

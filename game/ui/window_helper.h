@@ -42,6 +42,7 @@ struct WindowHelper {
 
     template <class W = UIGameWindow> static W* openOptionWindow(Data d = {}) {
         return open<W>(eWindow::OptionWindow, d, [](auto& c) {
+            keep(c);
             c.useBlur = true;
             c.useTouchBlockEvent = false;
         });
@@ -97,6 +98,7 @@ struct WindowHelper {
     }
     template <class W = UIGameWindow> static W* openAchieveWindow(Data d = {}) {
         return open<W>(eWindow::AchieveWindow, d, [](auto& c) {
+            keep(c);
             c.useBlur = true;
             c.useTouchBlockEvent = false;
         });
@@ -109,12 +111,13 @@ struct WindowHelper {
         });
     }
     template <class W = UIGameWindow> static W* openChestWindow(const ChestRow* chestRow) {
-        auto d = std::make_shared<UIChestWindowCreateData>();
+        auto d = createData<UIChestWindowCreateData>();
         d->chestRow = chestRow;
-        return open<W>(eWindow::ChestWindow, d, [](auto&) {});
+        return open<W>(eWindow::ChestWindow, d, [](auto& c) { keep(c); });
     }
     template <class W = UIGameWindow> static W* openPauseWindow(Data d = {}) {
         return open<W>(eWindow::PauseWindow, d, [](auto& c) {
+            keep(c);
             c.useBlur = true;
             c.useTouchBlockEvent = false;
             c.useTimeStop = true;
@@ -122,6 +125,7 @@ struct WindowHelper {
     }
     template <class W = UIGameWindow> static W* openShopWindow(Data d = {}) {
         return open<W>(eWindow::ShopWindow, d, [](auto& c) {
+            keep(c);
             c.useBlur = true;
             c.useTouchBlockEvent = false;
         });

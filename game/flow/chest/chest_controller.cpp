@@ -46,13 +46,33 @@ void ChestController::checkAndShow(RunGame& run) {
 }
 
 engine::Routine ChestController::coMove(const ChestRow* row) {
+    // The row's chest and marker from an earlier showing come back; else they are made.
+    Kept* kept = nullptr;
+    for (Kept& k : m_kept)
+        if (k.rowId == row->id()) kept = &k;
+    if (!kept) {
+        m_kept.push_back({row->id(), {}, {}});
+        kept = &m_kept.back();
+    }
     GameResourceManager* resources = GameResourceManager::instance();
-    Chest* chest = resources ? resources->instantiate<Chest>(row->resId(), &transform()) : nullptr;
-    engine::Transform* canvas = nullptr;
-    if (GameUIManager* ui = GameUIManager::instance())
-        if (engine::GameObject* c = ui->getCanvas()) canvas = &c->transform();
-    UIChestTracker* tracker =
-        resources ? resources->instantiate<UIChestTracker>(row->uiResId(), canvas) : nullptr;
+    Chest* chest = kept->chest.get();
+    if (!chest) {
+        chest = resources ? resources->instantiate<Chest>(row->resId(), &transform()) : nullptr;
+        kept->chest = chest;
+    }
+    UIChestTracker* tracker = kept->tracker.get();
+    if (!tracker) {
+        engine::Transform* canvas = nullptr;
+        if (GameUIManager* ui = GameUIManager::instance())
+            if (engine::GameObject* c = ui->getCanvas()) canvas = &c->transform();
+        tracker = resources ? resources->instantiate<UIChestTracker>(row->uiResId(), canvas) : nullptr;
+        kept->tracker = tracker;
+    }
+    if (chest) chest->gameObject().setActive(true);
+    if (tracker) {
+        tracker->gameObject().setActive(true);
+        tracker->transform().setAsLastSibling();
+    }
     m_chest = chest;
     m_uiTracker = tracker;
     if (chest) chest->initialize(row);
@@ -102,15 +122,29 @@ void ChestController::reset() {
 }
 
 void ChestController::clear() {
-    if (Chest* c = m_chest.get()) engine::GameObject::destroy(&c->gameObject());
-    if (UIChestTracker* t = m_uiTracker.get()) engine::GameObject::destroy(&t->gameObject());
+    if (Chest* c = m_chest.get()) c->gameObject().setActive(false);
+    if (UIChestTracker* t = m_uiTracker.get()) t->gameObject().setActive(false);
     m_chest.reset();
     m_uiTracker.reset();
     m_pause = false;
 }
 
+void ChestController::destroyKept() {
+    // The markers live on the canvas, outside this object: they go with it.
+    for (Kept& k : m_kept) {
+        if (Chest* c = k.chest.get()) engine::GameObject::destroy(&c->gameObject());
+        if (UIChestTracker* t = k.tracker.get()) engine::GameObject::destroy(&t->gameObject());
+    }
+    m_kept.clear();
+    m_chest.reset();
+    m_uiTracker.reset();
+}
+
 void ChestController::Dispose(bool disposing) {
-    if (disposing) reset();
+    if (disposing) {
+        reset();
+        destroyKept();
+    }
     DisposableBehaviour::Dispose(disposing);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "core/disposable_behaviour.h"
@@ -58,14 +59,25 @@ public:
     engine::Ref<engine::Transform> m_moveStartPoint, m_moveEndPoint;
     std::vector<engine::Vec3> m_startRotations;
 
+    void onDestroy() override { destroyKept(); }
+
 protected:
     void Dispose(bool disposing) override;
 
 private:
     engine::Routine coMove(const ChestRow* row);
-    // Removes the chest and its marker and lets the chest move again.
+    // Takes the chest and its marker away (hidden, kept for the next showing of their row) and
+    // lets the chest move again.
     void clear();
 
+    // The chest and marker made for a row, kept between showings.
+    struct Kept {
+        int32_t rowId = 0;
+        engine::Ref<Chest> chest;
+        engine::Ref<UIChestTracker> tracker;
+    };
+    std::vector<Kept> m_kept;
+    void destroyKept();
     engine::Ref<Chest> m_chest;
     engine::Ref<UIChestTracker> m_uiTracker;
     bool m_pause = false;
