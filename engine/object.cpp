@@ -10,12 +10,24 @@
 namespace engine {
 
 namespace {
+constexpr size_t kComponentRoom = 4;
+
 // Walks the subtree without a work list, so re-parenting pooled objects allocates nothing.
 void moveSubtree(Transform& root, SceneGraph& target) {
     GameObject& o = root.gameObject();
     if (SceneGraph* from = o.scene(); from && from != &target) target.add(from->take(o));
     for (Transform* child : root.children())
         moveSubtree(*child, target);
+}
+
+// The same without a work list, children last to first: the order the survivors' hooks have
+// always run in.
+void moveToPersistent(Transform& root, SceneGraph& persistent) {
+    GameObject& o = root.gameObject();
+    if (SceneGraph* from = o.scene(); from && from != &persistent) persistent.add(from->take(o));
+    const std::vector<Transform*>& children = root.children();
+    for (size_t i = children.size(); i-- > 0;)
+        moveToPersistent(*children[i], persistent);
 }
 } // namespace
 
@@ -195,6 +207,8 @@ Rect RectTransform::worldRect() const {
 // ---------------------------------------------------------------- GameObject
 
 GameObject::GameObject(std::string name, bool rect) : m_name(std::move(name)) {
+    // Most objects carry their transform and up to three components: one block from the start.
+    m_components.reserve(kComponentRoom);
     std::unique_ptr<Transform> t = rect ? std::make_unique<RectTransform>() : std::make_unique<Transform>();
     m_transform = t.get();
     t->m_gameObject = this;
@@ -301,9 +315,13 @@ void GameObject::destroy(Component* component) {
 void GameObject::destroyNow() {
     m_destroying = true;
     Transform::noteChange();
-    const std::vector<Transform*> children = m_transform->children();
-    for (Transform* child : children) {
+    // Each child takes itself off the list as it goes, so the list is walked in place (no copy):
+    // a child already on its way out, or one a hook left behind, is stepped over.
+    const std::vector<Transform*>& children = m_transform->m_children;
+    for (size_t i = 0; i < children.size();) {
+        Transform* child = children[i];
         if (!child->gameObject().m_destroying) child->gameObject().destroyNow();
+        if (i < children.size() && children[i] == child) ++i;
     }
     Engine& engine = Engine::current();
     for (size_t i = 0; i < m_components.size(); ++i) {
@@ -333,15 +351,7 @@ void GameObject::dontDestroyOnLoad(GameObject& object) {
     Engine& engine = Engine::current();
     SceneGraph& persistent = engine.persistentScene();
     if (root->gameObject().scene() == &persistent) return;
-    std::vector<Transform*> stack{root};
-    while (!stack.empty()) {
-        Transform* t = stack.back();
-        stack.pop_back();
-        GameObject& o = t->gameObject();
-        persistent.add(o.scene()->take(o));
-        for (Transform* c : t->children())
-            stack.push_back(c);
-    }
+    moveToPersistent(*root, persistent);
 }
 
 } // namespace engine

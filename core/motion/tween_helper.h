@@ -15,7 +15,7 @@ namespace varnik {
 // to the end value. Start and end callbacks may be empty.
 class TweenHelper {
 public:
-    using Callback = std::function<void()>;
+    using Callback = engine::TweenCallback;
 
     static engine::Tween fillAmount(engine::Image& image, float start, float end, float duration,
                                     bool isUnscaledTime, engine::Ease ease, Callback startCallback,

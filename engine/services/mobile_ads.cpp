@@ -126,7 +126,12 @@ const char* toString(AdPrecision precision) {
 
 namespace detail {
 
-MobileAdsCore::MobileAdsCore() : worker([this] { workerLoop(); }) {}
+MobileAdsCore::MobileAdsCore() {
+    // Room for every event in flight and every ad alive at once, made before the worker starts.
+    jobs.reserve(64);
+    ads.reserve(8);
+    worker = std::thread([this] { workerLoop(); });
+}
 
 MobileAdsCore::~MobileAdsCore() {
     stop();
@@ -141,7 +146,7 @@ void MobileAdsCore::stop() {
     if (worker.joinable()) worker.join();
 }
 
-void MobileAdsCore::post(double delay, std::function<void()> run) {
+void MobileAdsCore::post(double delay, Task run) {
     std::lock_guard lock(mutex);
     Job job{now + std::max(0.0, delay), nextSeq++, std::move(run)};
     auto at = std::upper_bound(jobs.begin(), jobs.end(), job, [](const Job& a, const Job& b) {
@@ -170,10 +175,11 @@ void MobileAdsCore::workerLoop() {
         const uint64_t ticket = pumpRequested;
         // Handlers may post follow-up events; those due already run in the same round.
         while (!jobs.empty() && jobs.front().due <= now && !stopping) {
-            Job job = std::move(jobs.front());
-            jobs.pop_front();
+            Task run = std::move(jobs.front().run);
+            jobs.erase(jobs.begin());
             lock.unlock();
-            job.run();
+            run();
+            run = nullptr; // what the event held goes before the next one runs
             lock.lock();
         }
         pumpDone = ticket;
@@ -199,8 +205,17 @@ int64_t MobileAdsCore::valueDraw() {
 
 // ---------------------------------------------------------------- ad
 
-HouseAd::HouseAd(std::weak_ptr<detail::MobileAdsCore> core, AdFormat format, std::string unitId)
-    : m_core(std::move(core)), m_format(format), m_unitId(std::move(unitId)) {}
+HouseAd::HouseAd(std::weak_ptr<detail::MobileAdsCore> core, AdFormat format, std::string_view unitId)
+    : m_core(std::move(core)), m_format(format), m_unitId(unitId) {}
+
+void HouseAd::renew(AdFormat format, std::string_view unitId) {
+    std::lock_guard lock(m_eventMutex);
+    m_format = format;
+    m_unitId.assign(unitId);
+    m_state.store(State::Idle);
+    m_events = {};
+    m_destroyed = false;
+}
 
 void HouseAd::setEvents(AdEvents events) {
     std::lock_guard lock(m_eventMutex);
@@ -260,13 +275,12 @@ bool HouseAd::show() {
     if (m_state.load() != State::Loaded) return fail("The ad is not ready to be shown.");
     if (core->presentation) return fail("Another ad is already on screen.");
     m_state.store(State::Showing);
-    AdPresentation p;
+    AdPresentation& p = core->presentation.emplace();
     p.format = m_format;
     p.unitId = m_unitId;
     p.duration =
         m_format == AdFormat::Rewarded ? core->config.rewardedSeconds : core->config.interstitialSeconds;
     p.closable = m_format == AdFormat::Rewarded || p.duration <= 0;
-    core->presentation = p;
     core->showing = shared_from_this();
     core->adsShown++;
     core->post(0, [self = shared_from_this()] {
@@ -275,8 +289,11 @@ bool HouseAd::show() {
         });
     });
     if (m_format == AdFormat::Rewarded) {
-        AdValue value{core->valueDraw(), core->config.currencyCode, AdPrecision::Estimated};
-        core->post(0, [self = shared_from_this(), value] {
+        const int64_t micros = core->valueDraw();
+        core->post(0, [self = shared_from_this(), micros] {
+            auto owner = self->m_core.lock();
+            if (!owner) return;
+            const AdValue value{micros, owner->config.currencyCode, AdPrecision::Estimated};
             self->fire([&](AdEvents& e) {
                 if (e.paid) e.paid(value, kAdapterClassName);
             });
@@ -358,12 +375,21 @@ bool MobileAds::appPauseOnBackground() const {
     return m_core->pauseOnBackground;
 }
 
-std::shared_ptr<FullScreenAd> MobileAds::createAd(AdFormat format, std::string unitId) {
-    return createHouseAd(format, std::move(unitId));
+std::shared_ptr<FullScreenAd> MobileAds::createAd(AdFormat format, std::string_view unitId) {
+    return createHouseAd(format, unitId);
 }
 
-std::shared_ptr<HouseAd> MobileAds::createHouseAd(AdFormat format, std::string unitId) {
-    return std::make_shared<HouseAd>(m_core, format, std::move(unitId));
+std::shared_ptr<HouseAd> MobileAds::createHouseAd(AdFormat format, std::string_view unitId) {
+    // An ad only this list holds is spent: no unit has it and no pending event refers to it (the
+    // worker runs only while the main thread pumps it, so nothing changes that meanwhile).
+    for (const std::shared_ptr<HouseAd>& ad : m_core->ads)
+        if (ad.use_count() == 1) {
+            ad->renew(format, unitId);
+            return ad;
+        }
+    auto ad = std::make_shared<HouseAd>(m_core, format, unitId);
+    m_core->ads.push_back(ad);
+    return ad;
 }
 
 MobileAdsSdk& MobileAdsSdk::current() {
@@ -401,8 +427,8 @@ std::shared_ptr<BannerView> MobileAds::createBanner(std::string unitId) {
     return banner;
 }
 
-std::optional<AdPresentation> MobileAds::presentation() const {
-    return m_core->presentation;
+const AdPresentation* MobileAds::presentation() const {
+    return m_core->presentation ? &*m_core->presentation : nullptr;
 }
 
 bool MobileAds::isShowing() const {
@@ -465,9 +491,10 @@ void MobileAds::frame(double realDt) {
             p.closable = true;
             if (p.format == AdFormat::Rewarded && !p.rewardEarned && core.showing) {
                 p.rewardEarned = true;
-                AdReward reward{core.config.rewardAmount, core.config.rewardType};
-                std::shared_ptr<HouseAd> ad = core.showing;
-                core.post(0, [ad, reward] {
+                core.post(0, [ad = core.showing, amount = core.config.rewardAmount] {
+                    auto owner = ad->m_core.lock();
+                    if (!owner) return;
+                    const AdReward reward{amount, owner->config.rewardType};
                     ad->fire([&](AdEvents& e) {
                         if (e.earnedReward) e.earnedReward(reward);
                     });

@@ -3,16 +3,17 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
+#include "engine/inplace_function.h"
 #include "engine/object.h"
 
 namespace engine {
@@ -23,16 +24,17 @@ struct ScreenMesh;
 enum class AdPrecision { Unknown = 0, Estimated = 1, PublisherProvided = 2, Precise = 3 };
 const char* toString(AdPrecision precision);
 
-// What an impression earned, as the network reports it.
+// What an impression earned, as the network reports it. Its text lives for the handler's call.
 struct AdValue {
     int64_t valueMicros = 0;
-    std::string currencyCode;
+    std::string_view currencyCode;
     AdPrecision precision = AdPrecision::Unknown;
 };
 
+// Its text lives for the handler's call.
 struct AdReward {
     double amount = 0;
-    std::string type;
+    std::string_view type;
 };
 
 // The state of one mediation adapter after the SDK started.
@@ -66,15 +68,15 @@ struct MobileAdsConfig {
 };
 
 // Handlers of one ad's events. They run on the SDK's worker thread, never on the main thread, as a
-// real SDK's callbacks do: keep them to setting flags.
+// real SDK's callbacks do: keep them to setting flags. The texts they receive live for the call.
 struct AdEvents {
-    std::function<void(const std::string& adapterClassName)> loaded;
-    std::function<void(const std::string& error)> failedToLoad;
-    std::function<void()> opening;
-    std::function<void()> closed;
-    std::function<void(const std::string& error)> failedToShow;
-    std::function<void(const AdReward& reward)> earnedReward;
-    std::function<void(const AdValue& value, const std::string& adapterClassName)> paid;
+    InplaceFunction<void(std::string_view adapterClassName)> loaded;
+    InplaceFunction<void(std::string_view error)> failedToLoad;
+    InplaceFunction<void()> opening;
+    InplaceFunction<void()> closed;
+    InplaceFunction<void(std::string_view error)> failedToShow;
+    InplaceFunction<void(const AdReward& reward)> earnedReward;
+    InplaceFunction<void(const AdValue& value, std::string_view adapterClassName)> paid;
 };
 
 namespace detail {
@@ -105,7 +107,7 @@ class HouseAd : public FullScreenAd, public std::enable_shared_from_this<HouseAd
 public:
     enum class State { Idle, Loading, Loaded, Showing, Shown };
 
-    HouseAd(std::weak_ptr<detail::MobileAdsCore> core, AdFormat format, std::string unitId);
+    HouseAd(std::weak_ptr<detail::MobileAdsCore> core, AdFormat format, std::string_view unitId);
     AdFormat format() const override { return m_format; }
     const std::string& unitId() const override { return m_unitId; }
     State state() const { return m_state.load(); }
@@ -122,6 +124,8 @@ private:
     friend class MobileAds;
     // Runs one handler under the ad's lock, unless the ad was destroyed.
     template <class F> void fire(F&& f);
+    // Makes a spent ad new again for `unitId` (the stand-in reuses its ads).
+    void renew(AdFormat format, std::string_view unitId);
 
     std::weak_ptr<detail::MobileAdsCore> m_core;
     AdFormat m_format;
@@ -158,7 +162,8 @@ private:
 // The house advertisement on screen: what it shows and how far it is.
 struct AdPresentation {
     AdFormat format = AdFormat::Interstitial;
-    std::string unitId;
+    // The showing ad's unit id; it lives as long as the ad shows.
+    std::string_view unitId;
     double elapsed = 0;
     double duration = 0;
     bool rewardEarned = false;
@@ -194,7 +199,7 @@ public:
     // Starts the SDK; `done` receives the adapter states (on any thread).
     virtual void initialize(InitCallback done) = 0;
     virtual void setAppPauseOnBackground(bool pause) = 0;
-    virtual std::shared_ptr<FullScreenAd> createAd(AdFormat format, std::string unitId) = 0;
+    virtual std::shared_ptr<FullScreenAd> createAd(AdFormat format, std::string_view unitId) = 0;
     virtual std::shared_ptr<BannerView> createBanner(std::string unitId) = 0;
     // Whether loads and shows go over the network (a real SDK's do).
     virtual bool needsNetwork() const { return true; }
@@ -239,14 +244,16 @@ public:
     void setAppPauseOnBackground(bool pause) override;
     bool appPauseOnBackground() const;
 
-    std::shared_ptr<FullScreenAd> createAd(AdFormat format, std::string unitId) override;
-    std::shared_ptr<HouseAd> createHouseAd(AdFormat format, std::string unitId);
+    // Ads nobody holds any more are made new again, so a steady cycle of loads and shows does not
+    // allocate.
+    std::shared_ptr<FullScreenAd> createAd(AdFormat format, std::string_view unitId) override;
+    std::shared_ptr<HouseAd> createHouseAd(AdFormat format, std::string_view unitId);
     // A banner view, hidden until shown; drawn while visible.
     std::shared_ptr<BannerView> createBanner(std::string unitId) override;
     bool needsNetwork() const override;
 
-    // The advertisement on screen, if any (main thread).
-    std::optional<AdPresentation> presentation() const;
+    // The advertisement on screen, or none (main thread); valid until the ad closes.
+    const AdPresentation* presentation() const;
     bool isShowing() const;
     // The close button, as a tap on it would: false when nothing shows or it cannot close yet.
     bool closeShowingAd();
@@ -270,15 +277,16 @@ namespace detail {
 
 // State shared by the service, its ads and the worker thread.
 struct MobileAdsCore {
+    using Task = InplaceFunction<void()>;
     struct Job {
         double due = 0;
         uint64_t seq = 0;
-        std::function<void()> run;
+        Task run;
     };
 
     MobileAdsCore();
     ~MobileAdsCore();
-    void post(double delay, std::function<void()> run);
+    void post(double delay, Task run);
     // Lets the worker run everything due by `now` and waits until it has.
     void pump(double now);
     void stop();
@@ -290,7 +298,7 @@ struct MobileAdsCore {
     mutable std::mutex mutex;
     std::condition_variable wake;
     std::condition_variable idle;
-    std::deque<Job> jobs; // kept sorted by (due, seq)
+    std::vector<Job> jobs; // kept sorted by (due, seq); room made ahead
     uint64_t nextSeq = 0;
     double now = 0;
     uint64_t pumpRequested = 0;
@@ -305,6 +313,8 @@ struct MobileAdsCore {
     bool pauseOnBackground = false;
     std::optional<AdPresentation> presentation;
     std::shared_ptr<HouseAd> showing;
+    // Every ad made; one that only this list holds is reused by the next createAd.
+    std::vector<std::shared_ptr<HouseAd>> ads;
     std::vector<std::weak_ptr<BannerView>> banners;
     int loadsRequested = 0;
     int adsShown = 0;

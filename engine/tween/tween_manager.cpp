@@ -12,6 +12,8 @@ namespace engine {
 namespace {
 
 uint32_t g_nextSerial = 1;
+// Records made with the manager.
+constexpr uint32_t kRecordStock = 64;
 // Frame times add up with rounding; a tween due within this is due now.
 constexpr float kTimeEpsilon = 1e-5f;
 
@@ -72,13 +74,13 @@ Tween& Tween::setUpdate(bool realTime) {
     return *this;
 }
 
-Tween& Tween::onStart(std::function<void()> callback) {
+Tween& Tween::onStart(TweenCallback callback) {
     TIDALO_TWEEN_RECORD;
     if (r) r->onStart = std::move(callback);
     return *this;
 }
 
-Tween& Tween::onComplete(std::function<void()> callback) {
+Tween& Tween::onComplete(TweenCallback callback) {
     TIDALO_TWEEN_RECORD;
     if (r) r->onComplete = std::move(callback);
     return *this;
@@ -115,9 +117,16 @@ void Tween::kill(bool complete) {
 // ---------------------------------------------------------------- manager
 
 TweenManager::TweenManager() : m_serial(g_nextSerial++) {
-    m_free.reserve(256);
-    m_released.reserve(256);
-    m_active.reserve(256);
+    m_free.reserve(kRecordStock * 4);
+    m_released.reserve(kRecordStock * 4);
+    m_active.reserve(kRecordStock * 4);
+    // A stock of records made up front: the interface runs a few dozen tweens at once.
+    for (uint32_t i = 0; i < kRecordStock; ++i) {
+        m_records.emplace_back();
+        m_records.back().index = i;
+    }
+    for (uint32_t i = kRecordStock; i-- > 0;)
+        m_free.push_back(i);
     Engine& engine = Engine::current();
     engine.addFrameHook(
         [this, &engine] { update(engine.time().deltaTime(), engine.time().unscaledDeltaTime()); });
@@ -196,7 +205,7 @@ Tween TweenManager::anchorPosition(RectTransform& target, Vec2 to, float duratio
     return makeTransformTween(Kind::AnchorPosition, target, duration, {to.x, to.y, 0});
 }
 
-Tween TweenManager::value(float from, float to, float duration, std::function<void(float)> setter) {
+Tween TweenManager::value(float from, float to, float duration, TweenSetter<float> setter) {
     Tween t = make(Kind::Float, duration);
     Record& r = m_records[t.m_index];
     r.from[0] = from;
@@ -205,7 +214,7 @@ Tween TweenManager::value(float from, float to, float duration, std::function<vo
     return t;
 }
 
-Tween TweenManager::value(Vec3 from, Vec3 to, float duration, std::function<void(Vec3)> setter) {
+Tween TweenManager::value(Vec3 from, Vec3 to, float duration, TweenSetter<Vec3> setter) {
     Tween t = make(Kind::Vec3, duration);
     Record& r = m_records[t.m_index];
     store(r.from, from);
@@ -215,22 +224,22 @@ Tween TweenManager::value(Vec3 from, Vec3 to, float duration, std::function<void
 }
 
 Tween TweenManager::fade(const Anchored* target, float from, float to, float duration,
-                         std::function<void(float)> setAlpha) {
+                         TweenSetter<float> setAlpha) {
     return value(from, to, duration, std::move(setAlpha)).setTarget(target);
 }
 
 Tween TweenManager::fill(const Anchored* target, float from, float to, float duration,
-                         std::function<void(float)> setFill) {
+                         TweenSetter<float> setFill) {
     return value(from, to, duration, std::move(setFill)).setTarget(target);
 }
 
 Tween TweenManager::volume(const Anchored* target, float from, float to, float duration,
-                           std::function<void(float)> setVolume) {
+                           TweenSetter<float> setVolume) {
     return value(from, to, duration, std::move(setVolume)).setTarget(target);
 }
 
 Tween TweenManager::colour(const Anchored* target, Color from, Color to, float duration,
-                           std::function<void(Color)> setColour) {
+                           TweenSetter<Color> setColour) {
     Tween t = make(Kind::Colour, duration);
     Record& r = m_records[t.m_index];
     const float f[4] = {from.r, from.g, from.b, from.a}, e[4] = {to.r, to.g, to.b, to.a};
@@ -336,7 +345,7 @@ void TweenManager::finish(Record& r, bool complete) {
             if (!r.started) captureStart(r);
             if (r.loops > 0) r.loopIndex = r.loops - 1;
             apply(r, 1);
-            std::function<void()> done = std::move(r.onComplete);
+            TweenCallback done = std::move(r.onComplete);
             guarded("onComplete", done);
         }
     }
@@ -368,7 +377,8 @@ void TweenManager::advance(Record& r, double frameDt) {
     if (!r.started) {
         r.started = true;
         captureStart(r);
-        std::function<void()> start = r.onStart;
+        // A copy: the callback may kill this tween (releasing the record's own) while it runs.
+        TweenCallback start = r.onStart;
         guarded("onStart", start);
         if (gone()) return;
     }

@@ -2,10 +2,10 @@
 
 #include <cstdint>
 #include <deque>
-#include <functional>
 #include <vector>
 
 #include "engine/handle.h"
+#include "engine/inplace_function.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/tween/ease.h"
@@ -19,6 +19,12 @@ enum class LoopType {
 
 class TweenManager;
 
+// A tween's start and end callbacks, and the setters that receive its values. They live inside the
+// tween's pooled record, so making and finishing tweens never touches the heap; a capture bigger
+// than the room does not compile (capture a handle instead).
+using TweenCallback = InplaceFunction<void(), 128>;
+template <class T> using TweenSetter = InplaceFunction<void(T), 64>;
+
 // A handle to one running tween. Handles are values; one whose tween has finished or was killed
 // is inert (every call does nothing), also after its engine is gone.
 class Tween {
@@ -31,8 +37,8 @@ public:
     Tween& setLoops(int count, LoopType type = LoopType::Restart);
     // Real-time tweens advance with unscaled time and so run while the time scale is 0.
     Tween& setUpdate(bool realTime);
-    Tween& onStart(std::function<void()> callback);
-    Tween& onComplete(std::function<void()> callback);
+    Tween& onStart(TweenCallback callback);
+    Tween& onComplete(TweenCallback callback);
     // The key killTweensOf finds the tween by; with an anchored target the tween also stops by
     // itself once that target is destroyed.
     Tween& setTarget(const void* key);
@@ -53,8 +59,9 @@ private:
     uint32_t m_generation = 0;
 };
 
-// Runs every tween of the current engine once per frame (a frame hook). Records are pooled, so
-// steady play does not allocate as long as callbacks and setters capture little.
+// Runs every tween of the current engine once per frame (a frame hook). Records are pooled (a
+// stock is made with the manager and finished records are reused), and callbacks live inside
+// them, so steady play does not allocate.
 class TweenManager {
 public:
     TweenManager();
@@ -73,16 +80,12 @@ public:
     Tween moveLocalY(Transform& target, float to, float duration);
     Tween anchorPosition(RectTransform& target, Vec2 to, float duration);
     // Setter tweens: the setter receives every value; `target` keys and guards them.
-    Tween fade(const Anchored* target, float from, float to, float duration,
-               std::function<void(float)> setAlpha);
-    Tween fill(const Anchored* target, float from, float to, float duration,
-               std::function<void(float)> setFill);
-    Tween volume(const Anchored* target, float from, float to, float duration,
-                 std::function<void(float)> setVolume);
-    Tween colour(const Anchored* target, Color from, Color to, float duration,
-                 std::function<void(Color)> setColour);
-    Tween value(float from, float to, float duration, std::function<void(float)> setter);
-    Tween value(Vec3 from, Vec3 to, float duration, std::function<void(Vec3)> setter);
+    Tween fade(const Anchored* target, float from, float to, float duration, TweenSetter<float> setAlpha);
+    Tween fill(const Anchored* target, float from, float to, float duration, TweenSetter<float> setFill);
+    Tween volume(const Anchored* target, float from, float to, float duration, TweenSetter<float> setVolume);
+    Tween colour(const Anchored* target, Color from, Color to, float duration, TweenSetter<Color> setColour);
+    Tween value(float from, float to, float duration, TweenSetter<float> setter);
+    Tween value(Vec3 from, Vec3 to, float duration, TweenSetter<Vec3> setter);
 
     // Kills every tween with this key; returns how many.
     int killTweensOf(const void* key, bool complete = false);
@@ -91,6 +94,8 @@ public:
     }
     void killAll(bool complete = false);
     int activeCount() const;
+    // Records made so far; finished ones are reused, so this is the most tweens run at once.
+    size_t recordCount() const { return m_records.size(); }
 
     // Advances every tween by the frame's time (the frame hook calls it).
     void update(double scaledDt, double realDt);
@@ -129,11 +134,11 @@ private:
         const void* key = nullptr;
         Ref<Anchored> life;
         Ref<Transform> transform;
-        std::function<void(float)> setFloat;
-        std::function<void(Vec3)> setVec3;
-        std::function<void(Color)> setColour;
-        std::function<void()> onStart;
-        std::function<void()> onComplete;
+        TweenSetter<float> setFloat;
+        TweenSetter<Vec3> setVec3;
+        TweenSetter<Color> setColour;
+        TweenCallback onStart;
+        TweenCallback onComplete;
     };
 
     Tween make(Kind kind, float duration);

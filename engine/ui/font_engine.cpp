@@ -261,7 +261,7 @@ FontFace* FontEngine::openFace(const std::filesystem::path& path, int index) {
 }
 
 const std::vector<FontFace*>& FontEngine::chain(std::string_view fontName) {
-    auto it = m_chains.find(std::string(fontName));
+    auto it = m_chains.find(fontName);
     if (it != m_chains.end()) return it->second;
     std::vector<FontFace*> faces;
     auto addFont = [&](std::string_view name, bool all) {

@@ -169,7 +169,14 @@ private:
     bool lineBreak(const TextSettings& s, float sizeScale, float maxWidth, TextLayout& out, bool emit);
 
     std::vector<std::unique_ptr<FontFace>> m_faces;
-    std::unordered_map<std::string, std::vector<FontFace*>> m_chains;
+    // Found by the name's view, so a layout looks its font up without making a string.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const noexcept {
+            return std::hash<std::string_view>{}(name);
+        }
+    };
+    std::unordered_map<std::string, std::vector<FontFace*>, NameHash, std::equal_to<>> m_chains;
     std::unordered_map<uint64_t, GlyphSlot> m_slots;
     std::vector<std::unique_ptr<CpuImage>> m_pages;
     int m_shelfX = 0, m_shelfY = 0, m_shelfHeight = 0;

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/inplace_function.h"
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/ui/event_system.h"
@@ -10,10 +11,13 @@
 
 namespace engine {
 
-// A list of listeners, called in the order they were added.
+// A list of listeners, called in the order they were added. Listeners live inside the list, so a
+// control refilled in place (its listeners removed and added again) allocates nothing once the
+// list has its room; a capture bigger than a listener's room does not compile.
 template <class... A> class UISignal {
 public:
-    void addListener(std::function<void(A...)> f) { m_listeners.push_back(std::move(f)); }
+    using Listener = InplaceFunction<void(A...)>;
+    void addListener(Listener f) { m_listeners.push_back(std::move(f)); }
     void removeAllListeners() { m_listeners.clear(); }
     void invoke(A... args) {
         // Listeners may add others while running; only those present at the start run.
@@ -24,7 +28,7 @@ public:
     size_t listenerCount() const { return m_listeners.size(); }
 
 private:
-    std::vector<std::function<void(A...)>> m_listeners;
+    std::vector<Listener> m_listeners;
 };
 using UnityAction = std::function<void()>;
 using ButtonClickedEvent = UISignal<>;

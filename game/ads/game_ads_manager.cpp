@@ -75,17 +75,16 @@ const char* toString(eAdsSystem type) {
 
 // ---------------------------------------------------------------- placement rule
 
-void GameAdsSystem::showAds(eAdsSystem type, GameAdsManager& manager,
-                            const std::function<void(bool)>& callback) const {
+void GameAdsSystem::showAds(eAdsSystem type, GameAdsManager& manager, AdsResultCallback callback) const {
     const AdsSystemTable* table = GameTableManager::instance().adsSystemTable();
     const AdsSystemRow* row = table ? table->getRow(static_cast<int32_t>(type)) : nullptr;
     if (row && row->active() && !(row->isAffectNoAds() && manager.isNoAds())) {
         switch (row->adsUnit()) {
         case eAdsUnit::Interstitial:
-            manager.showInterstitial(row->adsUnitIndex(), callback);
+            manager.showInterstitial(row->adsUnitIndex(), std::move(callback));
             return;
         case eAdsUnit::Reward:
-            manager.showReward(row->adsUnitIndex(), callback);
+            manager.showReward(row->adsUnitIndex(), std::move(callback));
             return;
         case eAdsUnit::None:
         case eAdsUnit::Banner:
@@ -240,19 +239,19 @@ void GameAdsManager::setupUnits() {
     request(m_rewardUuid);
 }
 
-void GameAdsManager::showAds(eAdsSystem type, std::function<void(bool)> callback) {
-    m_gameAdsSystem.showAds(type, *this, callback);
+void GameAdsManager::showAds(eAdsSystem type, AdsResultCallback callback) {
+    m_gameAdsSystem.showAds(type, *this, std::move(callback));
 }
 
-void GameAdsManager::showInterstitial(int unitIndex, std::function<void(bool)> callback) {
+void GameAdsManager::showInterstitial(int unitIndex, AdsResultCallback callback) {
     showPackage(unitIndex, false, std::move(callback));
 }
 
-void GameAdsManager::showReward(int unitIndex, std::function<void(bool)> callback) {
+void GameAdsManager::showReward(int unitIndex, AdsResultCallback callback) {
     showPackage(unitIndex, true, std::move(callback));
 }
 
-void GameAdsManager::showPackage(int unitIndex, bool isReward, std::function<void(bool)> callback) {
+void GameAdsManager::showPackage(int unitIndex, bool isReward, AdsResultCallback callback) {
     const auto& ids = isReward ? m_rewardPkgIds : m_interstitialPkgIds;
     const auto found = ids.find(unitIndex);
     const int32_t pkgId = found == ids.end() ? -1 : found->second;
@@ -354,13 +353,13 @@ void GameAdsManager::update() {
 }
 
 void GameAdsManager::onAdsUnitPaid(const varnik::AdsPaidEvent& paid) {
-    if (!GameAnalytics::initialized()) return;
-    GameAnalytics::logEvent(eAnalyticsEvent::PaidAdImpression,
-                            {{eAnalyticsParameter::ValueMicros, paid.valueMicros},
-                             {eAnalyticsParameter::Currency, paid.currency},
-                             {eAnalyticsParameter::Precision, paid.precision},
-                             {eAnalyticsParameter::AdUnitId, paid.adUnitId},
-                             {eAnalyticsParameter::Network, paid.network}});
+    // Read straight from the event's own text.
+    const engine::AnalyticsField fields[] = {{eAnalyticsParameter::ValueMicros, paid.valueMicros},
+                                             {eAnalyticsParameter::Currency, paid.currency.view()},
+                                             {eAnalyticsParameter::Precision, paid.precision.view()},
+                                             {eAnalyticsParameter::AdUnitId, paid.adUnitId.view()},
+                                             {eAnalyticsParameter::Network, paid.network.view()}};
+    GameAnalytics::logEventView(eAnalyticsEvent::PaidAdImpression, fields);
 }
 
 void GameAdsManager::Dispose() {

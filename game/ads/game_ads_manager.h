@@ -9,6 +9,7 @@
 
 #include "core/services/ads/admob.h"
 #include "core/services/ads/ads_manager.h"
+#include "engine/inplace_function.h"
 #include "engine/routine.h"
 #include "game/data/localization/e_string.h"
 
@@ -27,10 +28,14 @@ const char* toString(eAdsSystem type);
 
 class GameAdsManager;
 
+// The answer of a placement's show: true only when an ad was shown and finished normally. Kept
+// inside the show until the ad's result comes; a bigger capture does not compile.
+using AdsResultCallback = engine::InplaceFunction<void(bool)>;
+
 // Which package a placement shows, by the ad-placement table and the no-ads flag.
 class GameAdsSystem {
 public:
-    void showAds(eAdsSystem type, GameAdsManager& manager, const std::function<void(bool)>& callback) const;
+    void showAds(eAdsSystem type, GameAdsManager& manager, AdsResultCallback callback) const;
 };
 
 // The game's ads manager: settles consent, starts the SDK, sets up one interstitial and one
@@ -41,8 +46,8 @@ public:
     using LoadCallback = std::function<void(eAdsLoadResult)>;
     // Feedback the manager gives while windows of its own are not there yet: a toast with a string
     // id, and pausing (true) or resuming (false) all sound.
-    using ToastHandler = std::function<void(eString)>;
-    using SoundPauseHandler = std::function<void(bool paused)>;
+    using ToastHandler = engine::InplaceFunction<void(eString)>;
+    using SoundPauseHandler = engine::InplaceFunction<void(bool paused)>;
 
     static inline bool isForcedSet = true;
     // How long set-up waits for a ready mediation adapter before it goes on without ads.
@@ -51,9 +56,9 @@ public:
     void initialize(bool isNoAds) override;
     // The callback receives true only when an ad was shown and finished normally (for a rewarded
     // ad: the reward was earned).
-    void showAds(eAdsSystem type, std::function<void(bool)> callback);
-    void showInterstitial(int unitIndex, std::function<void(bool)> callback);
-    void showReward(int unitIndex, std::function<void(bool)> callback);
+    void showAds(eAdsSystem type, AdsResultCallback callback);
+    void showInterstitial(int unitIndex, AdsResultCallback callback);
+    void showReward(int unitIndex, AdsResultCallback callback);
     // Turns the no-ads flag on here and in the info record (saved).
     void noAds();
     bool isRewardLoaded() const;
@@ -93,7 +98,7 @@ public:
 
 private:
     friend class GameAdsSystem;
-    void showPackage(int unitIndex, bool isReward, std::function<void(bool)> callback);
+    void showPackage(int unitIndex, bool isReward, AdsResultCallback callback);
     engine::Routine coSetup();
     void askConsent();
     void startSdk();

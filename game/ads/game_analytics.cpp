@@ -2,6 +2,9 @@
 
 #include <atomic>
 #include <nlohmann/json.hpp>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 
 #include "core/console.h"
 #include "engine/resources.h"
@@ -56,35 +59,38 @@ bool GameAnalytics::initialized() {
     return g_initialized.load();
 }
 
-void GameAnalytics::logEvent(const std::string& name,
+void GameAnalytics::logEvent(std::string_view name,
                              const std::vector<engine::AnalyticsParameter>& parameters) {
     if (!initialized()) return;
-    engine::AnalyticsService::current().logEvent(name, parameters);
+    engine::AnalyticsService::current().logEvent(std::string(name), parameters);
 }
 
-void GameAnalytics::logEvent(const std::string& name, const std::string& parameterName,
-                             const std::string& value) {
-    logEvent(name, {{parameterName, value}});
+void GameAnalytics::logEventView(std::string_view name, std::span<const engine::AnalyticsField> parameters) {
+    if (!initialized()) return;
+    engine::AnalyticsService::current().logEventView(name, parameters);
 }
 
-void GameAnalytics::logEvent(const std::string& name, const std::string& parameterName, const char* value) {
-    logEvent(name, {{parameterName, std::string(value)}});
+void GameAnalytics::logEvent(std::string_view name, std::string_view parameterName, std::string_view value) {
+    const engine::AnalyticsField field{parameterName, value};
+    logEventView(name, {&field, 1});
 }
 
-void GameAnalytics::logEvent(const std::string& name, const std::string& parameterName, double value) {
-    logEvent(name, {{parameterName, value}});
+void GameAnalytics::logEvent(std::string_view name, std::string_view parameterName, double value) {
+    const engine::AnalyticsField field{parameterName, value};
+    logEventView(name, {&field, 1});
 }
 
-void GameAnalytics::logEvent(const std::string& name, const std::string& parameterName, int64_t value) {
-    logEvent(name, {{parameterName, value}});
+void GameAnalytics::logEvent(std::string_view name, std::string_view parameterName, int64_t value) {
+    const engine::AnalyticsField field{parameterName, value};
+    logEventView(name, {&field, 1});
 }
 
-void GameAnalytics::logEvent(const std::string& name, const std::string& parameterName, int value) {
-    logEvent(name, {{parameterName, static_cast<int64_t>(value)}});
+void GameAnalytics::logEvent(std::string_view name, std::string_view parameterName, int value) {
+    logEvent(name, parameterName, static_cast<int64_t>(value));
 }
 
-void GameAnalytics::logEvent(const std::string& name) {
-    logEvent(name, std::vector<engine::AnalyticsParameter>{});
+void GameAnalytics::logEvent(std::string_view name) {
+    logEventView(name, {});
 }
 
 int64_t GameAnalytics::getLong(const std::string& key) {

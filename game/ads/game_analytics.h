@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/services/analytics_service.h"
@@ -23,13 +25,15 @@ public:
     static void FetchDataAsync();
     static bool initialized();
 
-    static void logEvent(const std::string& name, const std::string& parameterName, const std::string& value);
-    static void logEvent(const std::string& name, const std::string& parameterName, const char* value);
-    static void logEvent(const std::string& name, const std::string& parameterName, double value);
-    static void logEvent(const std::string& name, const std::string& parameterName, int64_t value);
-    static void logEvent(const std::string& name, const std::string& parameterName, int value);
-    static void logEvent(const std::string& name, const std::vector<engine::AnalyticsParameter>& parameters);
-    static void logEvent(const std::string& name);
+    // Events from borrowed text (the names and values are read during the call): logging one makes
+    // no strings.
+    static void logEventView(std::string_view name, std::span<const engine::AnalyticsField> parameters);
+    static void logEvent(std::string_view name, std::string_view parameterName, std::string_view value);
+    static void logEvent(std::string_view name, std::string_view parameterName, double value);
+    static void logEvent(std::string_view name, std::string_view parameterName, int64_t value);
+    static void logEvent(std::string_view name, std::string_view parameterName, int value);
+    static void logEvent(std::string_view name, const std::vector<engine::AnalyticsParameter>& parameters);
+    static void logEvent(std::string_view name);
 
     // A remote-config value as a long integer.
     static int64_t getLong(const std::string& key);

@@ -13,6 +13,10 @@ constexpr size_t kStatesPerRun = 6;
 constexpr size_t kStatesAhead = 16;
 // Death causes are a pool's name, with a prefix at most: this holds them without reallocating.
 constexpr size_t kCauseRoom = 48;
+// The built-in player taps a handful of buttons per run (lobby, item select, revive, result, an
+// advertisement's close, spending); names are a button's, a few dozen letters at most.
+constexpr size_t kTapsPerRun = 16;
+constexpr size_t kTapNameRoom = 20;
 // A run and the lobby between two runs open about a dozen windows, toasts included.
 constexpr size_t kWindowsPerRun = 24;
 // Room made ahead is capped; past it the lists grow as they fill.
@@ -42,6 +46,8 @@ void GameReport::makeRoom(size_t runs) {
             slot.cause.reserve(kCauseRoom);
     }
     m_runStates.reserve(runs * kStatesPerRun + kStatesAhead);
+    m_taps.reserve(runs * kTapsPerRun);
+    m_tapNames.reserve(runs * kTapsPerRun * kTapNameRoom);
     m_windowsOpened.reserve(runs * kWindowsPerRun + kStatesAhead);
 }
 
@@ -69,6 +75,11 @@ void GameReport::addRun(float distance, int gem, int score, int extraScore, bool
 
 void GameReport::addRunState(std::string_view name) {
     m_runStates.push_back(name);
+}
+
+void GameReport::addTap(std::string_view button, double at) {
+    m_taps.push_back({at, static_cast<uint32_t>(m_tapNames.size()), static_cast<uint32_t>(button.size())});
+    m_tapNames.append(button);
 }
 
 void GameReport::addWindow(std::string_view name) {
@@ -105,6 +116,13 @@ nlohmann::json GameReport::toJson() const {
         for (std::string_view name : m_runStates)
             states.push_back(std::string(name));
     }
+    if (!m_taps.empty()) {
+        nlohmann::json& taps = out["taps"];
+        if (!taps.is_array()) taps = nlohmann::json::array();
+        const std::string_view names = m_tapNames;
+        for (const Tap& tap : m_taps)
+            taps.push_back({{"button", names.substr(tap.nameAt, tap.nameLength)}, {"at", tap.at}});
+    }
     if (!m_windowsOpened.empty()) {
         nlohmann::json& windows = out["windows"];
         if (!windows.is_array()) windows = nlohmann::json::array();
@@ -119,6 +137,8 @@ void GameReport::reset() {
     m_runCount = 0;
     m_listsRuns = false;
     m_runStates.clear();
+    m_taps.clear();
+    m_tapNames.clear();
     m_windowsOpened.clear();
 }
 

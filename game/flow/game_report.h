@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -11,10 +12,10 @@ namespace tidalo {
 // What a headless run reports at exit (`--report`): the scenes in the order they became current,
 // frame and time figures, and what the game's parts add.
 //
-// Entries that come during play (a finished run, a run state) are kept as plain records in room
-// made ahead of time, outside the frames that add them, and turned into JSON only at exit, so a
-// frame in steady play allocates nothing for the report. The room grows by itself past what was
-// made ahead (a very long session), at the price of an allocation then.
+// Entries that come during play (a finished run, a run state, a tap of the built-in player) are kept as plain
+// records in room made ahead of time, outside the frames that add them, and turned into JSON only at exit, so
+// a frame in steady play allocates nothing for the report. The room grows by itself past what was made ahead
+// (a very long session), at the price of an allocation then.
 class GameReport {
 public:
     struct Run {
@@ -43,6 +44,9 @@ public:
     const Run& run(size_t index) const { return m_runs.at(index); }
     // `name` must outlive the report (a state's name is a literal).
     void addRunState(std::string_view name);
+    // A tap of the built-in player (listed as "taps": the button's name and the real time).
+    // The name is copied, so it may be a temporary.
+    void addTap(std::string_view button, double at);
     // A window that opened (listed as "windows"); each name is kept once.
     void addWindow(std::string_view name);
 
@@ -60,6 +64,14 @@ private:
     size_t m_runCount = 0;
     bool m_listsRuns = false;
     std::vector<std::string_view> m_runStates;
+    // Taps: their times and where their names sit in one shared text.
+    struct Tap {
+        double at = 0;
+        uint32_t nameAt = 0;
+        uint32_t nameLength = 0;
+    };
+    std::vector<Tap> m_taps;
+    std::string m_tapNames;
     std::vector<std::string> m_windowNames;      // each name once
     std::vector<unsigned short> m_windowsOpened; // indices into m_windowNames
 };

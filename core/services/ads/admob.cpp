@@ -6,6 +6,20 @@
 
 namespace varnik {
 
+namespace {
+constexpr size_t kPaidRoom = 8;
+
+// Debug lines are only put together when they are written.
+bool debugOn() {
+    return Console::isActive() && Console::level() >= Console::eLevel::Debug;
+}
+} // namespace
+
+AdMobFullScreen::AdMobFullScreen() {
+    m_paid.reserve(kPaidRoom);
+    m_paidWork.reserve(kPaidRoom);
+}
+
 void AdMobFullScreen::request() {
     if (m_isLoading.load() || m_isShowing) return;
     if (!engine::Engine::exists()) return;
@@ -38,24 +52,29 @@ void AdMobFullScreen::attachEvents(engine::AdEvents& e) {
     const bool rewarded = isRewarded();
     // These run on the SDK's thread; destroy() on the ad waits for a running one and detaches
     // them, so `this` outlives every call.
-    e.loaded = [this, rewarded](const std::string& adapter) {
+    e.loaded = [this, rewarded](std::string_view adapter) {
         m_isLoading = false;
-        Console::debug(std::string(rewarded ? "HandleRewardedAdLoaded event received"
-                                            : "HandleVideoAdLoaded event received") +
-                       " " + adapter);
+        if (debugOn())
+            Console::debug("{0} {1}",
+                           rewarded ? "HandleRewardedAdLoaded event received"
+                                    : "HandleVideoAdLoaded event received",
+                           adapter);
     };
-    e.failedToLoad = [this, rewarded](const std::string& error) {
+    e.failedToLoad = [this, rewarded](std::string_view error) {
         m_isLoading = false;
-        if (rewarded) Console::debug("HandleRewardedAdFailedToLoad event received with message: " + error);
+        if (rewarded && debugOn())
+            Console::debug("HandleRewardedAdFailedToLoad event received with message: {0}", error);
         m_loadFailed = true;
     };
     e.opening = [rewarded] {
         if (rewarded) Console::debug("HandleRewardedAdOpening event received");
     };
-    e.failedToShow = [this, rewarded](const std::string& error) {
-        Console::debug(std::string(rewarded ? "HandleRewardedAdFailedToShow event received with message: "
-                                            : "HandleVideoFailedToShow event received with message: ") +
-                       error);
+    e.failedToShow = [this, rewarded](std::string_view error) {
+        if (debugOn())
+            Console::debug("{0}{1}",
+                           rewarded ? "HandleRewardedAdFailedToShow event received with message: "
+                                    : "HandleVideoFailedToShow event received with message: ",
+                           error);
         m_showFailed = true;
     };
     e.closed = [this, rewarded] {
@@ -67,16 +86,23 @@ void AdMobFullScreen::attachEvents(engine::AdEvents& e) {
     };
     if (!rewarded) return;
     e.earnedReward = [this](const engine::AdReward& reward) {
-        Console::debug("HandleRewardedAdRewarded event received for {0} {1}", reward.amount, reward.type);
+        if (debugOn())
+            Console::debug("HandleRewardedAdRewarded event received for {0} {1}", reward.amount, reward.type);
         m_isRecivedReward = true;
     };
-    e.paid = [this](const engine::AdValue& value, const std::string& adapter) {
-        Console::debug("HandleAdPaidEvent received with ad value (in micros): {0}, precision: {1}, currency: "
-                       "{2} from ad network adapter {3}",
-                       value.valueMicros, engine::toString(value.precision), value.currencyCode, adapter);
+    e.paid = [this](const engine::AdValue& value, std::string_view adapter) {
+        if (debugOn())
+            Console::debug("HandleAdPaidEvent received with ad value (in micros): {0}, precision: {1}, "
+                           "currency: {2} from ad network adapter {3}",
+                           value.valueMicros, engine::toString(value.precision), value.currencyCode, adapter);
+        AdsPaidEvent paid;
+        paid.valueMicros = value.valueMicros;
+        paid.currency.assign(value.currencyCode);
+        paid.precision.assign(engine::toString(value.precision));
+        paid.adUnitId.assign(m_unitId);
+        paid.network.assign(adapter);
         std::lock_guard lock(m_paidMutex);
-        m_paid.push_back(
-            {value.valueMicros, value.currencyCode, engine::toString(value.precision), m_unitId, adapter});
+        m_paid.push_back(paid);
     };
 }
 

@@ -32,6 +32,7 @@ protected:
 // that turns those flags into the result callback.
 class AdMobFullScreen : public AdMob {
 public:
+    AdMobFullScreen();
     void request() override;
     bool isLoaded() const override;
     bool show(Callback callback) override;
@@ -55,6 +56,7 @@ protected:
     std::atomic<bool> m_showFailed{false};
     std::atomic<int> m_failedCount{0};
     std::mutex m_paidMutex;
+    // Room made ahead: an ad reports its value once.
     std::vector<AdsPaidEvent> m_paid;     // filled on the SDK's thread
     std::vector<AdsPaidEvent> m_paidWork; // drained on the main thread
 };

@@ -37,19 +37,17 @@ void AdsUnit::initialize(int32_t uuid, const std::string& appId, const std::stri
 }
 
 bool AdsUnit::show(Callback callback) {
-    engine::Ref<AdsUnit> self(this);
-    m_callback = [self, callback = std::move(callback)](eAdsShowResult r, eAdsPlayResult p) {
-        if (AdsUnit* unit = self.get()) unit->showCallback(r, p);
-        if (callback) callback(r, p);
-    };
+    m_callback = std::move(callback);
     m_isShowing = true;
     return false;
 }
 
 void AdsUnit::deliver(eAdsShowResult result, eAdsPlayResult play) {
+    if (!m_callback) return;
     Callback callback = std::move(m_callback);
     m_callback = nullptr;
-    if (callback) callback(result, play);
+    m_isShowing = false;
+    callback(result, play);
 }
 
 bool AdsPackage::show(const UnitLookup& lookup, const AdsUnit::Callback& callback) {

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/disposable_behaviour.h"
 #include "core/services/pool/base_pool.h" // UUID, the library's id source
+#include "engine/inplace_function.h"
 
 namespace varnik {
 
@@ -31,13 +35,32 @@ enum class eAdsDevice : int { None = 0, Android = 1, IOS = 2 };
 const char* toString(eAdsShowResult result);
 const char* toString(eAdsPlayResult result);
 
+// A short text kept inside its owner, so that events carrying it need no heap. Text past the room
+// is cut.
+template <size_t N> class AdsText {
+public:
+    AdsText() = default;
+    AdsText(std::string_view text) { assign(text); }
+    void assign(std::string_view text) {
+        m_size = std::min(text.size(), N);
+        std::copy_n(text.data(), m_size, m_text);
+    }
+    std::string_view view() const { return {m_text, m_size}; }
+    operator std::string_view() const { return view(); }
+    friend bool operator==(const AdsText& a, std::string_view b) { return a.view() == b; }
+
+private:
+    char m_text[N] = {};
+    size_t m_size = 0;
+};
+
 // What a rewarded ad reported it earned, handed over on the main thread.
 struct AdsPaidEvent {
     int64_t valueMicros = 0;
-    std::string currency;
-    std::string precision;
-    std::string adUnitId;
-    std::string network;
+    AdsText<16> currency;
+    AdsText<24> precision;
+    AdsText<96> adUnitId;
+    AdsText<96> network;
 };
 
 // The owner of a unit hears about its show cycle.
@@ -66,12 +89,14 @@ public:
         ADX = 6
     };
     enum class eUnit : int { None = 0, Banner = 1, Interstitial = 2, Reward = 3, Native = 4 };
-    using Callback = std::function<void(eAdsShowResult, eAdsPlayResult)>;
+    // Kept inside the unit until the ad's result comes: room for a handle and a callback of the
+    // caller's own.
+    using Callback = engine::InplaceFunction<void(eAdsShowResult, eAdsPlayResult), 128>;
 
     virtual eCom comType() const { return eCom::None; }
     virtual eUnit unitType() const { return eUnit::None; }
     virtual void initialize(int32_t uuid, const std::string& appId, const std::string& unitId);
-    // Base: stores the callback (chained with clearing the showing flag), sets showing, false.
+    // Base: stores the callback (the showing flag is cleared as it is answered), sets showing, false.
     virtual bool show(Callback callback);
     virtual void hide() {}
     virtual bool isLoaded() const { return false; }
@@ -85,7 +110,7 @@ public:
     void setListener(AdsUnitListener* listener) { m_listener = listener; }
 
 protected:
-    // Calls the pending callback once and forgets it.
+    // Clears the showing flag, then calls the pending callback once and forgets it.
     void deliver(eAdsShowResult result, eAdsPlayResult play);
 
     int32_t m_uuid = 0;
@@ -94,9 +119,6 @@ protected:
     std::string m_unitId;
     Callback m_callback;
     AdsUnitListener* m_listener = nullptr;
-
-private:
-    void showCallback(eAdsShowResult, eAdsPlayResult) { m_isShowing = false; }
 };
 
 // A rotation of units tried in turn.

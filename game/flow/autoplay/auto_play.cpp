@@ -254,7 +254,7 @@ bool AutoPlay::tapAt(engine::Vec2 position, const char* name) {
     engine::Engine::current().input().injectPointer(true, m_tapAt);
     m_releaseDue = true;
     m_nextTapAt = now + kTapGap;
-    GameReport::get().appendTo("taps", {{"button", name}, {"at", now}});
+    GameReport::get().addTap(name, now);
     return true;
 }
 

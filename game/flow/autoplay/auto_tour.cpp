@@ -1,6 +1,7 @@
 #include "game/flow/autoplay/auto_tour.h"
 
-#include <string>
+#include <cstdio>
+#include <string_view>
 #include <vector>
 
 #include "core/console.h"
@@ -43,10 +44,16 @@ struct Tour {
     bool useBackKey = false;
     bool spend = false;
     bool pausedOnce = false;
+    // Buttons found by a visit's step; kept with its capacity from visit to visit.
+    std::vector<engine::Button*> found;
 };
 
 Tour& tour() {
-    static Tour t;
+    static Tour t = [] {
+        Tour made;
+        made.found.reserve(64);
+        return made;
+    }();
     return t;
 }
 
@@ -70,7 +77,7 @@ const char* pathOf(eStop s) {
 }
 
 // The active, usable button of that name under `root`, or none.
-engine::Button* findButton(engine::GameObject& root, const std::string& name) {
+engine::Button* findButton(engine::GameObject& root, std::string_view name) {
     if (!root.activeInHierarchy()) return nullptr;
     if (root.name() == name)
         if (auto* b = root.getComponent<engine::Button>(); b && b->isInteractable()) return b;
@@ -80,16 +87,16 @@ engine::Button* findButton(engine::GameObject& root, const std::string& name) {
 }
 
 // Every active button under `root` whose name starts with `prefix`.
-void findButtons(engine::GameObject& root, const std::string& prefix, std::vector<engine::Button*>& out) {
+void findButtons(engine::GameObject& root, std::string_view prefix, std::vector<engine::Button*>& out) {
     if (!root.activeInHierarchy()) return;
-    if (root.name().rfind(prefix, 0) == 0)
+    if (root.name().starts_with(prefix))
         if (auto* b = root.getComponent<engine::Button>(); b && b->isInteractable()) out.push_back(b);
     for (engine::Transform* child : root.transform().children())
         findButtons(child->gameObject(), prefix, out);
 }
 
 // A lobby button of that name anywhere in the scene's windows.
-engine::Button* findInWindows(const std::string& name) {
+engine::Button* findInWindows(std::string_view name) {
     GameUIManager* ui = GameUIManager::instance();
     if (!ui) return nullptr;
     UIGameWindow* top = ui->topGameWindow();
@@ -110,7 +117,7 @@ bool ready(UIGameWindow* w) {
 // The house advertisement on screen is watched to its end and closed.
 bool handleAd() {
     engine::MobileAds& ads = engine::MobileAds::current();
-    const std::optional<engine::AdPresentation> shown = ads.presentation();
+    const engine::AdPresentation* shown = ads.presentation();
     if (!shown) return false;
     // Closed only once its countdown has run out: a rewarded ad pays then.
     if (shown->elapsed >= shown->duration) ads.closeShowingAd();
@@ -130,7 +137,7 @@ bool handleMessage() {
     return true;
 }
 
-bool tap(UIGameWindow* w, const std::string& name) {
+bool tap(UIGameWindow* w, std::string_view name) {
     if (engine::Button* b = findButton(w->gameObject(), name)) {
         b->press();
         return true;
@@ -200,7 +207,8 @@ bool act(eStop s, UIGameWindow* w, int step) {
         if (step == 4) {
             // Coins for watching an advertisement cost nothing: taken on every visit.
             tap(w, "ButtonTabCoin");
-            std::vector<engine::Button*> free;
+            std::vector<engine::Button*>& free = t.found;
+            free.clear();
             findButtons(w->gameObject(), "ButtonBuy", free);
             if (!free.empty()) free.front()->press();
             return true;
@@ -209,9 +217,12 @@ bool act(eStop s, UIGameWindow* w, int step) {
     }
     case eStop::Achieve: {
         if (step < 3) {
-            tap(w, "ButtonTrack" + std::to_string(step + 1));
+            char track[24];
+            std::snprintf(track, sizeof track, "ButtonTrack%d", step + 1);
+            tap(w, track);
             // Every reward earned on this track.
-            std::vector<engine::Button*> collect;
+            std::vector<engine::Button*>& collect = t.found;
+            collect.clear();
             findButtons(w->gameObject(), "ButtonCollect", collect);
             for (engine::Button* b : collect)
                 b->press();
@@ -295,8 +306,10 @@ void AutoTour::setSpend(bool spend) {
 void AutoTour::reset() {
     Tour& t = tour();
     const bool spend = t.spend;
+    std::vector<engine::Button*> found = std::move(t.found);
     t = Tour{};
     t.spend = spend;
+    t.found = std::move(found);
 }
 
 bool AutoTour::visit(int finishedRuns) {

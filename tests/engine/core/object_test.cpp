@@ -64,6 +64,45 @@ TEST(GameObjectTest, HandlesReadAsNoneOnceDestroyedWithChildren) {
     EXPECT_EQ(engine.activeScene().objectCount(), 0u);
 }
 
+// Destroying walks the children as they take themselves off: hooks that destroy a sibling or move
+// one elsewhere leave every child destroyed exactly once (or, moved away, alive), in order.
+TEST(GameObjectTest, ChildHooksThatDestroyOrMoveSiblingsDuringDestructionAreHandled) {
+    struct Meddler : Behaviour {
+        Ref<GameObject> destroyOnDestroy;
+        Transform* moveTo = nullptr;
+        Ref<GameObject> moveOnDestroy;
+        std::string id;
+        void onDestroy() override {
+            g_events.push_back(id + ":destroy");
+            if (GameObject* o = destroyOnDestroy.get()) GameObject::destroy(o);
+            if (GameObject* o = moveOnDestroy.get()) o->transform().setParent(moveTo);
+        }
+    };
+    g_events.clear();
+    Engine engine;
+    GameObject& root = GameObject::create("root");
+    GameObject& elsewhere = GameObject::create("elsewhere");
+    std::vector<GameObject*> kids;
+    std::vector<Meddler*> hooks;
+    for (int i = 0; i < 5; ++i) {
+        kids.push_back(&GameObject::create("kid" + std::to_string(i), &root.transform()));
+        hooks.push_back(&kids.back()->addComponent<Meddler>());
+        hooks.back()->id = "kid" + std::to_string(i);
+    }
+    hooks[0]->destroyOnDestroy = kids[3]; // a later sibling goes early
+    hooks[1]->destroyOnDestroy = kids[0]; // one already on its way out
+    hooks[1]->moveOnDestroy = kids[4];    // a later sibling leaves the parent
+    hooks[1]->moveTo = &elsewhere.transform();
+    Ref<GameObject> moved(kids[4]);
+    GameObject::destroy(&root);
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"kid0:destroy", "kid3:destroy", "kid1:destroy", "kid2:destroy"}));
+    EXPECT_TRUE(moved) << "moved away before its turn, it lives on under its new parent";
+    EXPECT_EQ(moved->transform().parent(), &elsewhere.transform());
+    FrameDriver(engine).frame();
+    EXPECT_EQ(engine.activeScene().objectCount(), 2u);
+}
+
 TEST(GameObjectTest, DeactivatingAParentDisablesChildrenAndWorldTransformsCompose) {
     Engine engine;
     GameObject& parent = GameObject::create("parent");

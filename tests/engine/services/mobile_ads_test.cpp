@@ -37,13 +37,13 @@ struct Recorder {
             events.push_back(std::move(what));
             threads.push_back(std::this_thread::get_id());
         };
-        e.loaded = [note](const std::string&) { note("loaded"); };
-        e.failedToLoad = [note](const std::string&) { note("failedToLoad"); };
+        e.loaded = [note](std::string_view) { note("loaded"); };
+        e.failedToLoad = [note](std::string_view) { note("failedToLoad"); };
         e.opening = [note] { note("opening"); };
         e.closed = [note] { note("closed"); };
-        e.failedToShow = [note](const std::string&) { note("failedToShow"); };
+        e.failedToShow = [note](std::string_view) { note("failedToShow"); };
         e.earnedReward = [note](const AdReward&) { note("earnedReward"); };
-        e.paid = [this, note](const AdValue& v, const std::string&) {
+        e.paid = [this, note](const AdValue& v, std::string_view) {
             {
                 std::lock_guard lock(mutex);
                 paid = v;
@@ -495,4 +495,47 @@ TEST_F(MobileAdsTest, PausedInTheBackgroundWhenAskedTo) {
         engine.setApplicationPaused(false);
         EXPECT_EQ(sdk.presentation()->elapsed > before + 0.5, !pauseSwitch) << pauseSwitch;
     }
+}
+
+// A spent ad that nobody holds is made new for the next request: its old handlers are gone, it
+// loads and shows as the new unit. One still held, or with an answer on its way, is left alone.
+TEST_F(MobileAdsTest, ASpentAdIsReusedAsANewOneAndAHeldOneIsNot) {
+    configure(1.0);
+    Recorder first;
+    auto ad = loaded(AdFormat::Rewarded, first);
+    ASSERT_TRUE(ad->show());
+    driver.seconds(sdk.config().rewardedSeconds + 0.1);
+    ASSERT_TRUE(sdk.closeShowingAd());
+    driver.frame();
+    ASSERT_TRUE(first.has("closed"));
+    const size_t firstEvents = first.seen().size();
+    ad->destroy();
+    const HouseAd* spent = ad.get();
+    ad.reset();
+
+    const std::string longId = "ca-app-pub-0000000000000000/" + std::string(40, '7');
+    Recorder second;
+    auto next = sdk.createHouseAd(AdFormat::Interstitial, longId);
+    EXPECT_EQ(next.get(), spent) << "the spent ad serves the new request";
+    EXPECT_EQ(next->state(), HouseAd::State::Idle);
+    EXPECT_EQ(next->format(), AdFormat::Interstitial);
+    EXPECT_EQ(next->unitId(), longId);
+    next->setEvents(second.events_());
+    next->load();
+    driver.until([&] { return next->isLoaded(); }, 200);
+    ASSERT_TRUE(next->show());
+    driver.frame();
+    ASSERT_NE(sdk.presentation(), nullptr);
+    EXPECT_EQ(sdk.presentation()->unitId, longId);
+    EXPECT_EQ(sdk.presentation()->format, AdFormat::Interstitial);
+    EXPECT_EQ(second.seen(), (std::vector<std::string>{"loaded", "opening"}));
+    EXPECT_EQ(first.seen().size(), firstEvents) << "the old handlers hear nothing more";
+
+    auto other = sdk.createHouseAd(AdFormat::Interstitial, "unit");
+    EXPECT_NE(other.get(), next.get()) << "an ad still held is not handed out again";
+    other->load();
+    const HouseAd* pending = other.get();
+    other.reset();
+    auto another = sdk.createHouseAd(AdFormat::Interstitial, "unit");
+    EXPECT_NE(another.get(), pending) << "an ad whose load is still answering is not reused";
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/backends/headless/headless_backend.h"
@@ -189,6 +190,73 @@ TEST_F(TweenTest, CallbacksMayStartAndKillTweens) {
     drive.frame(0.1);
     EXPECT_EQ(order, (std::vector<int>{1, 2}));
     EXPECT_EQ(o.transform().localScale(), (Vec3{2, 2, 2}));
+}
+
+// Callbacks keep what they capture inside the pooled record: handles there read as none once
+// their object is gone, and a tween that stops with its target lets its captures go at once.
+TEST_F(TweenTest, CallbacksWithCapturedHandlesSurviveTheirObjects) {
+    GameObject& mover = GameObject::create("mover");
+    GameObject& other = GameObject::create("other");
+    Ref<GameObject> otherRef(&other);
+    bool sawOther = true;
+    tweens.moveLocalX(mover.transform(), 1, 0.2f).onComplete([otherRef, &sawOther] {
+        sawOther = otherRef.get() != nullptr;
+    });
+    GameObject& doomed = GameObject::create("doomed");
+    auto held = std::make_shared<int>(0);
+    int doomedCompletions = 0;
+    Tween onDoomed =
+        tweens.scale(doomed.transform(), Vec3::zero(), 0.2f).onComplete([held, &doomedCompletions] {
+            ++doomedCompletions;
+        });
+    GameObject& killedAfter = GameObject::create("killedAfter");
+    int killedCompletions = 0;
+    Tween late =
+        tweens.scale(killedAfter.transform(), Vec3::zero(), 1).onComplete([held, &killedCompletions] {
+            ++killedCompletions;
+        });
+    EXPECT_EQ(held.use_count(), 3);
+
+    drive.frame(0.05);
+    GameObject::destroy(&other);
+    GameObject::destroy(&doomed);
+    GameObject::destroy(&killedAfter);
+    late.kill(true); // completing a tween whose target is gone calls nothing
+    drive.frames(6, 0.05);
+    EXPECT_FALSE(sawOther) << "the handle read as none after its object went";
+    EXPECT_EQ(doomedCompletions, 0);
+    EXPECT_EQ(killedCompletions, 0);
+    EXPECT_FALSE(onDoomed.isActive());
+    EXPECT_EQ(held.use_count(), 1) << "a stopped tween's captures are let go, not kept in the pool";
+}
+
+// Many tweens one after another, a few at a time, run on the records made first; a handle of a
+// finished tween stays inert when its record serves a new tween.
+TEST_F(TweenTest, RecordsAreReusedAcrossManyTweensAndOldHandlesStayInert) {
+    GameObject& o = GameObject::create("o");
+    const size_t records = tweens.recordCount();
+    Tween first;
+    int completed = 0;
+    float last = 0;
+    for (int round = 0; round < 500; ++round) {
+        Tween a = tweens.value(0, 1, 0.05f, [&](float v) { last = v; }).onComplete([&] { ++completed; });
+        tweens.moveLocalX(o.transform(), static_cast<float>(round), 0.05f).onComplete([&] { ++completed; });
+        tweens.value(Vec3::zero(), Vec3::one(), 0.1f, [](Vec3) {}).onStart([&] { ++completed; });
+        if (round == 0) first = a;
+        drive.frames(2, 0.05);
+    }
+    EXPECT_EQ(completed, 1500);
+    EXPECT_FLOAT_EQ(last, 1.0f);
+    EXPECT_EQ(tweens.activeCount(), 0);
+    EXPECT_EQ(tweens.recordCount(), records) << "finished records serve the next tweens";
+
+    Tween current = tweens.value(0, 1, 1, [](float) {});
+    EXPECT_FALSE(first.isActive());
+    first.kill(true);
+    first.setDelay(5);
+    EXPECT_TRUE(current.isActive()) << "a stale handle does not reach the record's new tween";
+    drive.frame(0.5);
+    EXPECT_TRUE(current.isActive());
 }
 
 TEST(TweenLifetime, HandlesOfAnEarlierEngineAreInert) {

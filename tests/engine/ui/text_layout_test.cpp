@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "engine/backends/headless/headless_backend.h"
+#include "engine/engine.h"
 #include "engine/resources.h"
 #include "engine/ui/font_engine.h"
 
@@ -202,6 +204,34 @@ TEST_F(TextLayoutTest, LayoutDoesNotDependOnTheScreensPixelScale) {
         }
         EXPECT_FLOAT_EQ(a.height, b.height);
     }
+}
+
+// A text refilled in place (a list row) keeps its buffers: a new text that fits lays out again in
+// the room the glyphs and the text already have, and an unchanged one is not laid out again.
+TEST_F(TextLayoutTest, ARefilledTextKeepsItsBuffersAndAnUnchangedOneItsLayout) {
+    engine::Engine engine;
+    engine::GameObject& row = engine::GameObject::create("row", nullptr, true);
+    engine::Text& label = row.addComponent<engine::Text>();
+    label.font = "NotoSans-Regular";
+    label.text = "Collect 1200 coins in one run";
+    const TextLayout& first = label.layoutFor(600, 80);
+    ASSERT_GT(first.glyphs.size(), 20u);
+    const auto* glyphs = first.glyphs.data();
+    const char* text = label.text.data();
+    const long made = label.layoutCount();
+
+    label.text = "Collect 1200 coins in one run";
+    label.layoutFor(600, 80);
+    EXPECT_EQ(label.layoutCount(), made) << "unchanged: the layout stands";
+
+    for (const char* refill : {"Swim 5000 m", "Dodge 30 mines in a row", "Revive twice"}) {
+        label.text = refill;
+        const TextLayout& again = label.layoutFor(600, 80);
+        EXPECT_FALSE(again.glyphs.empty()) << refill;
+        EXPECT_EQ(again.glyphs.data(), glyphs) << refill;
+        EXPECT_EQ(label.text.data(), text) << refill;
+    }
+    EXPECT_EQ(label.layoutCount(), made + 3);
 }
 
 } // namespace

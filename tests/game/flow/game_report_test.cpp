@@ -36,3 +36,33 @@ TEST(GameReportTest, RecordsComeOutInOrderPastTheRoomMadeAhead) {
     report.reset();
     EXPECT_EQ(report.toJson(), nlohmann::json::object());
 }
+
+// Taps come out as the list of {"button", "at"} objects the report always had, in order and past
+// the room made ahead, with names copied (a temporary's too) and cleared by reset.
+TEST(GameReportTest, TapsComeOutAsTheReportsListOfButtonsAndTimes) {
+    GameReport report;
+    EXPECT_FALSE(report.toJson().contains("taps")) << "no taps, no list";
+    nlohmann::json expected = nlohmann::json::array();
+    const std::string longName = "Button" + std::string(120, 'L');
+    for (int i = 0; i < 6000; ++i) {
+        std::string name = i % 7 == 0 ? "ButtonFish" + std::to_string(i % 13) : "ButtonStart";
+        if (i == 4321) name = longName;
+        const double at = 0.3 * i + 0.017;
+        report.addTap(name, at);
+        name.assign("overwritten");
+        expected.push_back({{"button", i == 4321    ? longName
+                                       : i % 7 == 0 ? "ButtonFish" + std::to_string(i % 13)
+                                                    : std::string("ButtonStart")},
+                            {"at", at}});
+    }
+    report.data()["frames"] = 3;
+    const nlohmann::json out = report.toJson();
+    EXPECT_EQ(out["taps"], expected);
+    EXPECT_EQ(out["taps"][7].dump(), R"({"at":2.117,"button":"ButtonFish7"})") << "the same text in the file";
+    EXPECT_EQ(out["frames"], 3);
+
+    report.reset();
+    EXPECT_EQ(report.toJson(), nlohmann::json::object());
+    report.addTap("AdClose", 1.5);
+    EXPECT_EQ(report.toJson()["taps"], (nlohmann::json{{{"button", "AdClose"}, {"at", 1.5}}}));
+}

@@ -383,7 +383,7 @@ TEST_F(AdsFramework, UnitsUseAnInstalledSdkInsteadOfTheStandIn) {
         std::string id;
         engine::AdEvents events;
         bool ready = false;
-        InstantAd(engine::AdFormat f, std::string u) : fmt(f), id(std::move(u)) {}
+        InstantAd(engine::AdFormat f, std::string_view u) : fmt(f), id(u) {}
         engine::AdFormat format() const override { return fmt; }
         const std::string& unitId() const override { return id; }
         void setEvents(engine::AdEvents e) override { events = std::move(e); }
@@ -404,9 +404,9 @@ TEST_F(AdsFramework, UnitsUseAnInstalledSdkInsteadOfTheStandIn) {
         int created = 0;
         void initialize(InitCallback done) override { done({{"InstantAdapter", true, "ok"}}); }
         void setAppPauseOnBackground(bool) override {}
-        std::shared_ptr<engine::FullScreenAd> createAd(engine::AdFormat f, std::string unitId) override {
+        std::shared_ptr<engine::FullScreenAd> createAd(engine::AdFormat f, std::string_view unitId) override {
             ++created;
-            return std::make_shared<InstantAd>(f, std::move(unitId));
+            return std::make_shared<InstantAd>(f, unitId);
         }
         std::shared_ptr<engine::BannerView> createBanner(std::string unitId) override {
             return std::make_shared<engine::BannerView>(std::move(unitId));
