@@ -89,6 +89,8 @@ public:
     const std::vector<Transform*>& children() const { return m_children; }
     int childCount() const { return static_cast<int>(m_children.size()); }
     Transform* child(int index) const { return m_children.at(static_cast<size_t>(index)); }
+    // Room for `count` children, so parenting that many to it later makes no new list.
+    void reserveChildren(size_t count) { m_children.reserve(count); }
     int siblingIndex() const;
     void setSiblingIndex(int index);
     void setAsLastSibling();

@@ -201,7 +201,7 @@ void RemoteConfigService::setDefaults(const std::map<std::string, int64_t>& defa
                                       std::function<void()> done) {
     {
         std::lock_guard lock(m_mutex);
-        m_defaults = defaults;
+        m_defaults = Values(defaults.begin(), defaults.end());
     }
     later([done = std::move(done)] {
         if (done) done();
@@ -211,7 +211,7 @@ void RemoteConfigService::setDefaults(const std::map<std::string, int64_t>& defa
 void RemoteConfigService::fetch(double cacheAgeSeconds, std::function<void()> done) {
     (void)cacheAgeSeconds;
     FetchStatus status = FetchStatus::Failure;
-    std::map<std::string, int64_t> values;
+    Values values;
     const auto path = filePath();
     if (auto text = readFile(path)) {
         auto doc = nlohmann::json::parse(*text, nullptr, false);
@@ -255,16 +255,16 @@ void RemoteConfigService::activate(std::function<void(bool)> done) {
     });
 }
 
-int64_t RemoteConfigService::getLong(const std::string& key) const {
+int64_t RemoteConfigService::getLong(std::string_view key) const {
     std::lock_guard lock(m_mutex);
     if (auto it = m_active.find(key); it != m_active.end()) return it->second;
     if (auto it = m_defaults.find(key); it != m_defaults.end()) return it->second;
     return 0;
 }
 
-bool RemoteConfigService::hasKey(const std::string& key) const {
+bool RemoteConfigService::hasKey(std::string_view key) const {
     std::lock_guard lock(m_mutex);
-    return m_active.count(key) || m_defaults.count(key);
+    return m_active.contains(key) || m_defaults.contains(key);
 }
 
 void RemoteConfigService::reset() {

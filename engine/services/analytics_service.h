@@ -82,9 +82,9 @@ public:
     // Makes the fetched values active; `done` receives whether anything changed.
     virtual void activate(std::function<void(bool changed)> done);
     // The active value, else the default, else 0.
-    virtual int64_t getLong(const std::string& key) const;
+    virtual int64_t getLong(std::string_view key) const;
     // Whether the key has an active or a default value.
-    virtual bool hasKey(const std::string& key) const;
+    virtual bool hasKey(std::string_view key) const;
     // Tests and a fresh start: no defaults, no values, no fetch.
     virtual void reset();
 
@@ -92,9 +92,11 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    std::map<std::string, int64_t> m_defaults;
-    std::map<std::string, int64_t> m_fetched;
-    std::map<std::string, int64_t> m_active;
+    // Looked up by views: reading a value makes no string.
+    using Values = std::map<std::string, int64_t, std::less<>>;
+    Values m_defaults;
+    Values m_fetched;
+    Values m_active;
     FetchStatus m_status = FetchStatus::NoFetchYet;
 };
 

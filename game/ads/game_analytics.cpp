@@ -93,12 +93,12 @@ void GameAnalytics::logEvent(std::string_view name) {
     logEventView(name, {});
 }
 
-int64_t GameAnalytics::getLong(const std::string& key) {
+int64_t GameAnalytics::getLong(std::string_view key) {
     const auto& remote = engine::RemoteConfigService::current();
     if (remote.hasKey(key)) return remote.getLong(key);
     // Before the defaults are set the same defaults answer.
     const auto defaults = remoteDefaults();
-    auto it = defaults.find(key);
+    auto it = defaults.find(std::string(key));
     return it == defaults.end() ? 0 : it->second;
 }
 

@@ -36,7 +36,7 @@ public:
     static void logEvent(std::string_view name);
 
     // A remote-config value as a long integer.
-    static int64_t getLong(const std::string& key);
+    static int64_t getLong(std::string_view key);
     // The defaults: the resource "Settings/RemoteConfig", or the built-in values when it is missing
     // or does not read.
     static std::map<std::string, int64_t> remoteDefaults();

@@ -55,6 +55,9 @@ Quat slerp(Quat a, Quat b, float t) {
     return len > 0 ? Quat{q.x / len, q.y / len, q.z / len, q.w / len} : Quat::identity();
 }
 
+// Visuals that status effects may hang on the fish at the same time (two per effect at most).
+constexpr size_t kEffectVisualsRoom = 8;
+
 float fixedDt() {
     return static_cast<float>(engine::Engine::current().time().fixedDeltaTime());
 }
@@ -62,6 +65,8 @@ float fixedDt() {
 
 Player::Player() : m_statusEffectController(std::make_unique<PlayerStatusEffectController>()) {
     m_items.reserve(8);
+    // Room for the longest cause ("Poison:" and an obstacle's name), so a death writes no new text.
+    m_deathCause.reserve(48);
 }
 
 void Player::initialize(int playerId) {
@@ -72,6 +77,8 @@ void Player::initialize(int playerId) {
     // rock's edge turned the nose past its limits, and lying flat in the corner of a rock and the
     // floor the contacts held the nose still, so a released fish could neither climb nor move on.
     if (engine::Rigidbody* rb = m_rb.get()) rb->setFreezeRotation(true);
+    // Status effects hang their visuals on the fish: room for several at once beside its own parts.
+    cachedTransform().reserveChildren(cachedTransform().children().size() + kEffectVisualsRoom);
     resetMove();
     initializeState();
     initializeAbility();

@@ -103,11 +103,11 @@ std::vector<RewardGrant> LobbyRewards::acquireShopRow(const ShopRow& row) {
 }
 
 void LobbyRewards::acquireShopRow(const ShopRow& row, std::vector<RewardGrant>& granted) {
-    granted.clear();
     const RewardRow* reward =
         tables().rewardTable() ? tables().rewardTable()->getRow(row.rewardId()) : nullptr;
     if (!reward) {
         varnik::Console::error("Shop row {0} names no reward row {1}", row.id(), row.rewardId());
+        granted.clear();
         return;
     }
     RewardReceiver receiver;
@@ -120,7 +120,7 @@ void LobbyRewards::acquireShopRow(const ShopRow& row, std::vector<RewardGrant>& 
         else if (auto* info = DBHelper::getDB<UserInfoDB>(eDB::Info))
             info->setNoAds(true);
     };
-    granted = grantReward(*reward, tables().rewardTable(), tables().rewardPackageTable(), receiver);
+    grantReward(*reward, tables().rewardTable(), tables().rewardPackageTable(), receiver, granted);
 }
 
 bool LobbyRewards::buyShopRow(const ShopRow& row, std::vector<RewardGrant>& granted) {
@@ -785,7 +785,11 @@ void UIAchieveWindow::orderAchieves(int32_t playerId, int32_t trackId, std::vect
     done.clear();
     auto* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
     if (!players || !players->getAchieveTrack(playerId, trackId)) return;
-    for (const auto& [id, achieve] : players->getAchieveEnumerator(playerId, trackId))
+    const auto& achieves = players->getAchieveEnumerator(playerId, trackId);
+    // Room for the whole track in both lists: kept lists never grow as achievements are rewarded.
+    out.reserve(achieves.size());
+    done.reserve(achieves.size());
+    for (const auto& [id, achieve] : achieves)
         (achieve.rewarded ? done : out).push_back(id);
     out.insert(out.end(), done.begin(), done.end());
 }

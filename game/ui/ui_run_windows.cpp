@@ -842,8 +842,10 @@ void UIResultWindow::initialize(varnik::UIWindowCreateData* createData) {
     const bool extra = ability && ability->abilityType() == eAbility::ResultCoinUp;
     if (engine::Text* t = m_textExtraScoreDesc.get()) {
         t->gameObject().setActive(extra);
-        if (extra)
-            setText(m_textExtraScoreDesc, StringHelper::get(eString::ExtraScore, m_resultData.extraScore));
+        if (extra) {
+            StringHelper::getInto(m_extraScoreText, eString::ExtraScore, m_resultData.extraScore);
+            setText(m_textExtraScoreDesc, m_extraScoreText);
+        }
     }
     refreshSkeleton();
     if (gameObject().activeInHierarchy()) startRoutine(coBlockOneFrame());
@@ -950,7 +952,8 @@ void UIResultAdsWindow::initialize(varnik::UIWindowCreateData* createData) {
         m_isRetry = data->isRetry;
     }
     setText(m_textReward, count(m_rewardCount));
-    setText(m_textDesc, StringHelper::get(eString::ResultAdsDesc, count(m_rewardCount)));
+    StringHelper::getInto(m_descText, eString::ResultAdsDesc, count(m_rewardCount));
+    setText(m_textDesc, m_descText);
     if (engine::RectTransform* frame = windowTransform())
         if (auto* group = frame->gameObject().getComponent<engine::CanvasGroup>()) group->alpha = 0;
 }

@@ -259,6 +259,7 @@ private:
     bool m_left = false;
     bool m_doubled = false;
     RunGame::Result m_resultData;
+    std::string m_extraScoreText; // made over its room at each opening
 };
 
 class UIResultAdsWindow : public UIGameWindow {
@@ -276,6 +277,7 @@ private:
     int m_rewardCount = 0;
     bool m_rewarded = false;
     bool m_closing = false;
+    std::string m_descText; // made over its room at each opening
 };
 
 // Closes `window` and, once it is gone, posts the run state behind the circle-fade screen.

@@ -30,6 +30,9 @@ struct RewardGrant {
 // may be none (a Package then grants nothing).
 std::vector<RewardGrant> rewardGrants(const RewardRow& reward, const RewardTable* rewards,
                                       const RewardPackageTable* packages);
+// The same written over `out` (a list kept between grants keeps its room).
+void rewardGrants(const RewardRow& reward, const RewardTable* rewards, const RewardPackageTable* packages,
+                  std::vector<RewardGrant>& out);
 
 // Applies grants in order: acquireItem(itemId, count) (the user database caps by the item's
 // maximum) or setNoAds(). Returns the grants, the entries of one toast.
@@ -39,6 +42,8 @@ struct RewardReceiver {
 };
 std::vector<RewardGrant> grantReward(const RewardRow& reward, const RewardTable* rewards,
                                      const RewardPackageTable* packages, const RewardReceiver& receiver);
+void grantReward(const RewardRow& reward, const RewardTable* rewards, const RewardPackageTable* packages,
+                 const RewardReceiver& receiver, std::vector<RewardGrant>& grants);
 
 // Chest appearance (chest delivery runs it): the first chest in file order that is not cooling down and
 // whose counter (plays since the last chest for PlayCount, the previous run's score for

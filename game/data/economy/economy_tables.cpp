@@ -15,7 +15,9 @@ int32_t ChestRow::getRandCount() const {
 }
 
 int32_t ResultAdCoinPoolRow::pickCoinValue() const {
-    ProbabilityHelper::Selector selector;
+    // One selector per thread, refilled: a pick at every result screen makes no list.
+    thread_local ProbabilityHelper::Selector selector;
+    selector.clear();
     const size_t n = std::min(m_coinValues.size(), m_coinProbabilitys.size());
     for (size_t i = 0; i < n; ++i)
         selector.add(m_coinValues[i], m_coinProbabilitys[i]);
@@ -61,37 +63,64 @@ int32_t ResultAdCoinPoolTable::pickCoinValue(int64_t score) const {
 }
 
 namespace {
-bool addSimpleGrant(const RewardRow& r, std::vector<RewardGrant>& out) {
-    switch (r.rewardType()) {
-    case eRewardType::Coin:
-    case eRewardType::Item:
-        out.push_back({RewardGrant::eKind::Item, r.id(), r.itemLinkId(), r.maxCount(), r.spriteName()});
-        return true;
-    case eRewardType::NoAds:
-        out.push_back({RewardGrant::eKind::NoAds, r.id(), 0, 1, kNoAdsIconSprite});
-        return true;
-    default:
-        return false;
+// Grants are written over the list's existing entries first, so a list kept by its caller keeps
+// the room of its entries' texts.
+class GrantWriter {
+public:
+    explicit GrantWriter(std::vector<RewardGrant>& out) : m_out(out) {}
+    ~GrantWriter() { m_out.resize(m_used); }
+    bool addSimple(const RewardRow& r) {
+        switch (r.rewardType()) {
+        case eRewardType::Coin:
+        case eRewardType::Item:
+            put(RewardGrant::eKind::Item, r.id(), r.itemLinkId(), r.maxCount(), r.spriteName());
+            return true;
+        case eRewardType::NoAds:
+            put(RewardGrant::eKind::NoAds, r.id(), 0, 1, kNoAdsIconSprite);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    void put(RewardGrant::eKind kind, int32_t rewardId, int32_t itemId, int32_t count,
+             std::string_view sprite) {
+        if (m_used == m_out.size()) m_out.emplace_back();
+        RewardGrant& g = m_out[m_used++];
+        g.kind = kind;
+        g.rewardId = rewardId;
+        g.itemId = itemId;
+        g.count = count;
+        g.spriteName.assign(sprite);
+    }
+    std::vector<RewardGrant>& m_out;
+    size_t m_used = 0;
+};
+} // namespace
+
+void rewardGrants(const RewardRow& reward, const RewardTable* rewards, const RewardPackageTable* packages,
+                  std::vector<RewardGrant>& out) {
+    GrantWriter writer(out);
+    if (writer.addSimple(reward)) return;
+    if (reward.rewardType() != eRewardType::Package || !rewards || !packages) return;
+    const RewardPackageRow* package = packages->getRow(reward.rewardPackageLinkId());
+    if (!package) return;
+    for (int32_t id : package->getPackageEnumerator()) {
+        if (const RewardRow* r = rewards->getRow(id)) writer.addSimple(*r);
     }
 }
-} // namespace
 
 std::vector<RewardGrant> rewardGrants(const RewardRow& reward, const RewardTable* rewards,
                                       const RewardPackageTable* packages) {
     std::vector<RewardGrant> out;
-    if (addSimpleGrant(reward, out)) return out;
-    if (reward.rewardType() != eRewardType::Package || !rewards || !packages) return out;
-    const RewardPackageRow* package = packages->getRow(reward.rewardPackageLinkId());
-    if (!package) return out;
-    for (int32_t id : package->getPackageEnumerator()) {
-        if (const RewardRow* r = rewards->getRow(id)) addSimpleGrant(*r, out);
-    }
+    rewardGrants(reward, rewards, packages, out);
     return out;
 }
 
-std::vector<RewardGrant> grantReward(const RewardRow& reward, const RewardTable* rewards,
-                                     const RewardPackageTable* packages, const RewardReceiver& receiver) {
-    std::vector<RewardGrant> grants = rewardGrants(reward, rewards, packages);
+void grantReward(const RewardRow& reward, const RewardTable* rewards, const RewardPackageTable* packages,
+                 const RewardReceiver& receiver, std::vector<RewardGrant>& grants) {
+    rewardGrants(reward, rewards, packages, grants);
     for (const RewardGrant& g : grants) {
         if (g.kind == RewardGrant::eKind::Item) {
             if (receiver.acquireItem) receiver.acquireItem(g.itemId, g.count);
@@ -99,6 +128,12 @@ std::vector<RewardGrant> grantReward(const RewardRow& reward, const RewardTable*
             receiver.setNoAds();
         }
     }
+}
+
+std::vector<RewardGrant> grantReward(const RewardRow& reward, const RewardTable* rewards,
+                                     const RewardPackageTable* packages, const RewardReceiver& receiver) {
+    std::vector<RewardGrant> grants;
+    grantReward(reward, rewards, packages, receiver, grants);
     return grants;
 }
 

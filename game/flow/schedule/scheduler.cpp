@@ -5,8 +5,22 @@ namespace tidalo {
 void Scheduler::CreateScheduleWork(int key, DateTime start, TimeSpan interval,
                                    ScheduleWork::OnReach onReachTime, bool loop) {
     if (m_scheduleWorks.count(key)) return;
-    m_scheduleWorks.emplace(key,
-                            std::make_unique<ScheduleWork>(start, interval, std::move(onReachTime), loop));
+    if (m_spareWorks.empty()) {
+        m_scheduleWorks.emplace(
+            key, std::make_unique<ScheduleWork>(start, interval, std::move(onReachTime), loop));
+        return;
+    }
+    // A work shown again and again (a chest's cool-down) reuses a removed one and its map node.
+    Works::node_type node = std::move(m_spareWorks.back());
+    m_spareWorks.pop_back();
+    node.key() = key;
+    *node.mapped() = ScheduleWork(start, interval, std::move(onReachTime), loop);
+    m_scheduleWorks.insert(std::move(node));
+}
+
+void Scheduler::retire(Works::iterator it) {
+    it->second->Dispose();
+    m_spareWorks.push_back(m_scheduleWorks.extract(it));
 }
 
 ScheduleWork* Scheduler::GetScheduleWork(int key) const {
@@ -26,8 +40,7 @@ void Scheduler::RemoveScheduleWork(int key) {
         it->second->setIsEnd(true);
         return;
     }
-    it->second->Dispose();
-    m_scheduleWorks.erase(it);
+    retire(it);
 }
 
 void Scheduler::tick(double frameTime) {
@@ -87,9 +100,8 @@ void Scheduler::Dispose() {
         return;
     }
     m_disposeAfterWalk = false;
-    for (auto& [key, work] : m_scheduleWorks)
-        work->Dispose();
-    m_scheduleWorks.clear();
+    while (!m_scheduleWorks.empty())
+        retire(m_scheduleWorks.begin());
 }
 
 } // namespace tidalo

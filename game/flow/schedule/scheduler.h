@@ -16,7 +16,10 @@ class Scheduler {
 public:
     using Works = std::map<int, std::unique_ptr<ScheduleWork>>;
 
-    Scheduler() { endScheduleWorkKey.reserve(16); }
+    Scheduler() {
+        endScheduleWorkKey.reserve(16);
+        m_spareWorks.reserve(16);
+    }
 
     // An existing key keeps its work unchanged.
     void CreateScheduleWork(int key, DateTime start, TimeSpan interval, ScheduleWork::OnReach onReachTime,
@@ -43,8 +46,12 @@ public:
     bool isWalking() const { return m_isWalking; }
 
 private:
+    // Takes the work of `it` out, keeping its node (and the work in it) for the next creation.
+    void retire(Works::iterator it);
+
     Works m_scheduleWorks;
-    std::vector<int> endScheduleWorkKey; // scratch space of tick, kept to avoid allocation
+    std::vector<Works::node_type> m_spareWorks; // removed works, their map nodes kept for reuse
+    std::vector<int> endScheduleWorkKey;        // scratch space of tick, kept to avoid allocation
     bool m_isWalking = false;
     bool m_disposeAfterWalk = false;
 };

@@ -69,7 +69,10 @@ public:
     // Gives every field object back to its pool.
     void releaseContents() override;
     // Room for `count` field objects, made ahead of play.
-    void reserveFieldObjects(size_t count) { m_fieldObjects.reserve(count); }
+    void reserveFieldObjects(size_t count) {
+        m_fieldObjects.reserve(count);
+        cachedTransform().reserveChildren(count);
+    }
 
 protected:
     void Dispose(bool disposing) override;

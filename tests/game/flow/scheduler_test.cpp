@@ -78,6 +78,15 @@ TEST_F(SchedulerTest, ExistingKeyKeepsItsWorkAndEndedWorkGoesNextPass) {
     EXPECT_EQ(scheduler->GetScheduleWork(eScheduler::Chest, 3), work);
     run(1, 0.1);
     EXPECT_EQ(scheduler->GetScheduleWorkCount(eScheduler::Chest), 0);
+    // A work made after a removal (it may reuse the removed one's room) starts fresh.
+    scheduler->CreateScheduler(eScheduler::Chest, 4, now, 20, nullptr);
+    ScheduleWork* again = scheduler->GetScheduleWork(eScheduler::Chest, 4);
+    ASSERT_NE(again, nullptr);
+    EXPECT_FALSE(again->IsEnd());
+    EXPECT_DOUBLE_EQ(again->IntervalTime(), 20);
+    EXPECT_DOUBLE_EQ(again->ElapsedTime(), 0);
+    EXPECT_EQ(scheduler->GetScheduleWork(eScheduler::Chest, 3), nullptr);
+    scheduler->RemoveScheduler(eScheduler::Chest);
     // Unknown types and keys are ignored.
     scheduler->EndScheduleWork(eScheduler::Chest, 42);
     scheduler->SyncSchedulerTimes(eScheduler::Chest);
