@@ -762,7 +762,9 @@ void UIAchieveWindow::selectPlayer(int32_t playerId) {
 void UIAchieveWindow::selectTrack(int32_t trackId) {
     m_trackId = trackId;
     refreshAchieveLayoutGroup();
-    refreshAchieveTrackRate(trackId);
+    // Every tab: the one left behind loses its selected colour.
+    for (const Tab& t : m_tabs)
+        refreshAchieveTrackRate(t.trackId);
     restartListAnimation();
 }
 

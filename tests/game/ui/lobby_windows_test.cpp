@@ -24,6 +24,7 @@
 #include "game/data/records/user_setting_db.h"
 #include "game/data/tables/game_table_manager.h"
 #include "game/flow/msg/game_msg_manager.h"
+#include "game/ui/ui_build.h"
 #include "game/ui/ui_lobby_windows.h"
 #include "game/ui/ui_option_windows.h"
 #include "tests/game/ui/ui_fixture.h"
@@ -196,6 +197,15 @@ TEST_F(LobbyTest, AnAchievementRewardIsPaidOnceWhateverTheTapping) {
     EXPECT_EQ(after.front(), before[1]);
     // Another fish keeps the chosen track and lists that fish's steps.
     w->selectTrack(2);
+    // Only the chosen track's tab is marked.
+    auto tabColor = [&](int track) {
+        return button(w, "ButtonTrack" + std::to_string(track))
+            ->gameObject()
+            .getComponent<engine::Image>()
+            ->color;
+    };
+    EXPECT_EQ(tabColor(2), uib::kCoral);
+    EXPECT_EQ(tabColor(1), uib::kTeal);
     const int32_t other = fish == 1 ? 2 : 1;
     w->selectPlayer(other);
     driver.frame();
