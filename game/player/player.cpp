@@ -77,7 +77,7 @@ void Player::initialize(int playerId) {
     // rock's edge turned the nose past its limits, and lying flat in the corner of a rock and the
     // floor the contacts held the nose still, so a released fish could neither climb nor move on.
     if (engine::Rigidbody* rb = m_rb.get()) rb->setFreezeRotation(true);
-    // Status effects hang their visuals on the fish: room for several at once beside its own parts.
+    // Status effects hang their visuals on the fish: room for several at once beside its own pieces.
     cachedTransform().reserveChildren(cachedTransform().children().size() + kEffectVisualsRoom);
     resetMove();
     initializeState();
