@@ -753,8 +753,7 @@ void UIAchieveWindow::selectPlayer(int32_t playerId) {
     m_playerId = playerId;
     for (Fish& f : m_fish)
         if (engine::Image* img = f.ring.get()) img->color = f.playerId == playerId ? uib::kGold : uib::kCard;
-    for (const Tab& t : m_tabs)
-        refreshAchieveTrackRate(t.trackId);
+    refreshTabs();
     refreshAchieveLayoutGroup();
     restartListAnimation();
 }
@@ -762,10 +761,14 @@ void UIAchieveWindow::selectPlayer(int32_t playerId) {
 void UIAchieveWindow::selectTrack(int32_t trackId) {
     m_trackId = trackId;
     refreshAchieveLayoutGroup();
-    // Every tab: the one left behind loses its selected colour.
+    refreshTabs();
+    restartListAnimation();
+}
+
+void UIAchieveWindow::refreshTabs() {
+    // Every tab, so the one left behind loses its selected colour.
     for (const Tab& t : m_tabs)
         refreshAchieveTrackRate(t.trackId);
-    restartListAnimation();
 }
 
 void UIAchieveWindow::refreshAchieveTrackRate(int achieveTrackId) {

@@ -170,6 +170,8 @@ public:
     void selectPlayer(int32_t playerId);
     void selectTrack(int32_t trackId);
     void refreshAchieveTrackRate(int achieveTrackId) override;
+    // The rate and the selected colour of every track's tab.
+    void refreshTabs();
     void refreshAchieveLayoutGroup() override;
     void onClickAchieve(int32_t achieveId);
     int32_t selectedPlayerId() const { return m_playerId; }

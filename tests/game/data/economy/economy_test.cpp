@@ -275,6 +275,24 @@ TEST_F(EconomyTest, NoneNestedPackagesAndMissingRowsGrantNothing) {
     EXPECT_EQ(packages.getRow(2)->getPackageEnumerator(), (std::vector<int32_t>{6, 5, 42, 2}));
 }
 
+TEST_F(EconomyTest, AKeptGrantListIsWrittenOverWithNothingLeftFromTheLastGrant) {
+    const auto rewards = tableFrom<RewardTable>(kRewards);
+    const auto packages = tableFrom<RewardPackageTable>(kPackages);
+    std::vector<RewardGrant> kept;
+    rewardGrants(*rewards.getRow(5), &rewards, &packages, kept); // three grants
+    ASSERT_EQ(kept.size(), 3u);
+    rewardGrants(*rewards.getRow(2), &rewards, &packages, kept); // one over three
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].kind, RewardGrant::eKind::Item);
+    EXPECT_EQ(kept[0].rewardId, 2);
+    EXPECT_EQ(kept[0].spriteName, "icon_coin");
+    rewardGrants(*rewards.getRow(6), &rewards, &packages, kept); // None
+    EXPECT_TRUE(kept.empty());
+    rewardGrants(*rewards.getRow(5), &rewards, &packages, kept);
+    ASSERT_EQ(kept.size(), 3u);
+    EXPECT_EQ(kept[2].spriteName, "icon_rocket");
+}
+
 // --- chests ---
 
 TEST_F(EconomyTest, TheFirstQualifyingChestInFileOrderAppears) {
