@@ -767,21 +767,24 @@ void UIAchieveWindow::selectTrack(int32_t trackId) {
 
 void UIAchieveWindow::refreshTabs() {
     // Every tab, so the one left behind loses its selected colour.
+    auto* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
     for (const Tab& t : m_tabs)
-        refreshAchieveTrackRate(t.trackId);
+        refreshTab(t, players);
 }
 
 void UIAchieveWindow::refreshAchieveTrackRate(int achieveTrackId) {
     auto* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
-    for (const Tab& t : m_tabs) {
-        if (t.trackId != achieveTrackId) continue;
-        const bool selected = t.trackId == m_trackId;
-        if (engine::Image* img = t.panel.get()) img->color = selected ? uib::kCoral : uib::kTeal;
-        const float rate = players ? players->getAchieveTrackCompleteRate(m_playerId, t.trackId) : 0;
-        char buffer[32];
-        const int n = std::snprintf(buffer, sizeof buffer, "%.1f%%", static_cast<double>(rate));
-        setText(t.rate.get(), std::string_view(buffer, static_cast<size_t>(std::clamp(n, 0, 31))));
-    }
+    for (const Tab& t : m_tabs)
+        if (t.trackId == achieveTrackId) refreshTab(t, players);
+}
+
+void UIAchieveWindow::refreshTab(const Tab& t, UserPlayerDB* players) {
+    const bool selected = t.trackId == m_trackId;
+    if (engine::Image* img = t.panel.get()) img->color = selected ? uib::kCoral : uib::kTeal;
+    const float rate = players ? players->getAchieveTrackCompleteRate(m_playerId, t.trackId) : 0;
+    char buffer[32];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.1f%%", static_cast<double>(rate));
+    setText(t.rate.get(), std::string_view(buffer, static_cast<size_t>(std::clamp(n, 0, 31))));
 }
 
 void UIAchieveWindow::orderAchieves(int32_t playerId, int32_t trackId, std::vector<int32_t>& out,

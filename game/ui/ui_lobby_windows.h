@@ -20,6 +20,8 @@
 
 namespace tidalo {
 
+class UserPlayerDB;
+
 // "#,##0": 1234567 -> "1,234,567".
 std::string groupedNumber(int64_t value);
 // "{0:N1}%": 33.333 -> "33.3%".
@@ -209,6 +211,8 @@ private:
         bool listed = false;
     };
     engine::Routine coAnimateList();
+    // A tab's selected colour and its fish's completion rate of the track.
+    void refreshTab(const Tab& tab, UserPlayerDB* players);
     void makeRows();
     Entry* entryFor(int32_t achieveId);
     void buildList();
