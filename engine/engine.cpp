@@ -377,17 +377,6 @@ void Engine::endOfFrameWork() {
     m_persistent->compact();
 }
 
-void Engine::run(double maxRealSeconds) {
-    double elapsed = 0;
-    while (!m_quitRequested && elapsed < maxRealSeconds) {
-        if (m_backend) m_backend->pollEvents(*this);
-        if (m_quitRequested) break;
-        const double dt = m_backend ? m_backend->nextFrameTime(*this) : 1.0 / 60.0;
-        step(dt);
-        elapsed += dt;
-    }
-}
-
 void Engine::quit() {
     if (m_quitDone) return;
     m_quitDone = true;

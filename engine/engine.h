@@ -57,8 +57,6 @@ public:
 
     // Runs one whole frame lasting `realDt` seconds of real time.
     void step(double realDt);
-    // Runs frames from the backend until quit is requested or `maxRealSeconds` have passed.
-    void run(double maxRealSeconds);
     void requestQuit() { m_quitRequested = true; }
     bool quitRequested() const { return m_quitRequested; }
     // Tells every behaviour that the application quits (once).
