@@ -17,6 +17,7 @@
 #include "game/data/database/user_database_manager.h"
 #include "game/data/localization/e_string.h"
 #include "game/data/localization/font_manager.h"
+#include "game/data/localization/local_manager.h"
 #include "game/data/localization/string_helper.h"
 #include "game/data/records/user_info_db.h"
 #include "game/data/records/user_item_db.h"
@@ -24,6 +25,7 @@
 #include "game/data/records/user_setting_db.h"
 #include "game/data/tables/game_table_manager.h"
 #include "game/flow/msg/game_msg_manager.h"
+#include "game/flow/settings.h"
 #include "game/ui/ui_build.h"
 #include "game/ui/windows/lobby_rewards.h"
 #include "game/ui/windows/number_text.h"
@@ -128,6 +130,10 @@ TEST_F(LobbyTest, ShopListsActiveRowsAndHidesWhatTheNoAdsFlagMakesPointless) {
 
 TEST_F(LobbyTest, TheShopRefusesBeforeChargingWhatTheRecordsCannotHold) {
     constexpr int32_t kRocket = 102;
+    // The texts compared are the real ones.
+    ASSERT_TRUE(engine::Resources::loadText(LocalManager::kStringTablePath));
+    AESSettings::reload();
+    LocalManager::instance()->initialize();
     items().setCount(kCoin, 5000);
     items().setCount(kShield, 97);
     items().setCount(kRocket, 0);
@@ -154,6 +160,7 @@ TEST_F(LobbyTest, TheShopRefusesBeforeChargingWhatTheRecordsCannotHold) {
     shop->setTab(eShopType::Item);
     button(shop, "ButtonBuy22")->press();
     driver.frame();
+    EXPECT_FALSE(StringHelper::get(eString::MsgNoRoom).empty());
     EXPECT_EQ(toastText(), StringHelper::get(eString::MsgNoRoom));
     EXPECT_EQ(items().getCount(kCoin), 4700);
     EXPECT_EQ(items().getCount(kShield), 99);
