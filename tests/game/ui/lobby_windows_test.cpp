@@ -12,6 +12,7 @@
 #include "engine/preferences.h"
 #include "engine/render/screen_mesh.h"
 #include "engine/services/mobile_ads.h"
+#include "engine/ui/canvas_group.h"
 #include "game/ads/game_ads_manager.h"
 #include "game/data/cloud/user_database_cloud.h"
 #include "game/data/database/user_database_manager.h"
@@ -169,6 +170,31 @@ TEST_F(LobbyTest, TheShopRefusesBeforeChargingWhatTheRecordsCannotHold) {
     const auto* descText = desc->gameObject().getComponent<engine::Text>();
     ASSERT_NE(descText, nullptr);
     EXPECT_NE(descText->text.find("Owned: 99/99"), std::string::npos) << descText->text;
+}
+
+TEST_F(LobbyTest, AToastLeavesTheWindowBelowInViewAndASecondOneWaitsItsTurn) {
+    auto* shop = WindowHelper::openShopWindow<UIShopWindow>();
+    ASSERT_NE(shop, nullptr);
+    driver.seconds(0.5);
+    int closed[2] = {0, 0};
+    ASSERT_NE(WindowHelper::openToastWindow(
+                  "first", [&] { ++closed[0]; }, 1),
+              nullptr);
+    // Asked for while the first is up: it waits instead of being dropped.
+    EXPECT_EQ(WindowHelper::openToastWindow(
+                  "second", [&] { ++closed[1]; }, 1),
+              nullptr);
+    driver.seconds(0.5);
+    EXPECT_EQ(toastText(), "first");
+    const auto* group = shop->gameObject().getComponent<engine::CanvasGroup>();
+    EXPECT_TRUE(!group || group->alpha > 0.99f) << "the shop faded out behind the toast";
+    EXPECT_TRUE(shop->gameObject().activeInHierarchy());
+    ASSERT_TRUE(driver.until([&] { return closed[0] == 1 && toastText() == "second"; }, 60 * 5));
+    ASSERT_TRUE(driver.until([&] { return closed[1] == 1; }, 60 * 5));
+    driver.seconds(1);
+    EXPECT_EQ(closed[0], 1);
+    EXPECT_EQ(closed[1], 1);
+    EXPECT_FALSE(ui().isOpenedByPath(eWindow::ToastWindow));
 }
 
 TEST_F(LobbyTest, BuyingSpendsOnlyWhatTheBalanceCoversAndPackagesGrantInOrder) {
