@@ -1,6 +1,7 @@
 #include "core/ui/ui_loading.h"
 
 #include "engine/engine.h"
+#include "engine/ui/image.h"
 
 namespace varnik {
 
@@ -60,6 +61,8 @@ void UILoading::start(std::string_view name, UILoadingCreateData createData) {
     m_disposeCallback = std::move(createData.disposeCallback);
     m_loadingContainer = createData.container ? createData.container : std::make_shared<LoadingContainer>();
     m_allowHide = createData.allowHide;
+    // While up the screen takes every touch: nothing below it is pressed unseen.
+    if (!gameObject().getComponent<engine::RaycastArea>()) gameObject().addComponent<engine::RaycastArea>();
     startRoutine(coRun());
 }
 

@@ -1,5 +1,13 @@
 #include "game/ui/window_helper.h"
 
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/routine.h"
+#include "game/ui/game_ui_manager.h"
+
 namespace tidalo {
 
 UIMessageWindow* WindowHelper::openMessageWindow(std::shared_ptr<UIMessageWindowCreateData> data) {
@@ -15,22 +23,75 @@ UIMessageWindow* WindowHelper::openUpdateMessageWindow(std::shared_ptr<UIMessage
     return open<UIMessageWindow>(eWindow::UpdateMessageWindow, std::move(data), [](auto& c) { keep(c); });
 }
 
+namespace {
+
+// Toasts asked for while one of their kind is up, oldest first: each opens when the one before
+// has gone, so none is dropped and every close callback runs.
+std::deque<std::function<void()>>& waitingToasts(std::string_view path) {
+    static std::deque<std::function<void()>> text, image;
+    return path == eWindow::ImageToastWindow ? image : text;
+}
+
+engine::Routine coOpenWaitingToast(const char* path) {
+    GameUIManager* ui = GameUIManager::instance();
+    // Not from inside the closing toast's own callback: the next frame, once it is gone.
+    do
+        co_await engine::nextFrame();
+    while ((ui = GameUIManager::instance()) && ui->isOpenedByPath(path));
+    std::deque<std::function<void()>>& waiting = waitingToasts(path);
+    if (waiting.empty()) co_return;
+    std::function<void()> open = std::move(waiting.front());
+    waiting.pop_front();
+    open();
+}
+
+// The toast's close callback, then the next waiting toast of its kind.
+WindowHelper::Action thenNextToast(const char* path, WindowHelper::Action closeCallback) {
+    // Held by pointer: a callback does not fit inside another one.
+    auto held = std::make_shared<WindowHelper::Action>(std::move(closeCallback));
+    return [path, held] {
+        if (*held) (*held)();
+        if (waitingToasts(path).empty()) return;
+        if (GameUIManager* ui = GameUIManager::instance()) ui->startRoutine(coOpenWaitingToast(path));
+    };
+}
+
+// True when a toast of that kind is up: the open is kept for later instead.
+bool waitForToast(const char* path, std::function<void()> open) {
+    GameUIManager* ui = GameUIManager::instance();
+    if (!ui || !ui->isOpenedByPath(path)) return false;
+    waitingToasts(path).push_back(std::move(open));
+    return true;
+}
+
+} // namespace
+
 UIToastWindow* WindowHelper::openToastWindow(std::string_view desc, Action closeCallback, float closeDelay) {
+    if (waitForToast(eWindow::ToastWindow, [desc = std::string(desc), closeCallback, closeDelay] {
+            openToastWindow(desc, closeCallback, closeDelay);
+        }))
+        return nullptr;
     auto data = createData<UIToastWindowCreateData>();
     data->desc.assign(desc);
-    data->closeCallback = std::move(closeCallback);
+    data->closeCallback = thenNextToast(eWindow::ToastWindow, std::move(closeCallback));
     data->closeDelay = closeDelay;
-    return open<UIToastWindow>(eWindow::ToastWindow, std::move(data), [](auto& c) { keep(c); });
+    return open<UIToastWindow>(eWindow::ToastWindow, std::move(data), [](auto& c) { keepToast(c); });
 }
 
 UIImageToastWindow* WindowHelper::openImageToastWindow(std::string_view desc, std::string_view spriteName,
                                                        Action closeCallback, float closeDelay) {
+    if (waitForToast(eWindow::ImageToastWindow,
+                     [desc = std::string(desc), sprite = std::string(spriteName), closeCallback, closeDelay] {
+                         openImageToastWindow(desc, sprite, closeCallback, closeDelay);
+                     }))
+        return nullptr;
     auto data = createData<UIImageToastWindowCreateData>();
     data->desc.assign(desc);
     data->spriteName.assign(spriteName);
-    data->closeCallback = std::move(closeCallback);
+    data->closeCallback = thenNextToast(eWindow::ImageToastWindow, std::move(closeCallback));
     data->closeDelay = closeDelay;
-    return open<UIImageToastWindow>(eWindow::ImageToastWindow, std::move(data), [](auto& c) { keep(c); });
+    return open<UIImageToastWindow>(eWindow::ImageToastWindow, std::move(data),
+                                    [](auto& c) { keepToast(c); });
 }
 
 } // namespace tidalo

@@ -133,6 +133,11 @@ struct WindowHelper {
 
     // Marks a window to be kept in memory between its openings.
     static void keep(varnik::UIWindowCreateData& c) { c.isAlwaysOnMemory = true; }
+    // A toast is kept, and the window it reports on stays in view below it.
+    static void keepToast(UIGameWindowCreateData& c) {
+        keep(c);
+        c.usePrevWindowEvent = false;
+    }
 
     template <class W, class D, class F>
     static W* open(const char* path, std::shared_ptr<D> data, F&& flags) {

@@ -1,5 +1,6 @@
 #include "game/flow/run/run_game_state_machine.h"
 
+#include "engine/engine.h"
 #include "game/data/database/user_database_manager.h"
 #include "game/data/records/user_player_db.h"
 #include "game/data/tables/game_table_manager.h"
@@ -105,6 +106,8 @@ void RunGameStateMachineIntro::end() {
 void RunGameStateMachineLobby::begin(const varnik::Args&) {
     RunGame* run = m_runGame.get();
     if (!run) return;
+    // A quit from the pause window keeps the game's time stopped until here.
+    engine::Engine::current().time().setTimeScale(1);
     run->setCameraState(CameraController::eState::Lobby);
     // Coming from the intro, the run was cleared by Init and the cut scene opens the lobby.
     if (getOldCase() != static_cast<int>(eState::Intro)) {
@@ -153,8 +156,15 @@ void RunGameStateMachineDie::begin(const varnik::Args&) {
     RunGame* run = m_runGame.get();
     if (!run) return;
     run->setCameraState(CameraController::eState::Die);
-    // Runs on the run controller; a state change within the second does not stop it.
-    run->startRoutine(coDie());
+    // Runs on the run controller and ends with the state: a quit to the lobby within the second
+    // opens no offer there.
+    m_coDie = run->startRoutine(coDie());
+}
+
+void RunGameStateMachineDie::end() {
+    RunGame* run = m_runGame.get();
+    if (run && m_coDie.isRunning()) run->stopRoutine(m_coDie);
+    m_coDie = {};
 }
 
 engine::Routine RunGameStateMachineDie::coDie() {
@@ -174,7 +184,13 @@ engine::Routine RunGameStateMachineDie::coDie() {
 }
 
 void RunGameStateMachineRevive::begin(const varnik::Args&) {
-    if (RunGame* run = m_runGame.get()) run->startRoutine(coRevive());
+    if (RunGame* run = m_runGame.get()) m_coRevive = run->startRoutine(coRevive());
+}
+
+void RunGameStateMachineRevive::end() {
+    RunGame* run = m_runGame.get();
+    if (run && m_coRevive.isRunning()) run->stopRoutine(m_coRevive);
+    m_coRevive = {};
 }
 
 engine::Routine RunGameStateMachineRevive::coRevive() {

@@ -87,18 +87,22 @@ class RunGameStateMachineDie : public RunGameStateMachineCase {
 public:
     using RunGameStateMachineCase::RunGameStateMachineCase;
     void begin(const varnik::Args& args) override;
+    void end() override;
 
 private:
     engine::Routine coDie();
+    engine::RoutineHandle m_coDie;
 };
 
 class RunGameStateMachineRevive : public RunGameStateMachineCase {
 public:
     using RunGameStateMachineCase::RunGameStateMachineCase;
     void begin(const varnik::Args& args) override;
+    void end() override;
 
 private:
     engine::Routine coRevive();
+    engine::RoutineHandle m_coRevive;
 };
 
 class RunGameStateMachineRetry : public RunGameStateMachineCase {

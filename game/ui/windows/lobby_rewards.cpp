@@ -12,6 +12,7 @@
 #include "game/ads/game_analytics.h"
 #include "game/data/database/user_database_manager.h"
 #include "game/data/economy/probability_helper.h"
+#include "game/data/economy/shop_rules.h"
 #include "game/data/localization/e_string.h"
 #include "game/data/localization/game_text_extension.h"
 #include "game/data/localization/string_helper.h"
@@ -44,19 +45,36 @@ bool LobbyRewards::isNoAds() {
     return false;
 }
 
+namespace {
+RewardTables rewardTables() {
+    return {tables().rewardTable(), tables().rewardPackageTable()};
+}
+
+// Grants into the current records; the no-ads flag through the ads manager when it is up.
+const RewardReceiver& currentReceiver() {
+    static const RewardReceiver receiver{[](int32_t itemId, int32_t count) {
+                                             if (UserItemDB* db = items()) db->acquire(itemId, count);
+                                         },
+                                         [] {
+                                             if (GameAdsManager* ads = GameAdsManager::instance();
+                                                 ads && ads->initialized())
+                                                 ads->noAds();
+                                             else if (auto* info = DBHelper::getDB<UserInfoDB>(eDB::Info))
+                                                 info->setNoAds(true);
+                                         }};
+    return receiver;
+}
+} // namespace
+
 bool LobbyRewards::isShopRowListed(const ShopRow& row, bool noAds) {
-    if (!row.active()) return false;
-    if (!noAds) return true;
-    if (row.priceType() == ePriceType::Ads) return false;
-    const RewardRow* reward =
-        tables().rewardTable() ? tables().rewardTable()->getRow(row.rewardId()) : nullptr;
-    if (!reward) return true;
-    if (reward->rewardType() == eRewardType::NoAds) return false;
-    if (reward->rewardType() == eRewardType::Package)
-        for (const RewardGrant& g :
-             rewardGrants(*reward, tables().rewardTable(), tables().rewardPackageTable()))
-            if (g.kind == RewardGrant::eKind::NoAds) return false;
-    return true;
+    return ShopRules::isListed(row, noAds, rewardTables());
+}
+
+ePurchaseResult LobbyRewards::checkShopRowRoom(const ShopRow& row) {
+    static std::vector<RewardGrant> scratch;
+    const UserItemDB* db = items();
+    if (!db) return ePurchaseResult::Unavailable;
+    return ShopRules::checkRoom(row, *db, rewardTables(), scratch);
 }
 
 std::vector<RewardGrant> LobbyRewards::acquireShopRow(const ShopRow& row) {
@@ -65,63 +83,38 @@ std::vector<RewardGrant> LobbyRewards::acquireShopRow(const ShopRow& row) {
     return granted;
 }
 
-void LobbyRewards::acquireShopRow(const ShopRow& row, std::vector<RewardGrant>& granted) {
-    const RewardRow* reward =
-        tables().rewardTable() ? tables().rewardTable()->getRow(row.rewardId()) : nullptr;
-    if (!reward) {
-        varnik::Console::error("Shop row {0} names no reward row {1}", row.id(), row.rewardId());
+ePurchaseResult LobbyRewards::acquireShopRow(const ShopRow& row, std::vector<RewardGrant>& granted) {
+    const UserItemDB* db = items();
+    if (!db) {
         granted.clear();
-        return;
+        return ePurchaseResult::Unavailable;
     }
-    RewardReceiver receiver;
-    receiver.acquireItem = [](int32_t itemId, int32_t count) {
-        if (auto* items = DBHelper::getDB<UserItemDB>(eDB::Item)) items->acquire(itemId, count);
-    };
-    receiver.setNoAds = [] {
-        if (GameAdsManager* ads = GameAdsManager::instance(); ads && ads->initialized())
-            ads->noAds();
-        else if (auto* info = DBHelper::getDB<UserInfoDB>(eDB::Info))
-            info->setNoAds(true);
-    };
-    grantReward(*reward, tables().rewardTable(), tables().rewardPackageTable(), receiver, granted);
+    return ShopRules::take(row, *db, rewardTables(), currentReceiver(), granted);
 }
 
-bool LobbyRewards::buyShopRow(const ShopRow& row, std::vector<RewardGrant>& granted) {
-    auto* items = DBHelper::getDB<UserItemDB>(eDB::Item);
-    if (!items || row.priceType() != ePriceType::Coin || !items->isEnough(kCoinItemId, row.coinPrice()))
-        return false;
-    items->use(kCoinItemId, row.coinPrice());
-    acquireShopRow(row, granted);
-    return true;
+ePurchaseResult LobbyRewards::buyShopRow(const ShopRow& row, std::vector<RewardGrant>& granted) {
+    UserItemDB* db = items();
+    if (!db) {
+        granted.clear();
+        return ePurchaseResult::Unavailable;
+    }
+    return ShopRules::buy(row, *db, rewardTables(), currentReceiver(), granted);
 }
 
 RewardGrant LobbyRewards::grantChest(const ChestRow& chest, int32_t count) {
-    if (auto* items = DBHelper::getDB<UserItemDB>(eDB::Item)) items->acquire(chest.itemLinkId(), count);
-    RewardGrant g;
-    g.itemId = chest.itemLinkId();
-    g.count = count;
-    if (const ItemRow* item =
-            tables().itemTable() ? tables().itemTable()->getRow(chest.itemLinkId()) : nullptr)
-        g.spriteName = item->iconName();
-    return g;
+    if (UserItemDB* db = items()) return LobbyGrants::grantChest(*db, chest, count, tables().itemTable());
+    RewardGrant nothingKept; // no records to grant into
+    nothingKept.itemId = chest.itemLinkId();
+    return nothingKept;
 }
 
 std::optional<RewardGrant> LobbyRewards::collectAchieve(int32_t playerId, int32_t trackId,
                                                         int32_t achieveId) {
-    auto* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
+    UserPlayerDB* playerDb = players();
+    UserItemDB* itemDb = items();
     const AchieveRow* row = tables().achieveTable() ? tables().achieveTable()->getRow(achieveId) : nullptr;
-    if (!players || !row || !players->canReward(playerId, trackId, achieveId)) return std::nullopt;
-    // Marked first: a second touch in the same frame finds it rewarded.
-    players->reward(playerId, trackId, achieveId);
-    if (auto* items = DBHelper::getDB<UserItemDB>(eDB::Item))
-        items->acquire(row->itemLinkId(), row->rewardValue());
-    RewardGrant g;
-    g.itemId = row->itemLinkId();
-    g.count = row->rewardValue();
-    if (const ItemRow* item =
-            tables().itemTable() ? tables().itemTable()->getRow(row->itemLinkId()) : nullptr)
-        g.spriteName = item->iconName();
-    return g;
+    if (!playerDb || !itemDb || !row) return std::nullopt;
+    return LobbyGrants::collectAchieve(*playerDb, *itemDb, *row, playerId, trackId, tables().itemTable());
 }
 
 } // namespace tidalo

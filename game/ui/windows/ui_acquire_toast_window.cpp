@@ -63,6 +63,7 @@ UIAcquireToastWindowCreateData* keptToastData(std::shared_ptr<UIAcquireToastWind
     d.disposeCallback = nullptr;
     d.openEventDoneCallback = nullptr;
     d.isAlwaysOnMemory = true;
+    d.usePrevWindowEvent = false; // the window it reports on stays in view
     return &d;
 }
 

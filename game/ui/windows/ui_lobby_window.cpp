@@ -11,6 +11,7 @@
 #include "engine/tween/tween_manager.h"
 #include "game/ads/e_analytics.h"
 #include "game/ads/game_ads_manager.h"
+#include "game/ads/game_ads_policy.h"
 #include "game/ads/game_analytics.h"
 #include "game/data/database/user_database_manager.h"
 #include "game/data/economy/system_random.h"
@@ -82,14 +83,7 @@ void UILobbyWindow::onStartGame() {
 }
 
 void UILobbyWindow::showMainMenuTouchAds() {
-    RunGame* run = currentRunGame();
-    if (!run) return;
-    const int touches = run->mainMenuTouchCount();
-    run->setMainMenuTouchCount(touches + 1);
-    if (touches < GameAnalytics::getLong(eRemoteConfig::MainMenuInterstitial)) return;
-    showAds(eAdsSystem::MainMenuTouch, [](bool) {
-        if (RunGame* r = currentRunGame()) r->setMainMenuTouchCount(0);
-    });
+    if (RunGame* run = currentRunGame()) TouchInterstitial::pressMainMenu(*run);
 }
 
 void UILobbyWindow::onOpenPlayerSelect() {

@@ -75,6 +75,9 @@ void UIPauseWindow::onQuit() {
         UIPauseWindow* w = self.get();
         if (!w) return;
         GameSoundManager::stopKind(SoundType::Bgm, 1.5f);
+        // The run stays frozen behind the fade until the lobby state starts it again: nothing of
+        // the run (a death's revive offer among them) moves on meanwhile.
+        w->setUseTimeStop(false);
         w->onClose(
             [] {
                 GameUILoadingManager* loading = GameUILoadingManager::instance();
@@ -88,7 +91,8 @@ void UIPauseWindow::onQuit() {
                 }
                 varnik::UILoadingCreateData data;
                 data.container->add<varnik::LoadingItemAction>(post);
-                loading->start<UILoadingCircleFade>(eUILoading::CircleFade, std::move(data));
+                // A fade already up refuses a second one: go at once rather than stay paused.
+                if (!loading->start<UILoadingCircleFade>(eUILoading::CircleFade, std::move(data))) post();
             },
             0);
     });

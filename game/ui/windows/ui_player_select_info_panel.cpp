@@ -135,13 +135,10 @@ void UIPlayerSelectInfoPanel::onBuy() {
     UserItemDB* coins = items();
     const PlayerTable* table = tables().playerTable();
     const PlayerRow* row = table ? table->getRow(m_playerId) : nullptr;
-    if (!db || !coins || !row || db->isAcquired(m_playerId)) return;
-    if (!coins->isEnough(kCoin, row->purchasePrice())) {
-        refuseNotEnoughCoin();
-        return;
-    }
-    coins->use(kCoin, row->purchasePrice());
-    db->acquire(m_playerId);
+    if (!db || !coins || !row) return;
+    const ePurchaseResult bought = CoinRules::buyPlayer(*coins, *db, *row);
+    if (bought == ePurchaseResult::NotEnoughCoin) refuseNotEnoughCoin();
+    if (bought != ePurchaseResult::Done) return;
     if (GameUIManager* ui = GameUIManager::instance())
         if (auto* w = ui->getWindowByPath<UIPlayerSelectWindow>(eWindow::PlayerSelectWindow)) w->refresh();
     WindowHelper::openToastWindow(StringHelper::get(eString::MsgPurchaseComplete), nullptr, 1);
@@ -162,16 +159,12 @@ void UIPlayerSelectInfoPanel::onUpgrade() {
     UserPlayerDB* db = players();
     UserItemDB* coins = items();
     const PlayerAbilityTable* abilities = tables().playerAbilityTable();
-    if (!db || !coins || !abilities || !db->isAcquired(m_playerId) || db->isMaxAbility(m_playerId)) return;
+    if (!db || !coins || !abilities) return;
     const PlayerAbilityRow* ability = abilities->getRow(db->getAbilityId(m_playerId));
     const PlayerAbilityRow* next = ability ? abilities->getRow(ability->nextId()) : nullptr;
-    if (!next) return;
-    if (!coins->isEnough(kCoin, next->upgradeCost())) {
-        refuseNotEnoughCoin();
-        return;
-    }
-    coins->use(kCoin, next->upgradeCost());
-    db->upgradeAbility(m_playerId);
+    const ePurchaseResult upgraded = CoinRules::upgradePlayer(*coins, *db, m_playerId, next);
+    if (upgraded == ePurchaseResult::NotEnoughCoin) refuseNotEnoughCoin();
+    if (upgraded != ePurchaseResult::Done) return;
     refresh();
     GameSoundManager::playSE(eResource::SE_Upgrade, 0, 0, false, 1, 3);
 }

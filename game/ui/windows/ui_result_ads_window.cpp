@@ -11,6 +11,7 @@
 #include "engine/tween/tween_manager.h"
 #include "game/ads/e_analytics.h"
 #include "game/ads/game_ads_manager.h"
+#include "game/ads/game_ads_policy.h"
 #include "game/ads/game_analytics.h"
 #include "game/data/database/user_database_manager.h"
 #include "game/data/economy/system_random.h"
@@ -36,7 +37,7 @@ namespace tidalo {
 using namespace window_support;
 
 void UIResultAdsWindow::initialize(varnik::UIWindowCreateData* createData) {
-    m_rewarded = m_closing = false;
+    m_rewarded = m_closing = m_adPending = false;
     UIGameWindow::initialize(createData);
     if (auto* data = dynamic_cast<UIResultAdsWindowCreateData*>(createData)) {
         m_rewardCount = data->rewardCount;
@@ -65,14 +66,16 @@ void UIResultAdsWindow::onOpenEventDone() {
 
 void UIResultAdsWindow::onAdsReward() {
     if (m_rewarded || m_closing) return;
+    if (m_adPending) return;
+    m_adPending = true;
     engine::Ref<UIResultAdsWindow> self(this);
-    showAds(eAdsSystem::ResultCoin, [self](bool rewarded) {
+    ResultAdsOffer::watch(m_rewardCount, [self](bool rewarded) {
         UIResultAdsWindow* w = self.get();
+        if (w) w->m_adPending = false;
         if (!rewarded || !w || w->m_rewarded || w->m_closing) return;
         w->m_rewarded = true;
-        if (UserItemDB* db = items()) db->acquire(kCoin, w->m_rewardCount);
         const ItemTable* itemTable = tables().itemTable();
-        const ItemRow* coin = itemTable ? itemTable->getRow(kCoin) : nullptr;
+        const ItemRow* coin = itemTable ? itemTable->getRow(kCoinItemId) : nullptr;
         WindowHelper::openImageToastWindow(
             count(w->m_rewardCount), coin ? itemIconSprite(coin->iconName()) : std::string(),
             [self] {
@@ -80,7 +83,6 @@ void UIResultAdsWindow::onAdsReward() {
             },
             1.5f);
         GameSoundManager::playSE(eResource::SE_Disappear, 0, 0, false, 1, 3);
-        GameAnalytics::logEvent(analyticsNames().eventAds, analyticsNames().adsReward, "AdsResult");
     });
 }
 

@@ -29,7 +29,8 @@ private:
     int m_rewardCount = 0;
     bool m_rewarded = false;
     bool m_closing = false;
-    std::string m_descText; // made over its room at each opening
+    bool m_adPending = false; // the offer's advertisement is up
+    std::string m_descText;   // made over its room at each opening
 };
 
 } // namespace tidalo

@@ -8,6 +8,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "engine/tween/tween_manager.h"
 #include "game/ads/e_analytics.h"
 #include "game/ads/game_ads_manager.h"
+#include "game/ads/game_ads_policy.h"
 #include "game/ads/game_analytics.h"
 #include "game/data/database/user_database_manager.h"
 #include "game/data/economy/system_random.h"
@@ -49,7 +51,7 @@ void UIResultWindow::initialize(varnik::UIWindowCreateData* createData) {
     if (auto* data = dynamic_cast<UIResultWindowCreateData*>(createData)) m_resultData = data->resultData;
     m_totalScore = m_resultData.score + m_resultData.extraScore;
     showObject(m_objAdsButton, m_multiple > 0);
-    m_coin = static_cast<int>(std::ceil(static_cast<double>(m_totalScore) * 0.1));
+    m_coin = CoinRules::resultCoins(m_totalScore);
     setText(m_textScore, count(m_totalScore));
     setText(m_textGem, count(m_resultData.gem));
     setText(m_textTotalCoin, count(m_coin));
@@ -106,7 +108,7 @@ void UIResultWindow::onAdsCoinDouble() {
         UIResultWindow* w = self.get();
         if (!rewarded || !w || w->m_left || w->m_doubled) return;
         w->m_doubled = true;
-        w->m_coin *= w->m_multiple;
+        w->m_coin = CoinRules::multipliedCoins(w->m_coin, w->m_multiple);
         setText(w->m_textTotalCoin, count(w->m_coin));
         showObject(w->m_objAdsButton, false);
     });
@@ -125,7 +127,7 @@ void UIResultWindow::onRetry() {
 void UIResultWindow::leave(bool isRetry) {
     if (m_left) return;
     m_left = true;
-    if (UserItemDB* db = items()) db->acquire(kCoin, m_coin);
+    if (UserItemDB* db = items()) CoinRules::payResult(*db, m_coin);
     // The run that just ended feeds the score-kind chests.
     if (RunGame* run = currentRunGame()) run->setPrevScore(m_totalScore);
     showTouchAds();
@@ -134,33 +136,15 @@ void UIResultWindow::leave(bool isRetry) {
 }
 
 void UIResultWindow::showTouchAds() {
-    RunGame* run = currentRunGame();
-    if (!run) return;
-    const int touches = run->resultTouchCount();
-    run->setResultTouchCount(touches + 1);
-    if (touches < GameAnalytics::getLong(eRemoteConfig::ResultInterstitial)) return;
-    showAds(eAdsSystem::ResultTouch, [](bool) {
-        if (RunGame* r = currentRunGame()) r->setResultTouchCount(0);
-    });
+    if (RunGame* run = currentRunGame()) TouchInterstitial::pressResult(*run);
 }
 
 bool UIResultWindow::checkOpenResultAdsWindow(bool isRetry) {
     RunGame* run = currentRunGame();
     if (!run) return false;
-    const int plays = run->playCountWithResultAds();
-    if (const ResultAdProbTable* probs = tables().resultAdProbTable())
-        for (const ResultAdProbRow& row : probs->rows())
-            if (row.playCount() == plays) {
-                if (row.probability() * 100 < static_cast<float>(SystemRandom::range(0, 100))) return false;
-                break;
-            }
-    int reward = 0;
-    if (const ResultAdCoinPoolTable* pools = tables().resultAdCoinPoolTable())
-        for (const ResultAdCoinPoolRow& row : pools->rows())
-            if (row.minScore() <= m_totalScore && m_totalScore <= row.maxScore()) {
-                reward = row.pickCoinValue();
-                break;
-            }
+    const std::optional<int32_t> offer = ResultAdsOffer::draw(run->playCountWithResultAds(), m_totalScore);
+    if (!offer) return false;
+    const int reward = *offer;
     onClose(
         [isRetry, reward] {
             auto data = WindowHelper::createData<UIResultAdsWindowCreateData>();
@@ -169,7 +153,7 @@ bool UIResultWindow::checkOpenResultAdsWindow(bool isRetry) {
             WindowHelper::openResultAdsWindow<UIResultAdsWindow>(data);
         },
         0);
-    run->setPlayCountWithResultAds(0);
+    ResultAdsOffer::opened(*run);
     return true;
 }
 

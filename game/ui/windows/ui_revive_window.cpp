@@ -37,19 +37,17 @@ using namespace window_support;
 void UIReviveWindow::initialize(varnik::UIWindowCreateData* createData) {
     m_done = false;
     UIGameWindow::initialize(createData);
-    setText(m_textReviveCost, count(tables().getConfigIntValue(eCommon::ReviveCost)));
+    setText(m_textReviveCost, count(CoinRules::reviveCost(tables())));
 }
 
 void UIReviveWindow::onRevive() {
     if (m_done) return;
     UserItemDB* db = items();
-    const int cost = tables().getConfigIntValue(eCommon::ReviveCost);
-    if (!db || !db->isEnough(kCoin, cost)) {
+    if (!db || CoinRules::payRevive(*db, CoinRules::reviveCost(tables())) != ePurchaseResult::Done) {
         refuseNotEnoughCoin();
         return;
     }
     m_done = true;
-    db->use(kCoin, cost);
     postState(eState::Revive);
     onClose();
     GameAnalytics::logEvent(analyticsNames().eventButtonRevive, analyticsNames().reviveButton, "CoinRevive");

@@ -19,6 +19,7 @@
 #include "game/ads/game_analytics.h"
 #include "game/data/database/user_database_manager.h"
 #include "game/data/economy/probability_helper.h"
+#include "game/data/economy/shop_rules.h"
 #include "game/data/localization/e_string.h"
 #include "game/data/localization/game_text_extension.h"
 #include "game/data/localization/string_helper.h"
@@ -185,6 +186,7 @@ void UIShopWindow::fillPage(eShopType type) {
                 m_buffer.assign(StringHelper::get(row->descId()));
             }
         }
+        appendOwned(*row);
         setText(r.desc.get(), m_buffer);
         const bool byAd = row->priceType() == ePriceType::Ads;
         if (engine::Image* bg = r.buyImage.get()) bg->color = byAd ? uib::kTeal : uib::kCoral;
@@ -202,6 +204,25 @@ void UIShopWindow::fillPage(eShopType type) {
     for (Row& r : page.rows)
         if (!r.listed)
             if (GameObject* card = r.card.get()) card->setActive(false);
+}
+
+void UIShopWindow::appendOwned(const ShopRow& row) {
+    // What the player holds of the row's first item that is not coins, against its cap.
+    const UserItemDB* db = items();
+    if (!db ||
+        !ShopRules::grantsOf(row, {tables().rewardTable(), tables().rewardPackageTable()}, m_rowGrants))
+        return;
+    for (const RewardGrant& g : m_rowGrants) {
+        if (g.kind != RewardGrant::eKind::Item || g.itemId == kCoinItemId) continue;
+        m_number.clear();
+        uib::appendGrouped(m_number, db->getCount(g.itemId));
+        m_number.append("/");
+        uib::appendGrouped(m_number, db->getMaxCount(g.itemId));
+        uib::formatInto(m_owned, StringHelper::get(eString::Owned), {m_number});
+        if (!m_buffer.empty()) m_buffer.append("\n");
+        m_buffer.append(m_owned);
+        return;
+    }
 }
 
 void UIShopWindow::refreshBalance() {
@@ -265,6 +286,11 @@ void UIShopWindow::onClickRow(int32_t shopId) {
     const ShopTable* shop = tables().shopTable();
     const ShopRow* row = shop ? shop->getRow(shopId) : nullptr;
     if (!row || m_adPending || !LobbyRewards::isShopRowListed(*row, LobbyRewards::isNoAds())) return;
+    // Nothing is charged, and no advertisement shown, for what the records cannot hold.
+    if (LobbyRewards::checkShopRowRoom(*row) == ePurchaseResult::NoRoom) {
+        refuseNoRoom();
+        return;
+    }
     if (row->priceType() == ePriceType::Ads) {
         GameAdsManager* ads = GameAdsManager::instance();
         if (!ads) return;
@@ -277,15 +303,25 @@ void UIShopWindow::onClickRow(int32_t shopId) {
             w->m_adPending = false;
             const ShopRow* r = tables().shopTable()->getRow(shopId);
             if (!rewarded || !r) return;
-            LobbyRewards::acquireShopRow(*r, w->m_granted);
+            if (LobbyRewards::acquireShopRow(*r, w->m_granted) == ePurchaseResult::NoRoom) {
+                refuseNoRoom();
+                return;
+            }
             w->acquired(*r, w->m_granted);
         });
         return;
     }
     std::vector<RewardGrant>& granted = m_granted;
-    if (!LobbyRewards::buyShopRow(*row, granted)) {
-        WindowHelper::openToastWindow(StringHelper::get(eString::MsgNotEnoughCoin), nullptr, 1);
-        GameSoundManager::playSE(eResource::SE_Fail, 0, 0, false, 1, 3);
+    switch (LobbyRewards::buyShopRow(*row, granted)) {
+    case ePurchaseResult::Done:
+        break;
+    case ePurchaseResult::NoRoom:
+        refuseNoRoom();
+        return;
+    case ePurchaseResult::NotEnoughCoin:
+        refuseNotEnoughCoin();
+        return;
+    case ePurchaseResult::Unavailable:
         return;
     }
     acquired(*row, granted);

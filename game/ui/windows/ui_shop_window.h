@@ -64,10 +64,12 @@ private:
     void collectListed(eShopType type, std::vector<int32_t>& out) const;
     void acquired(const ShopRow& row, const std::vector<RewardGrant>& grants);
     void refreshBalance();
+    // The owned count of the row's item, on a line of its own after the description in m_buffer.
+    void appendOwned(const ShopRow& row);
     Page m_pages[3];
     std::vector<int32_t> m_listed;
-    std::vector<RewardGrant> m_granted;
-    std::string m_buffer, m_number;
+    std::vector<RewardGrant> m_granted, m_rowGrants;
+    std::string m_buffer, m_number, m_owned;
     engine::Ref<engine::Text> m_textCoins;
     eShopType m_tab = eShopType::NoAds;
     bool m_adPending = false;

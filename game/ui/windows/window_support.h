@@ -16,6 +16,7 @@
 #include "game/ads/e_analytics.h"
 #include "game/ads/game_ads_manager.h"
 #include "game/data/database/user_database_manager.h"
+#include "game/data/economy/coin_rules.h"
 #include "game/data/localization/e_string.h"
 #include "game/data/localization/game_text_extension.h"
 #include "game/data/localization/string_helper.h"
@@ -35,8 +36,6 @@
 namespace tidalo::window_support {
 
 using eState = RunGameStateMachine::eState;
-constexpr int kCoin = 1;
-constexpr int32_t kCoinItemId = kCoin;
 
 inline void postState(eState state) {
     if (GameMsgManager* bus = GameMsgManager::instance()) bus->addMsg(MsgSetRunGameState(state, {}));
@@ -75,6 +74,12 @@ inline const std::string& str(eUIString id) {
 // The refusal every purchase without the coins gets.
 inline void refuseNotEnoughCoin() {
     WindowHelper::openToastWindow(StringHelper::get(eString::MsgNotEnoughCoin), nullptr, 1);
+    GameSoundManager::playSE(eResource::SE_Fail, 0, 0, false, 1, 3);
+}
+
+// The refusal of a purchase the records cannot hold.
+inline void refuseNoRoom() {
+    WindowHelper::openToastWindow(StringHelper::get(eString::MsgNoRoom), nullptr, 1);
     GameSoundManager::playSE(eResource::SE_Fail, 0, 0, false, 1, 3);
 }
 

@@ -115,10 +115,10 @@ TEST_F(RunTest, FullRunWithReviveResultAndRetry) {
     post(eState::Play);
     GameMsgManager::instance()->addMsg(MsgAddRunGameGem(3));
     post(eState::Die);
-    post(eState::Lobby); // leaving within the second does not stop the death routine
+    post(eState::Lobby); // leaving within the second ends the death routine: no offer in the lobby
     EXPECT_EQ(run->gem(), 0) << "entering the lobby from a run resets it";
     driver.seconds(1.1);
-    EXPECT_EQ(run->reviveCount(), 1);
+    EXPECT_EQ(run->reviveCount(), 0);
 
     EXPECT_EQ(reported(),
               (std::vector<std::string>{"None", "Init", "Intro", "Lobby", "Start", "Play", "Die", "Revive",

@@ -12,11 +12,13 @@
 #include "engine/preferences.h"
 #include "engine/render/screen_mesh.h"
 #include "engine/services/mobile_ads.h"
+#include "engine/ui/canvas_group.h"
 #include "game/ads/game_ads_manager.h"
 #include "game/data/cloud/user_database_cloud.h"
 #include "game/data/database/user_database_manager.h"
 #include "game/data/localization/e_string.h"
 #include "game/data/localization/font_manager.h"
+#include "game/data/localization/local_manager.h"
 #include "game/data/localization/string_helper.h"
 #include "game/data/records/user_info_db.h"
 #include "game/data/records/user_item_db.h"
@@ -24,6 +26,7 @@
 #include "game/data/records/user_setting_db.h"
 #include "game/data/tables/game_table_manager.h"
 #include "game/flow/msg/game_msg_manager.h"
+#include "game/flow/settings.h"
 #include "game/ui/ui_build.h"
 #include "game/ui/windows/lobby_rewards.h"
 #include "game/ui/windows/number_text.h"
@@ -126,10 +129,78 @@ TEST_F(LobbyTest, ShopListsActiveRowsAndHidesWhatTheNoAdsFlagMakesPointless) {
     EXPECT_NE(button(shop, "ButtonBuy21"), nullptr);
 }
 
+TEST_F(LobbyTest, TheShopRefusesBeforeChargingWhatTheRecordsCannotHold) {
+    constexpr int32_t kRocket = 102;
+    // The texts compared are the real ones.
+    ASSERT_TRUE(engine::Resources::loadText(LocalManager::kStringTablePath));
+    AESSettings::reload();
+    LocalManager::instance()->initialize();
+    items().setCount(kCoin, 5000);
+    items().setCount(kShield, 97);
+    items().setCount(kRocket, 0);
+    std::vector<RewardGrant> granted;
+    // Five shields do not fit beside 97 of 99; one does.
+    EXPECT_EQ(LobbyRewards::buyShopRow(shopRow(22), granted), ePurchaseResult::NoRoom);
+    EXPECT_EQ(items().getCount(kCoin), 5000);
+    EXPECT_EQ(items().getCount(kShield), 97);
+    EXPECT_TRUE(granted.empty());
+    EXPECT_EQ(LobbyRewards::buyShopRow(shopRow(21), granted), ePurchaseResult::Done);
+    EXPECT_EQ(items().getCount(kShield), 98);
+    EXPECT_EQ(items().getCount(kCoin), 4700);
+
+    // A package is counted whole: its shields do not fit, so its rockets are not sold either.
+    EXPECT_EQ(LobbyRewards::buyShopRow(shopRow(25), granted), ePurchaseResult::NoRoom);
+    EXPECT_EQ(items().getCount(kCoin), 4700);
+    EXPECT_EQ(items().getCount(kRocket), 0);
+
+    // Through the window the toast says why, nothing is charged, and the row shows what is held.
+    items().setCount(kShield, 99);
+    auto* shop = WindowHelper::openShopWindow<UIShopWindow>();
+    ASSERT_NE(shop, nullptr);
+    driver.seconds(0.5);
+    shop->setTab(eShopType::Item);
+    button(shop, "ButtonBuy22")->press();
+    driver.frame();
+    EXPECT_FALSE(StringHelper::get(eString::MsgNoRoom).empty());
+    EXPECT_EQ(toastText(), StringHelper::get(eString::MsgNoRoom));
+    EXPECT_EQ(items().getCount(kCoin), 4700);
+    EXPECT_EQ(items().getCount(kShield), 99);
+    engine::Transform* desc = button(shop, "ButtonBuy22")->transform().parent()->find("Desc");
+    ASSERT_NE(desc, nullptr);
+    const auto* descText = desc->gameObject().getComponent<engine::Text>();
+    ASSERT_NE(descText, nullptr);
+    EXPECT_NE(descText->text.find("Owned: 99/99"), std::string::npos) << descText->text;
+}
+
+TEST_F(LobbyTest, AToastLeavesTheWindowBelowInViewAndASecondOneWaitsItsTurn) {
+    auto* shop = WindowHelper::openShopWindow<UIShopWindow>();
+    ASSERT_NE(shop, nullptr);
+    driver.seconds(0.5);
+    int closed[2] = {0, 0};
+    ASSERT_NE(WindowHelper::openToastWindow(
+                  "first", [&] { ++closed[0]; }, 1),
+              nullptr);
+    // Asked for while the first is up: it waits instead of being dropped.
+    EXPECT_EQ(WindowHelper::openToastWindow(
+                  "second", [&] { ++closed[1]; }, 1),
+              nullptr);
+    driver.seconds(0.5);
+    EXPECT_EQ(toastText(), "first");
+    const auto* group = shop->gameObject().getComponent<engine::CanvasGroup>();
+    EXPECT_TRUE(!group || group->alpha > 0.99f) << "the shop faded out behind the toast";
+    EXPECT_TRUE(shop->gameObject().activeInHierarchy());
+    ASSERT_TRUE(driver.until([&] { return closed[0] == 1 && toastText() == "second"; }, 60 * 5));
+    ASSERT_TRUE(driver.until([&] { return closed[1] == 1; }, 60 * 5));
+    driver.seconds(1);
+    EXPECT_EQ(closed[0], 1);
+    EXPECT_EQ(closed[1], 1);
+    EXPECT_FALSE(ui().isOpenedByPath(eWindow::ToastWindow));
+}
+
 TEST_F(LobbyTest, BuyingSpendsOnlyWhatTheBalanceCoversAndPackagesGrantInOrder) {
     items().setCount(kCoin, 299);
     std::vector<RewardGrant> granted;
-    EXPECT_FALSE(LobbyRewards::buyShopRow(shopRow(21), granted));
+    EXPECT_EQ(LobbyRewards::buyShopRow(shopRow(21), granted), ePurchaseResult::NotEnoughCoin);
     EXPECT_EQ(items().getCount(kCoin), 299);
     EXPECT_TRUE(granted.empty());
 

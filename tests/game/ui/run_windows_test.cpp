@@ -37,10 +37,12 @@
 #include "game/ui/game_ui_manager.h"
 #include "game/ui/screen_fit.h"
 #include "game/ui/ui_marker.h"
+#include "game/ui/ui_message_window.h"
 #include "game/ui/window_create_data.h"
 #include "game/ui/window_helper.h"
 #include "game/ui/windows/ui_item_select_window.h"
 #include "game/ui/windows/ui_lobby_window.h"
+#include "game/ui/windows/ui_pause_window.h"
 #include "game/ui/windows/ui_player_select_window.h"
 #include "game/ui/windows/ui_result_achieve_window.h"
 #include "game/ui/windows/ui_result_ads_window.h"
@@ -265,6 +267,60 @@ TEST_F(RunWindowsTest, ReviveIsOfferedOnceAndTheResultCoinsAreGrantedOnceAndSave
         60 * 10));
     EXPECT_EQ(coins(), before + granted);
     EXPECT_TRUE(ready(eWindow::LobbyWindow));
+}
+
+TEST_F(RunWindowsTest, AQuitToTheLobbyJustAfterADeathLeavesNoReviveOfferAndTheFadeTakesEveryTouch) {
+    startRun();
+    ASSERT_TRUE(ready(eWindow::RunGameWindow));
+    const engine::Vec2 pauseButton = centre(eWindow::RunGameWindow, "ButtonPause");
+    const int startCoins = coins();
+    // Paused within the second after the death, then Quit and Yes.
+    post(eState::Die);
+    driver.seconds(0.3);
+    tap(pauseButton);
+    ASSERT_TRUE(ready(eWindow::PauseWindow));
+    {
+        SCOPED_TRACE("quit asks, and yes leaves through the fade with the run still frozen");
+        window<UIPauseWindow>(eWindow::PauseWindow)->onQuit();
+        auto* question = [&]() -> UIMessageWindow* {
+            driver.until([] { return window(eWindow::MessageWindow) != nullptr; }, 60);
+            return window<UIMessageWindow>(eWindow::MessageWindow);
+        }();
+        ASSERT_NE(question, nullptr);
+        question->onClickYes();
+        ASSERT_TRUE(driver.until(
+            [] { return GameUILoadingManager::instance()->contains(eUILoading::CircleFade); }, 60 * 2));
+        EXPECT_EQ(engine.time().timeScale(), 0) << "the run moves on behind the fade";
+    }
+    {
+        SCOPED_TRACE("a tap on the pause button under the fade reaches nothing");
+        engine.input().injectPointer(false, pauseButton);
+        driver.frame();
+        EXPECT_TRUE(engine.input().isPointerOverInterface());
+        engine::Graphic* hit = engine::UISystem::current().raycast(pauseButton);
+        ASSERT_NE(hit, nullptr);
+        bool underFade = false;
+        for (engine::Transform* t = &hit->transform(); t && !underFade; t = t->parent())
+            underFade = t->gameObject().name() == eUILoading::CircleFade;
+        EXPECT_TRUE(underFade) << hit->gameObject().name();
+        tap(pauseButton);
+        EXPECT_FALSE(ui().isOpenedByPath(eWindow::PauseWindow));
+    }
+    {
+        SCOPED_TRACE("the lobby gets no revive offer, and the next run none either");
+        ASSERT_TRUE(driver.until([this] { return run->getCurState() == eState::Lobby; }, 60 * 5));
+        ASSERT_TRUE(ready(eWindow::LobbyWindow));
+        EXPECT_EQ(engine.time().timeScale(), 1);
+        driver.seconds(2);
+        EXPECT_EQ(window(eWindow::ReviveWindow), nullptr);
+        EXPECT_EQ(window(eWindow::ResultAchieveWindow), nullptr);
+        EXPECT_EQ(run->getCurState(), eState::Lobby);
+        startRun();
+        driver.seconds(2);
+        EXPECT_EQ(window(eWindow::ReviveWindow), nullptr);
+        EXPECT_EQ(run->getCurState(), eState::Play);
+        EXPECT_EQ(coins(), startCoins);
+    }
 }
 
 TEST_F(RunWindowsTest, GivingUpLeadsThroughTheResultToARetry) {
