@@ -1,6 +1,7 @@
 #include "engine/platform.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,6 +20,14 @@ std::filesystem::path g_dataPath;
 std::atomic<bool> g_reachable{true};
 std::atomic<unsigned> g_tempCounter{0};
 std::atomic<unsigned> g_dataPathVersion{0};
+FileStepHook g_stepHook;
+
+// False (errno EIO) when the step hook refuses the step.
+bool stepAllowed(FileStep step, const std::filesystem::path& target) {
+    if (!g_stepHook || g_stepHook(step, target)) return true;
+    errno = EIO;
+    return false;
+}
 
 void appendNumber(std::string& out, unsigned long value) {
     char buffer[24];
@@ -90,6 +99,24 @@ std::optional<std::filesystem::path> makeTemporaryFolder(std::string_view prefix
     return std::filesystem::path(pattern);
 }
 
+void setFileStepHook(FileStepHook hook) {
+    g_stepHook = std::move(hook);
+}
+
+bool removeFileDurably(const std::filesystem::path& path, std::string* error) {
+    if (!stepAllowed(FileStep::Remove, path) || (::unlink(path.c_str()) != 0 && errno != ENOENT)) {
+        if (error) *error = "cannot remove " + path.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    const std::filesystem::path dir = path.parent_path().empty() ? "." : path.parent_path();
+    const int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return true;
+}
+
 bool writeFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string* error) {
     return AtomicFile(path).write(contents, error);
 }
@@ -117,6 +144,7 @@ bool AtomicFile::write(std::string_view contents, std::string* error) {
     m_temporary += '_';
     appendNumber(m_temporary, g_tempCounter++);
     const char* tmp = m_temporary.c_str();
+    if (!stepAllowed(FileStep::Create, m_path)) return fail("cannot create", m_temporary);
     int fd = ::open(tmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0 && errno == ENOENT) {
         // The folder is missing (first save, or removed since): make it and try once more.
@@ -126,6 +154,13 @@ bool AtomicFile::write(std::string_view contents, std::string* error) {
     }
     if (fd < 0) return fail("cannot create", m_temporary);
     size_t written = 0;
+    if (!stepAllowed(FileStep::Write, m_path)) {
+        const int code = errno;
+        ::close(fd);
+        ::unlink(tmp);
+        errno = code;
+        return fail("cannot write", m_temporary);
+    }
     while (written < contents.size()) {
         const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
         if (n < 0) {
@@ -138,7 +173,7 @@ bool AtomicFile::write(std::string_view contents, std::string* error) {
         }
         written += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0) {
+    if (!stepAllowed(FileStep::Flush, m_path) || ::fsync(fd) != 0) {
         const int code = errno;
         ::close(fd);
         ::unlink(tmp);
@@ -146,7 +181,7 @@ bool AtomicFile::write(std::string_view contents, std::string* error) {
         return fail("cannot flush", m_temporary);
     }
     ::close(fd);
-    if (::rename(tmp, m_path.c_str()) != 0) {
+    if (!stepAllowed(FileStep::Rename, m_path) || ::rename(tmp, m_path.c_str()) != 0) {
         const int code = errno;
         ::unlink(tmp);
         errno = code;
@@ -167,6 +202,72 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+std::optional<std::string> readFileLimited(const std::filesystem::path& path, uint64_t maxBytes,
+                                           ReadRefusal* refusal) {
+    auto refuse = [&](ReadRefusal why) -> std::optional<std::string> {
+        if (refusal) *refusal = why;
+        return std::nullopt;
+    };
+    if (refusal) *refusal = ReadRefusal::None;
+    // Opened without blocking, so that a FIFO with no writer does not hang the read; the checks
+    // are made on what was opened, not on the name.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return refuse(errno == ENOENT ? ReadRefusal::Missing : ReadRefusal::Unreadable);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) {
+        ::close(fd);
+        return refuse(ReadRefusal::Unreadable);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return refuse(ReadRefusal::NotRegular);
+    }
+    if (static_cast<uint64_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return refuse(ReadRefusal::TooLarge);
+    }
+    std::string text;
+    text.resize(static_cast<size_t>(info.st_size));
+    size_t got = 0;
+    // A file that grows while it is read is cut at the limit: one byte more tells it grew past it.
+    char extra = 0;
+    for (;;) {
+        char* at = got < text.size() ? text.data() + got : &extra;
+        const size_t room = got < text.size() ? text.size() - got : 1;
+        const ssize_t n = ::read(fd, at, room);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return refuse(ReadRefusal::Unreadable);
+        }
+        if (n == 0) break;
+        if (got >= text.size()) {
+            ::close(fd);
+            return refuse(ReadRefusal::TooLarge);
+        }
+        got += static_cast<size_t>(n);
+    }
+    ::close(fd);
+    text.resize(got);
+    return text;
+}
+
+std::string describeRefusal(ReadRefusal refusal, uint64_t maxBytes) {
+    switch (refusal) {
+    case ReadRefusal::None:
+        return "was read";
+    case ReadRefusal::Missing:
+        return "does not exist";
+    case ReadRefusal::NotRegular:
+        return "is not a regular file";
+    case ReadRefusal::TooLarge:
+        return "is larger than " + std::to_string(maxBytes) + " bytes";
+    case ReadRefusal::Unreadable:
+        break;
+    }
+    return "cannot be read";
 }
 
 } // namespace engine

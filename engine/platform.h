@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -46,7 +49,28 @@ private:
     std::string m_temporary;
     size_t m_prefixLength = 0;
 };
+
+// The steps of a durable file change, as the step hook sees them.
+enum class FileStep { Create, Write, Flush, Rename, Remove };
+// Told before each step of every AtomicFile write and removeFileDurably, with the file the step
+// changes in the end (not the temporary). Returning false makes the step fail with EIO, as a
+// broken disk would: tests use it to cut a change short at every point. None by default.
+using FileStepHook = std::function<bool(FileStep step, const std::filesystem::path& target)>;
+void setFileStepHook(FileStepHook hook);
+
+// Removes a file and makes the removal durable; true when the file is gone (or was never there).
+bool removeFileDurably(const std::filesystem::path& path, std::string* error = nullptr);
+
+// The whole file, or none when it cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& path);
+// Why readFileLimited gave no text.
+enum class ReadRefusal { None, Missing, NotRegular, TooLarge, Unreadable };
+// The whole file when it is a regular file of at most `maxBytes`; the size is checked before
+// anything is read, so a huge or endless file costs no memory. `refusal` says why there is none.
+std::optional<std::string> readFileLimited(const std::filesystem::path& path, uint64_t maxBytes,
+                                           ReadRefusal* refusal = nullptr);
+// A line for messages: "is not a regular file", "is larger than N bytes", …
+std::string describeRefusal(ReadRefusal refusal, uint64_t maxBytes);
 // Makes a new, empty folder with a unique name starting with `prefix` under the system's temporary
 // folder (only this user can enter it); none, with the reason in `error`, when it cannot.
 std::optional<std::filesystem::path> makeTemporaryFolder(std::string_view prefix,
