@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -202,6 +203,151 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+OutputFile::~OutputFile() {
+    abandon();
+}
+
+bool OutputFile::fail(const char* what) {
+    if (!m_failed) m_error = std::string(what) + " " + m_target + ": " + std::strerror(errno);
+    m_failed = true;
+    return false;
+}
+
+bool OutputFile::open(const std::string& target, std::string* error) {
+    abandon();
+    m_target = target;
+    m_failed = false;
+    m_error.clear();
+    auto refuse = [&](std::string why) {
+        m_error = std::move(why);
+        if (error) *error = m_error;
+        return false;
+    };
+    // Whatever the program printed goes out before the file's bytes.
+    std::fflush(stdout);
+    if (target == "-") {
+        m_fd = STDOUT_FILENO;
+        m_closeFd = false;
+        m_replacing = false;
+        return true;
+    }
+    struct stat info {};
+    std::filesystem::path path = target;
+    if (::stat(target.c_str(), &info) == 0) {
+        if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
+            // Written in place: "/dev/stdout", a terminal, a pipe made with mkfifo.
+            m_fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+            if (m_fd < 0) return refuse("cannot open " + target + ": " + std::strerror(errno));
+            m_closeFd = true;
+            m_replacing = false;
+            return true;
+        }
+        if (!S_ISREG(info.st_mode))
+            return refuse("will not write over " + target +
+                          ": it is not a file, a character device or a FIFO");
+        // A symlink (or a chain of them) is followed: the file it names is replaced, the link stays.
+        std::error_code ec;
+        path = std::filesystem::canonical(target, ec);
+        if (ec) return refuse("cannot follow " + target + ": " + ec.message());
+    } else if (errno == ENOENT) {
+        // Missing: a dangling symlink is followed to the file it would name.
+        for (int hops = 0; hops < 40; ++hops) {
+            std::error_code ec;
+            if (!std::filesystem::is_symlink(path, ec)) break;
+            const std::filesystem::path link = std::filesystem::read_symlink(path, ec);
+            if (ec) break;
+            path = link.is_absolute() ? link : path.parent_path() / link;
+        }
+    } else {
+        return refuse("cannot write " + target + ": " + std::strerror(errno));
+    }
+    m_path = path.string();
+    const std::filesystem::path dir = path.parent_path().empty() ? "." : path.parent_path();
+    m_temporary = (dir / ("." + path.filename().string() + ".tmp")).string();
+    m_temporary += std::to_string(::getpid()) + "_" + std::to_string(g_tempCounter++);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    m_fd = ::open(m_temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (m_fd < 0) return refuse("cannot create " + m_temporary + ": " + std::strerror(errno));
+    m_closeFd = true;
+    m_replacing = true;
+    return true;
+}
+
+bool OutputFile::write(std::string_view bytes) {
+    if (m_fd < 0 || m_failed) return false;
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(m_fd, bytes.data() + written, bytes.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail("cannot write");
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool OutputFile::writeAt(uint64_t offset, std::string_view bytes) {
+    if (m_fd < 0 || m_failed || !m_replacing) return false;
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::pwrite(m_fd, bytes.data() + written, bytes.size() - written,
+                                   static_cast<off_t>(offset + written));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return fail("cannot write");
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool OutputFile::finish(std::string* error) {
+    auto done = [&](bool ok) {
+        if (!ok && error) *error = m_error;
+        return ok;
+    };
+    if (m_fd < 0) {
+        if (m_error.empty()) m_error = "no file is open";
+        return done(false);
+    }
+    if (!m_failed && m_replacing && ::fsync(m_fd) != 0) fail("cannot flush");
+    if (m_closeFd && ::close(m_fd) != 0 && !m_failed) fail("cannot write");
+    m_fd = -1;
+    if (m_failed) {
+        if (m_replacing) ::unlink(m_temporary.c_str());
+        m_replacing = false;
+        return done(false);
+    }
+    if (m_replacing) {
+        m_replacing = false;
+        if (::rename(m_temporary.c_str(), m_path.c_str()) != 0) {
+            fail("cannot rename over");
+            ::unlink(m_temporary.c_str());
+            return done(false);
+        }
+        const std::filesystem::path dir = std::filesystem::path(m_path).parent_path();
+        const int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dfd >= 0) {
+            ::fsync(dfd);
+            ::close(dfd);
+        }
+    }
+    return done(true);
+}
+
+void OutputFile::abandon() {
+    if (m_fd < 0) return;
+    if (m_closeFd) ::close(m_fd);
+    m_fd = -1;
+    if (m_replacing) ::unlink(m_temporary.c_str());
+    m_replacing = false;
+}
+
+bool writeOutputFile(const std::string& target, std::string_view contents, std::string* error) {
+    OutputFile file;
+    if (!file.open(target, error)) return false;
+    file.write(contents);
+    return file.finish(error);
 }
 
 std::optional<std::string> readFileLimited(const std::filesystem::path& path, uint64_t maxBytes,

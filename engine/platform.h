@@ -63,6 +63,49 @@ bool removeFileDurably(const std::filesystem::path& path, std::string* error = n
 
 // The whole file, or none when it cannot be read.
 std::optional<std::string> readFile(const std::filesystem::path& path);
+
+// A file a person named for output (a report, a screenshot, a replay, a recording). It never
+// replaces what is not a file: "-" is standard output; a character device or a FIFO
+// ("/dev/stdout", a pipe) is written in place; a symlink is followed to the file it names, which
+// is replaced; a regular or missing file is written beside and renamed over (missing folders are
+// made); anything else (a folder, a socket, a block device) is refused.
+class OutputFile {
+public:
+    OutputFile() = default;
+    ~OutputFile();
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    // False, with `error`, when the target is refused or cannot be opened.
+    bool open(const std::string& target, std::string* error = nullptr);
+    // Appends; false (and the file is failed from then on) when the bytes could not be written.
+    bool write(std::string_view bytes);
+    // Whether bytes already written can be written again (a file replaced at the end; not a pipe).
+    bool rewindable() const { return m_replacing; }
+    // Writes `bytes` at `offset` (a rewindable file only).
+    bool writeAt(uint64_t offset, std::string_view bytes);
+    // Puts the file in place; false, with `error`, when anything failed, and then a file being
+    // replaced keeps its old contents and nothing partial is left.
+    bool finish(std::string* error = nullptr);
+    // Gives up: a file being replaced keeps its old contents.
+    void abandon();
+    bool isOpen() const { return m_fd >= 0; }
+    const std::string& target() const { return m_target; }
+
+private:
+    bool fail(const char* what);
+    int m_fd = -1;
+    bool m_replacing = false; // written to m_temporary, renamed over m_path at the end
+    bool m_closeFd = true;    // false for standard output
+    bool m_failed = false;
+    std::string m_target;
+    std::string m_path;
+    std::string m_temporary;
+    std::string m_error;
+};
+// Writes `contents` to an output file in one go (see OutputFile).
+bool writeOutputFile(const std::string& target, std::string_view contents, std::string* error = nullptr);
+
 // Why readFileLimited gave no text.
 enum class ReadRefusal { None, Missing, NotRegular, TooLarge, Unreadable };
 // The whole file when it is a regular file of at most `maxBytes`; the size is checked before
