@@ -30,6 +30,7 @@ enum class eString : int {
     MsgPurchaseComplete = 12005,
     MsgNotEnoughCoin = 12006,
     MsgEquipped = 12007,
+    MsgNoRoom = 12008,
     Lv = 100006, // {0}: a level
     Skip = 100050,
     ExtraScore = 100081, // {0}: the bonus score
@@ -49,6 +50,7 @@ enum class eString : int {
     Achievements = 100114,
     Best = 100115,
     ChooseFish = 100116,
+    Owned = 100117, // {0}: the count the player holds
 };
 
 // Every value of eString, for checks over the whole table.
@@ -77,6 +79,7 @@ inline constexpr std::array kAllStrings = {
     eString::MsgPurchaseComplete,
     eString::MsgNotEnoughCoin,
     eString::MsgEquipped,
+    eString::MsgNoRoom,
     eString::Lv,
     eString::Skip,
     eString::ExtraScore,
@@ -96,6 +99,7 @@ inline constexpr std::array kAllStrings = {
     eString::Achievements,
     eString::Best,
     eString::ChooseFish,
+    eString::Owned,
 };
 
 } // namespace tidalo

@@ -25,8 +25,13 @@
 #include "game/data/tables/game_table_manager.h"
 #include "game/flow/msg/game_msg_manager.h"
 #include "game/ui/ui_build.h"
-#include "game/ui/ui_lobby_windows.h"
-#include "game/ui/ui_option_windows.h"
+#include "game/ui/windows/lobby_rewards.h"
+#include "game/ui/windows/number_text.h"
+#include "game/ui/windows/ui_achieve_window.h"
+#include "game/ui/windows/ui_chest_window.h"
+#include "game/ui/windows/ui_option_window.h"
+#include "game/ui/windows/ui_pause_window.h"
+#include "game/ui/windows/ui_shop_window.h"
 #include "tests/game/ui/ui_fixture.h"
 
 namespace tidalo::test {
@@ -121,10 +126,48 @@ TEST_F(LobbyTest, ShopListsActiveRowsAndHidesWhatTheNoAdsFlagMakesPointless) {
     EXPECT_NE(button(shop, "ButtonBuy21"), nullptr);
 }
 
+TEST_F(LobbyTest, TheShopRefusesBeforeChargingWhatTheRecordsCannotHold) {
+    constexpr int32_t kRocket = 102;
+    items().setCount(kCoin, 5000);
+    items().setCount(kShield, 97);
+    items().setCount(kRocket, 0);
+    std::vector<RewardGrant> granted;
+    // Five shields do not fit beside 97 of 99; one does.
+    EXPECT_EQ(LobbyRewards::buyShopRow(shopRow(22), granted), ePurchaseResult::NoRoom);
+    EXPECT_EQ(items().getCount(kCoin), 5000);
+    EXPECT_EQ(items().getCount(kShield), 97);
+    EXPECT_TRUE(granted.empty());
+    EXPECT_EQ(LobbyRewards::buyShopRow(shopRow(21), granted), ePurchaseResult::Done);
+    EXPECT_EQ(items().getCount(kShield), 98);
+    EXPECT_EQ(items().getCount(kCoin), 4700);
+
+    // A package is counted whole: its shields do not fit, so its rockets are not sold either.
+    EXPECT_EQ(LobbyRewards::buyShopRow(shopRow(25), granted), ePurchaseResult::NoRoom);
+    EXPECT_EQ(items().getCount(kCoin), 4700);
+    EXPECT_EQ(items().getCount(kRocket), 0);
+
+    // Through the window the toast says why, nothing is charged, and the row shows what is held.
+    items().setCount(kShield, 99);
+    auto* shop = WindowHelper::openShopWindow<UIShopWindow>();
+    ASSERT_NE(shop, nullptr);
+    driver.seconds(0.5);
+    shop->setTab(eShopType::Item);
+    button(shop, "ButtonBuy22")->press();
+    driver.frame();
+    EXPECT_EQ(toastText(), StringHelper::get(eString::MsgNoRoom));
+    EXPECT_EQ(items().getCount(kCoin), 4700);
+    EXPECT_EQ(items().getCount(kShield), 99);
+    engine::Transform* desc = button(shop, "ButtonBuy22")->transform().parent()->find("Desc");
+    ASSERT_NE(desc, nullptr);
+    const auto* descText = desc->gameObject().getComponent<engine::Text>();
+    ASSERT_NE(descText, nullptr);
+    EXPECT_NE(descText->text.find("Owned: 99/99"), std::string::npos) << descText->text;
+}
+
 TEST_F(LobbyTest, BuyingSpendsOnlyWhatTheBalanceCoversAndPackagesGrantInOrder) {
     items().setCount(kCoin, 299);
     std::vector<RewardGrant> granted;
-    EXPECT_FALSE(LobbyRewards::buyShopRow(shopRow(21), granted));
+    EXPECT_EQ(LobbyRewards::buyShopRow(shopRow(21), granted), ePurchaseResult::NotEnoughCoin);
     EXPECT_EQ(items().getCount(kCoin), 299);
     EXPECT_TRUE(granted.empty());
 
