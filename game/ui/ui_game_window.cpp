@@ -239,7 +239,11 @@ void UIGameWindow::onDestroy() {
     // back key reaches the window now on top.
     if (UIGameWindow* prev = m_prevWindow.get(); prev && !prev->isFixedWindow()) {
         prev->setActiveScreenBlock(false);
-        if (engine::CanvasGroup* group = prev->canvasGroup()) group->alpha = 1;
+        // Its fade-out ran on a tween of its own group, which would carry on without this window.
+        if (auto* group = prev->gameObject().getComponent<engine::CanvasGroup>()) {
+            engine::TweenManager::current().killTweensOf(group);
+            group->alpha = 1;
+        }
     }
     m_prevWindow.reset();
     if (GameUIManager::isInstantiated())

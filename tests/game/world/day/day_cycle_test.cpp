@@ -208,14 +208,16 @@ TEST_F(DayTest, AChangeDuringABlendStartsFromTheLookOnScreen) {
     controller->setDaySec(1e6f);
     controller->setDayEvaluate(0.5f);
     controller->changeDay(&b, 1.0f);
-    driver.frame(0.5);
+    driver.frame(0.25);
+    driver.frame(0.25);
     auto& settings = engine.service<engine::RenderSettings>();
     const Color onScreen = settings.ambientLight;
     // The zone changes again halfway: the next frame carries on from what was shown, not from b.
     controller->changeDay(&c, 1.0f);
     driver.frame(0);
     expectColor(settings.ambientLight, onScreen);
-    driver.frame(0.5);
+    driver.frame(0.25);
+    driver.frame(0.25);
     expectColor(settings.ambientLight, mixColor(onScreen, Color{0, 0, 1, 1}, 0.5f));
 }
 
