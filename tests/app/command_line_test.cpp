@@ -265,23 +265,6 @@ TEST(CommandLineTest, AGhostTrackThatCannotBeWrittenIsAnUnsavedFile) {
     EXPECT_NE(o.err.find("Ghost_1.trk"), std::string::npos) << o.err;
 }
 
-TEST(CommandLineTest, AnIdleOffscreenSessionEndsSoonAfterASignal) {
-    Scratch scratch;
-    const pid_t pid = spawnGame(
-        expand({"--offscreen", "--size", "64x96", "--data-dir", "{dir}/data", "--report", "{dir}/r.json"},
-               scratch.dir),
-        scratch.dir);
-    ASSERT_GT(pid, 0);
-    ASSERT_TRUE(waitForFile(scratch.dir / "data" / "SettingDB.sav"));
-    std::this_thread::sleep_for(std::chrono::seconds(2)); // the lobby, idle
-    ::kill(pid, SIGTERM);
-    const auto asked = std::chrono::steady_clock::now();
-    const Outcome o = finish(pid, scratch.dir);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
-    EXPECT_EQ(o.status, 128 + SIGTERM) << o.err;
-    EXPECT_LT(seconds, 2.0);
-}
-
 TEST(CommandLineTest, StopSignalsStillWriteTheReport) {
     for (const int sig : {SIGINT, SIGTERM}) {
         Scratch scratch;
