@@ -210,7 +210,8 @@ std::optional<Replay> Replay::parse(std::string_view text, std::string& error) {
         } else if (key == "file" && w.size() == 2) {
             const std::string& name = w[0];
             // The records and preferences only: a replay never writes other files.
-            if (!isStartFileName(name)) return fail("a start file that is not a record or the preferences");
+            if (!isStartFileName(name))
+                return fail("a start file with a bad name (only the records and the preferences)");
             StartFile f{name, std::nullopt};
             if (w[1] != "-") {
                 f.bytes = decodeBase64(w[1]);
