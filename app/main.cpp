@@ -13,6 +13,7 @@
 #include "app/session.h"
 #include "content/scenes.h"
 #include "core/console.h"
+#include "engine/audio/audio_system.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/preferences.h"
@@ -42,7 +43,7 @@ bool writeReport(const std::string& file, engine::Engine& engine, const nlohmann
     data["simulatedSeconds"] = engine.time().unscaledTime();
     data["render"] = tidalo::app::renderReport(engine);
     std::string error;
-    if (!engine::writeFileAtomically(file, data.dump(2) + "\n", &error)) {
+    if (!engine::writeOutputFile(file, data.dump(2) + "\n", &error)) {
         std::fprintf(stderr, "tidalo: cannot write the report: %s\n", error.c_str());
         return false;
     }
@@ -138,6 +139,11 @@ int main(int argc, char** argv) {
             screenshots.afterFrame(engine);
         }
         if (!screenshots.atExit(engine)) end.reportFailed = true;
+        // A recording that did not reach its file whole is a failed output, like a report.
+        if (!options->recordAudio.empty()) {
+            auto& audio = engine.service<engine::AudioSystem>();
+            if (!audio.stopRecording() || audio.recordingFailed()) end.reportFailed = true;
+        }
         bool replayNotWritten = false;
         replay.end(replayNotWritten, end.replayDiverged);
         engine.quit();

@@ -9,6 +9,8 @@
 namespace tidalo::app {
 
 namespace {
+constexpr double kMinFrameTime = 1.0 / 10000.0;
+
 bool parseNumber(const std::string& text, double& out) {
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && ptr == text.data() + text.size() && std::isfinite(out);
@@ -89,8 +91,9 @@ const std::vector<OptionSpec> kOptions = {
      }},
     {"--frame-time", "DT", "length of a headless frame in seconds (default 1/60)",
      [](Options& o, const std::string& v, std::string& error) {
-         if (!parseNumber(v, o.frameTime) || o.frameTime <= 0 || o.frameTime > 1) {
-             error = "--frame-time takes seconds in (0, 1], not '" + v + "'";
+         // Below a ten-thousandth of a second a session would take forever to get anywhere.
+         if (!parseNumber(v, o.frameTime) || o.frameTime < kMinFrameTime || o.frameTime > 1) {
+             error = "--frame-time takes seconds from 0.0001 to 1, not '" + v + "'";
              return false;
          }
          return true;
@@ -279,11 +282,13 @@ std::string makeUsage() {
         if (option.value) left += std::string(" ") + option.value;
         text += "  " + left + std::string(width - left.size() + 2, ' ') + option.help + "\n";
     }
-    text +=
-        "exit status: 0 done, 1 a report, replay, screenshot or window failed, 2 bad options or a replay\n"
-        "             refused, 3 a save was not written (headless sessions), 4 the built-in player gave up\n"
-        "             on a stuck game, 5 a replay ended differently from its recording,\n"
-        "             130/143 stopped by SIGINT/SIGTERM (the report is written)\n";
+    text += "exit status: 0 done, 1 a report, replay, screenshot, sound recording or window failed, 2 bad "
+            "options\n"
+            "             or a replay refused, 3 a save or ghost track was not written (headless sessions), "
+            "4 the\n"
+            "             built-in player gave up on a stuck game, 5 a replay ended differently from its "
+            "recording,\n"
+            "             130/143 stopped by SIGINT/SIGTERM (the report is written)\n";
     return text;
 }
 } // namespace
@@ -360,6 +365,15 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     if (o.balanceRuns > 0 && o.balanceFile.empty()) {
         error = "--balance-runs goes with --balance";
         return std::nullopt;
+    }
+    if (o.safeArea) {
+        const auto& [left, top, right, bottom] = *o.safeArea;
+        // A notch or a bar takes an edge; insets that leave less than half the screen are a typo.
+        if (2 * (left + right) > o.width || 2 * (top + bottom) > o.height) {
+            error = "--safe-area insets must leave at least half the screen (" + std::to_string(o.width) +
+                    "x" + std::to_string(o.height) + ")";
+            return std::nullopt;
+        }
     }
     if (o.screenshotAt && o.screenshotFile.empty()) {
         error = "--screenshot-at goes with --screenshot";

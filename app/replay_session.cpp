@@ -28,9 +28,11 @@ ReplaySession::~ReplaySession() {
 bool ReplaySession::prepare(Options& options, std::string& error) {
     if (!options.replayFile.empty()) {
         m_replayFile = options.replayFile;
-        const auto text = engine::readFile(m_replayFile);
+        engine::ReadRefusal refusal{};
+        const auto text = engine::readFileLimited(m_replayFile, Replay::kMaxFileBytes, &refusal);
         if (!text) {
-            error = "cannot read the replay '" + m_replayFile + "'";
+            error = "cannot read the replay '" + m_replayFile + "': it " +
+                    engine::describeRefusal(refusal, Replay::kMaxFileBytes);
             return false;
         }
         std::string why;
@@ -136,7 +138,7 @@ void ReplaySession::end(bool& writeFailed, bool& diverged) {
     if (m_recording) {
         m_recorded.report = m_lines;
         std::string error;
-        if (!engine::writeFileAtomically(m_recordFile, m_recorded.serialize(), &error)) {
+        if (!engine::writeOutputFile(m_recordFile, m_recorded.serialize(), &error)) {
             std::fprintf(stderr, "tidalo: cannot write the replay: %s\n", error.c_str());
             writeFailed = true;
         }

@@ -28,11 +28,16 @@ void Preferences::ensureLoaded() const {
     if (m_loaded) return;
     m_loaded = true;
     m_values.clear();
-    auto text = readFile(filePath());
-    if (!text) return;
-    auto doc = nlohmann::json::parse(*text, nullptr, false);
+    m_keepUnreadable = false;
+    ReadRefusal refusal{};
+    auto text = readFileLimited(filePath(), kMaxFileBytes, &refusal);
+    if (refusal == ReadRefusal::Missing) return;
+    auto doc = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
     if (!doc.is_object()) {
-        Log::warning("Preferences file is unreadable, starting empty: " + filePath().string());
+        Log::warning("Preferences file is unreadable (" +
+                     (text ? std::string("not a JSON object") : describeRefusal(refusal, kMaxFileBytes)) +
+                     "), starting empty; it is kept as " + filePath().string() + ".bad at the next save");
+        m_keepUnreadable = true;
         return;
     }
     for (auto& [k, v] : doc.items()) {
@@ -131,6 +136,20 @@ bool Preferences::save() {
         return false;
     }
     std::string error;
+    if (m_keepUnreadable) {
+        // What could not be read is kept for a person to look at, never overwritten.
+        std::filesystem::path kept = m_file->path();
+        kept += ".bad";
+        std::error_code ec;
+        std::filesystem::rename(m_file->path(), kept, ec);
+        if (ec && std::filesystem::exists(std::filesystem::symlink_status(m_file->path(), ec))) {
+            Log::error("Preferences not saved: the unreadable file could not be kept as " + kept.string());
+            SaveFailures::noteFailed(m_file->path());
+            return false;
+        }
+        Log::warning("Preferences: the unreadable file was kept as " + kept.string());
+        m_keepUnreadable = false;
+    }
     if (!m_file->write(m_text, &error)) {
         Log::error("Preferences not saved: " + error);
         SaveFailures::noteFailed(m_file->path());
@@ -142,6 +161,7 @@ bool Preferences::save() {
 
 void Preferences::reload() {
     m_loaded = false;
+    m_keepUnreadable = false;
     m_values.clear();
 }
 

@@ -31,11 +31,15 @@ public:
     void reload();
 
     static std::filesystem::path filePath();
+    // A preferences file is a few kilobytes; a larger one is refused as a damaged one is.
+    static constexpr uint64_t kMaxFileBytes = 1024 * 1024;
 
 private:
     using Value = std::variant<int, float, std::string>;
     void ensureLoaded() const;
     mutable bool m_loaded = false;
+    // The file did not read: it is set aside as "preferences.json.bad" before the first save.
+    mutable bool m_keepUnreadable = false;
     mutable std::map<std::string, Value> m_values;
     // Kept between saves: the file's text and the file, worked out again when the data folder changes.
     std::string m_text;

@@ -219,13 +219,26 @@ void UIWindowEvent::runEvent(std::string_view key, engine::GameObject* eventObje
 }
 
 void UIWindowEvent::updateEvent() {
-    // An event's end may open or close windows; the table itself is not changed by that.
-    for (auto& [key, e] : m_events)
-        if (UIEvent* ev = e.get()) ev->update();
+    // An event's end may dispose this window, which clears the table: the walk stops there and the
+    // table is cleared after it, never under it.
+    m_updatingEvents = true;
+    for (auto it = m_events.begin(); it != m_events.end() && !m_clearAfterUpdate; ++it)
+        if (UIEvent* ev = it->second.get()) ev->update();
+    m_updatingEvents = false;
+    if (m_clearAfterUpdate) clearEvents();
+}
+
+void UIWindowEvent::clearEvents() {
+    if (m_updatingEvents) {
+        m_clearAfterUpdate = true;
+        return;
+    }
+    m_clearAfterUpdate = false;
+    m_events.clear();
 }
 
 void UIWindowEvent::Dispose(bool disposing) {
-    if (disposing) m_events.clear();
+    if (disposing) clearEvents();
 }
 
 } // namespace varnik

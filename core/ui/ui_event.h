@@ -109,9 +109,14 @@ public:
 
 protected:
     void Dispose(bool disposing) override;
-    void clearEvents() { m_events.clear(); }
+    // Clears the table; while updateEvent walks it, once the walk is over.
+    void clearEvents();
 
     std::map<std::string, engine::Ref<UIEvent>, std::less<>> m_events;
+
+private:
+    bool m_updatingEvents = false;
+    bool m_clearAfterUpdate = false;
 };
 
 } // namespace varnik

@@ -76,7 +76,9 @@ public:
             const std::string_view base = fileNameView(resPath).substr(0, sizeof buffer - 16);
             char* end = std::copy(base.begin(), base.end(), buffer);
             *end++ = '_';
-            end = std::to_chars(end, buffer + sizeof buffer, windowCount()).ptr;
+            // Numbered by a serial, never by how many are open: a name never repeats, so each
+            // copy can be closed by its own.
+            end = std::to_chars(end, buffer + sizeof buffer, ++m_forcedCopies).ptr;
             slot = &intern(std::string_view(buffer, static_cast<size_t>(end - buffer)));
         } else {
             slot = &intern(fileNameView(resPath));
@@ -315,6 +317,19 @@ private:
             if (T* manager = self.get()) manager->closeLastWindow(name, std::move(callback));
         };
     }
+
+public:
+    // A window destroyed without being closed (its object went mid-transition): its entries leave
+    // the navigation list, so the window below is the top again.
+    void forgetDestroyedWindow(std::string_view windowName, const UIWindow* window) {
+        Slot* slot = const_cast<Slot*>(findSlot(windowName));
+        if (!slot || !slot->isOpen || (slot->window && slot->window.get() != window)) return;
+        slot->isOpen = false;
+        slot->window.reset();
+        std::erase(m_navigation, windowName);
+    }
+
+private:
     void removeNavigation(std::string_view windowName) {
         auto it = std::find(m_navigation.begin(), m_navigation.end(), windowName);
         if (it != m_navigation.end()) m_navigation.erase(it);
@@ -327,6 +342,7 @@ private:
     }
 
     std::map<std::string, const engine::Template*, std::less<>> m_res;
+    unsigned m_forcedCopies = 0;
     std::deque<Slot> m_slots; // stable: navigation and reports point at the names
     std::vector<std::string_view> m_navigation;
     std::unique_ptr<UIWindowQueue> m_windowQueue;

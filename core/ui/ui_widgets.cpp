@@ -163,12 +163,20 @@ engine::Routine UIGauge::coFill(float value, float aniV) {
 void UITimer::initialize(int64_t destTicks, std::function<void()> callback) {
     m_timerCallback = std::move(callback);
     if (m_coTimer.isRunning()) stopRoutine(m_coTimer);
-    if (destTicks == 0 || !gameObject().activeInHierarchy()) {
+    m_destTicks = 0;
+    if (destTicks == 0 || destTicks <= CoroutineHelper::nowTicks()) {
         if (engine::Text* t = m_time.get()) t->text = m_emptyTime;
         if (m_timerCallback) m_timerCallback();
         return;
     }
-    m_coTimer = startRoutine(coTimer(destTicks));
+    m_destTicks = destTicks;
+    // A hidden object runs no routines: the count starts when it is shown (onEnable).
+    if (gameObject().activeInHierarchy()) m_coTimer = startRoutine(coTimer(destTicks));
+}
+
+void UITimer::onEnable() {
+    // Hiding stopped the count; it goes on towards the same date.
+    if (m_destTicks != 0 && !m_coTimer.isRunning()) m_coTimer = startRoutine(coTimer(m_destTicks));
 }
 
 engine::Routine UITimer::coTimer(int64_t destTicks) {
@@ -182,6 +190,7 @@ engine::Routine UITimer::coTimer(int64_t destTicks) {
         if (engine::Text* t = m_time.get()) t->text.assign(buffer);
         co_await engine::nextFrame();
     }
+    m_destTicks = 0;
     if (engine::Text* t = m_time.get()) t->text = m_emptyTime;
     if (m_timerCallback) m_timerCallback();
 }

@@ -141,12 +141,15 @@ public:
     engine::Ref<engine::Text> m_time;
     std::string m_emptyTime;
     std::function<void()> m_timerCallback;
-    // `destTicks`: 100-ns ticks since the Unix epoch (system clock); 0 = no date.
+    // `destTicks`: 100-ns ticks since the Unix epoch (system clock); 0 = no date. No date, or one
+    // already past, calls back at once; on a hidden object the count starts when it is shown.
     void initialize(int64_t destTicks, std::function<void()> callback);
+    void onEnable() override;
 
 private:
     engine::Routine coTimer(int64_t destTicks);
     engine::RoutineHandle m_coTimer;
+    int64_t m_destTicks = 0; // the date counted to, until its callback has run
 };
 
 class UIPageNavigation : public engine::Behaviour {
@@ -224,7 +227,10 @@ public:
 
     // Records the colours to restore (done when it starts; call again after changing them).
     void recordColors();
-    void start() override { recordColors(); }
+    // A button greyed before its first frame keeps the colours it had before that.
+    void start() override {
+        if (!m_recorded) recordColors();
+    }
     void setInteractable(bool on);
 
 private:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
@@ -57,7 +58,7 @@ AudioSystem* AudioSystem::find() {
 
 bool AudioSystem::openDevice() {
     if (m_device) return true;
-    if (m_record) {
+    if (m_record.isOpen()) {
         Log::warning("Audio: a recording is running; the sound card stays closed");
         return false;
     }
@@ -79,27 +80,34 @@ bool AudioSystem::startRecording(const std::string& file) {
         return false;
     }
     stopRecording();
-    m_record = std::fopen(file.c_str(), "wb");
-    if (!m_record) {
-        Log::error("Audio: cannot write the recording " + file);
+    std::string error;
+    if (!m_record.open(file, &error)) {
+        Log::error("Audio: cannot write the recording: " + error);
+        m_recordFailed = true;
         return false;
     }
+    // A pipe cannot be rewound to fill in the length at the end: it gets the longest length.
     unsigned char header[44];
-    wavHeader(header, 0);
-    std::fwrite(header, 1, sizeof header, m_record);
+    wavHeader(header, m_record.rewindable() ? 0 : std::numeric_limits<long long>::max() / 8);
+    m_record.write({reinterpret_cast<const char*>(header), sizeof header});
     m_recordFile = file;
     m_recordedFrames = 0;
     return true;
 }
 
-void AudioSystem::stopRecording() {
-    if (!m_record) return;
-    unsigned char header[44];
-    wavHeader(header, m_recordedFrames);
-    bool ok = std::fseek(m_record, 0, SEEK_SET) == 0 && std::fwrite(header, 1, sizeof header, m_record) == 44;
-    ok = std::fclose(m_record) == 0 && ok;
-    m_record = nullptr;
-    if (!ok) Log::error("Audio: the recording " + m_recordFile + " could not be completed");
+bool AudioSystem::stopRecording() {
+    if (!m_record.isOpen()) return true;
+    if (m_record.rewindable()) {
+        unsigned char header[44];
+        wavHeader(header, m_recordedFrames);
+        m_record.writeAt(0, {reinterpret_cast<const char*>(header), sizeof header});
+    }
+    std::string error;
+    if (m_record.finish(&error)) return true;
+    m_recordFailed = true;
+    Log::error("Audio: the recording " + m_recordFile + " could not be written (" + error +
+               "); none was kept");
+    return false;
 }
 
 void AudioSystem::add(AudioSource& source) {
@@ -118,7 +126,7 @@ void AudioSystem::advance(double seconds) {
     const double exact = seconds * kOutputRate + m_frameCarry;
     long long frames = static_cast<long long>(std::floor(exact));
     m_frameCarry = exact - double(frames);
-    if (!m_record) {
+    if (!m_record.isOpen()) {
         // Nothing listens to the samples: positions jump ahead in one go.
         const int n = int(std::min<long long>(frames, 1 << 30));
         for (size_t i = 0; i < m_sources.size(); ++i)
@@ -158,8 +166,7 @@ void AudioSystem::writeRecord(const float* mix, int frames) {
         const float v = std::clamp(mix[i], -1.0f, 1.0f);
         m_pcm[size_t(i)] = static_cast<int16_t>(std::lrint(v * 32767.0f));
     }
-    if (std::fwrite(m_pcm.data(), 4, size_t(frames), m_record) != size_t(frames)) {
-        Log::error("Audio: writing the recording " + m_recordFile + " failed; it stops here");
+    if (!m_record.write({reinterpret_cast<const char*>(m_pcm.data()), size_t(frames) * 4})) {
         stopRecording();
         return;
     }

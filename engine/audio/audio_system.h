@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform.h"
+
 namespace engine {
 
 class AudioClip;
@@ -34,12 +36,16 @@ public:
     bool hasDevice() const { return m_device != nullptr; }
     AudioDevice* device() const { return m_device.get(); }
 
-    // Writes the mix of every later frame to a 16-bit stereo WAV file. False (logged) when the
-    // file cannot be opened or a device is open (the card then plays in real time).
+    // Writes the mix of every later frame to a 16-bit stereo WAV file (an output file: standard
+    // output and pipes are written in place). False (logged) when the file cannot be opened or a
+    // device is open (the card then plays in real time).
     bool startRecording(const std::string& file);
-    // Completes the file's header; also done when the system goes.
-    void stopRecording();
-    bool recording() const { return m_record != nullptr; }
+    // Completes the file's header and puts the file in place; also done when the system goes. False
+    // (logged) when the recording could not be written whole: then no partial file is left.
+    bool stopRecording();
+    bool recording() const { return m_record.isOpen(); }
+    // A recording of this system failed to be written (the disk filled up, …).
+    bool recordingFailed() const { return m_recordFailed; }
     long long recordedFrames() const { return m_recordedFrames; }
 
     // Advances every source by `seconds` (the frame hook passes the frame's real time).
@@ -63,7 +69,8 @@ private:
     float m_limiterGain = 1;
     std::vector<float> m_mix;
     std::vector<int16_t> m_pcm;
-    FILE* m_record = nullptr;
+    OutputFile m_record;
+    bool m_recordFailed = false;
     std::string m_recordFile;
     long long m_recordedFrames = 0;
 };

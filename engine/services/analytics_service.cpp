@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/clock.h"
@@ -213,20 +214,18 @@ void RemoteConfigService::fetch(double cacheAgeSeconds, std::function<void()> do
     FetchStatus status = FetchStatus::Failure;
     Values values;
     const auto path = filePath();
-    if (auto text = readFile(path)) {
-        auto doc = nlohmann::json::parse(*text, nullptr, false);
-        if (!doc.is_object()) {
+    ReadRefusal refusal{};
+    if (auto text = readFileLimited(path, kMaxFileBytes, &refusal)) {
+        if (auto parsed = parseValues(*text)) {
+            status = FetchStatus::Success;
+            values = std::move(*parsed);
+        } else {
             Log::warning("Remote config: " + path.string() +
                          " is not a JSON object; the values stay as they are");
-        } else {
-            status = FetchStatus::Success;
-            for (auto& [key, value] : doc.items()) {
-                if (value.is_number_integer())
-                    values[key] = value.get<int64_t>();
-                else
-                    Log::warning("Remote config: the value of '" + key + "' is not a whole number; ignored");
-            }
         }
+    } else if (refusal != ReadRefusal::Missing) {
+        Log::warning("Remote config: " + path.string() + " " + describeRefusal(refusal, kMaxFileBytes) +
+                     "; the values stay as they are");
     }
     {
         std::lock_guard lock(m_mutex);
@@ -236,6 +235,23 @@ void RemoteConfigService::fetch(double cacheAgeSeconds, std::function<void()> do
     later([done = std::move(done)] {
         if (done) done();
     });
+}
+
+std::optional<RemoteConfigService::Values> RemoteConfigService::parseValues(std::string_view text) {
+    const auto doc = nlohmann::json::parse(text, nullptr, false);
+    if (!doc.is_object()) return std::nullopt;
+    Values values;
+    for (auto& [key, value] : doc.items()) {
+        // From 2^63 up the parser keeps an unsigned number, which a signed read would wrap.
+        if (value.is_number_unsigned() &&
+            value.get<uint64_t>() > uint64_t(std::numeric_limits<int64_t>::max()))
+            Log::warning("Remote config: the value of '" + key + "' is out of range; ignored");
+        else if (value.is_number_integer())
+            values[key] = value.get<int64_t>();
+        else
+            Log::warning("Remote config: the value of '" + key + "' is not a whole number; ignored");
+    }
+    return values;
 }
 
 RemoteConfigService::FetchStatus RemoteConfigService::lastFetchStatus() const {

@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -89,11 +90,17 @@ public:
     virtual void reset();
 
     static std::filesystem::path filePath();
+    // A config file is a few hundred bytes; a larger one is a failed fetch.
+    static constexpr uint64_t kMaxFileBytes = 1024 * 1024;
+
+    // Looked up by views: reading a value makes no string.
+    using Values = std::map<std::string, int64_t, std::less<>>;
+    // The values of a config file's text; none when it is not a JSON object. A value that is not a
+    // whole number a long holds (from -2^63 to 2^63 - 1) is left out with a warning.
+    static std::optional<Values> parseValues(std::string_view text);
 
 private:
     mutable std::mutex m_mutex;
-    // Looked up by views: reading a value makes no string.
-    using Values = std::map<std::string, int64_t, std::less<>>;
     Values m_defaults;
     Values m_fetched;
     Values m_active;

@@ -5,6 +5,7 @@
 
 #include "core/console.h"
 #include "engine/platform.h"
+#include "engine/save_failures.h"
 
 namespace tidalo {
 
@@ -102,9 +103,9 @@ std::filesystem::path GhostTrack::fileOf(int32_t playerId) {
 
 std::optional<GhostTrack> GhostTrack::load(int32_t playerId) {
     const std::filesystem::path file = fileOf(playerId);
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return std::nullopt;
-    const auto bytes = engine::readFile(file);
+    engine::ReadRefusal refusal{};
+    const auto bytes = engine::readFileLimited(file, kMaxFileBytes, &refusal);
+    if (refusal == engine::ReadRefusal::Missing) return std::nullopt;
     auto track = bytes ? parse(*bytes) : std::nullopt;
     if (!track || track->playerId != playerId) {
         varnik::Console::warning("Ghost: {0} is not a track of fish {1}; no ghost swims", file.string(),
@@ -116,8 +117,14 @@ std::optional<GhostTrack> GhostTrack::load(int32_t playerId) {
 
 bool GhostTrack::save() const {
     std::string error;
-    if (engine::writeFileAtomically(fileOf(playerId), serialize(), &error)) return true;
+    const std::filesystem::path file = fileOf(playerId);
+    if (engine::writeFileAtomically(file, serialize(), &error)) {
+        engine::SaveFailures::noteSaved(file);
+        return true;
+    }
     varnik::Console::warning("Ghost: the best run of fish {0} was not kept: {1}", playerId, error);
+    // Like a record that was not saved: a script's session ends with a failure.
+    engine::SaveFailures::noteFailed(file);
     return false;
 }
 

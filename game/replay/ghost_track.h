@@ -23,6 +23,8 @@ struct GhostTrack {
     static constexpr float kInterval = 1.0f / 30.0f;
     // Twenty minutes of run; a longer run keeps its first twenty (about 360 KB at most on disk).
     static constexpr size_t kMaxSamples = 36000;
+    // A file larger than any whole track is refused before it is read.
+    static constexpr uint64_t kMaxFileBytes = 400 * 1024;
 
     struct Sample {
         float x = 0, y = 0;
@@ -45,7 +47,7 @@ struct GhostTrack {
     static std::filesystem::path fileOf(int32_t playerId);
     // None when there is no file, or one that is not a whole track of this fish (logged).
     static std::optional<GhostTrack> load(int32_t playerId);
-    // Written atomically; false (logged) when it could not be.
+    // Written atomically; false (logged, and noted as an unsaved file) when it could not be.
     bool save() const;
 };
 

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -22,11 +23,19 @@ std::string hexFloat(double v) {
     return buf;
 }
 
+// A finite number: NaN and infinities are refused wherever a replay holds a number.
 bool readDouble(const std::string& text, double& out) {
     if (text.empty()) return false;
     char* end = nullptr;
     out = std::strtod(text.c_str(), &end);
-    return end == text.c_str() + text.size();
+    return end == text.c_str() + text.size() && std::isfinite(out);
+}
+
+// The only files a replay may start from: the user records and the preferences.
+bool isStartFileName(const std::string& name) {
+    for (eDB db : kAllDBs)
+        if (name == std::string(toString(db)) + "DB.sav") return true;
+    return name == "preferences.json";
 }
 
 template <class T> bool readInt(const std::string& text, T& out, int base = 10) {
@@ -163,6 +172,8 @@ std::optional<Replay> Replay::parse(std::string_view text, std::string& error) {
     };
     while (std::getline(in, line)) {
         ++lineNo;
+        // A replay saved on a system with CRLF line ends reads the same.
+        if (!line.empty() && line.back() == '\r') line.pop_back();
         if (ended) return fail("text after the end");
         std::istringstream words(line);
         std::string key;
@@ -198,10 +209,9 @@ std::optional<Replay> Replay::parse(std::string_view text, std::string& error) {
             }
         } else if (key == "file" && w.size() == 2) {
             const std::string& name = w[0];
-            // Names only: a replay never writes outside the data folder.
-            if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
-                name.find('\\') != std::string::npos)
-                return fail("a start file with a bad name");
+            // The records and preferences only: a replay never writes other files.
+            if (!isStartFileName(name))
+                return fail("a start file with a bad name (only the records and the preferences)");
             StartFile f{name, std::nullopt};
             if (w[1] != "-") {
                 f.bytes = decodeBase64(w[1]);
@@ -210,7 +220,7 @@ std::optional<Replay> Replay::parse(std::string_view text, std::string& error) {
             r.startFiles.push_back(std::move(f));
         } else if (key == "dt" && w.size() == 2) {
             TimeChange c;
-            if (!readInt(w[0], c.frame) || !readDouble(w[1], c.frameTime) || !(c.frameTime > 0) ||
+            if (!readInt(w[0], c.frame) || !readDouble(w[1], c.frameTime) || c.frameTime < kMinFrameTime ||
                 c.frameTime > 1 || c.frame <= lastTimeFrame)
                 return fail("a bad frame time");
             lastTimeFrame = c.frame;
@@ -227,7 +237,8 @@ std::optional<Replay> Replay::parse(std::string_view text, std::string& error) {
             c.state.position = {static_cast<float>(x), static_cast<float>(y)};
             r.inputs.push_back(c);
         } else if (key == "frames" && w.size() == 1) {
-            if (!readInt(w[0], r.frames) || r.frames < 0) return fail("a bad frame count");
+            if (!readInt(w[0], r.frames) || r.frames < 0 || r.frames > kMaxFrames)
+                return fail("a bad frame count");
             haveFrames = true;
         } else if (key == "runs" && w.size() == 1) {
             if (r.report || !readInt(w[0], expectedRuns) || expectedRuns > 1000000)

@@ -20,6 +20,10 @@ struct Replay {
     static constexpr int kFormat = 1;
     // Files larger than this are refused on reading (a replay of hours is far smaller).
     static constexpr size_t kMaxFileBytes = 64u << 20;
+    // A session is bounded: a day of frames at 240 a second.
+    static constexpr int64_t kMaxFrames = int64_t(24) * 3600 * 240;
+    // The shortest frame a replay (or --frame-time) may ask for.
+    static constexpr double kMinFrameTime = 1.0 / 10000.0;
 
     struct StartFile {
         std::string name;                 // file name inside the data folder

@@ -5,6 +5,7 @@
 #include "game/flow/msg/game_msg_manager.h"
 #include "game/flow/msg/game_msgs.h"
 #include "game/ui/e_window.h"
+#include "game/ui/game_ui_manager.h"
 #include "game/ui/ui_game_window_event.h"
 
 namespace tidalo {
@@ -230,6 +231,24 @@ void UIGameWindow::setActiveScreenBlock(bool active) {
 void UIGameWindow::setActiveWindowBlock(bool active) {
     if (UIWindowBlock* block = m_windowBlock.get(); block && block->gameObject().activeSelf() != active)
         block->gameObject().setActive(active);
+}
+
+void UIGameWindow::onDestroy() {
+    // Destroyed without closing (a close disposes first, which forgets the window below): the
+    // window below is brought back as a close would, and the manager forgets this one, so that the
+    // back key reaches the window now on top.
+    if (UIGameWindow* prev = m_prevWindow.get(); prev && !prev->isFixedWindow()) {
+        prev->setActiveScreenBlock(false);
+        // Its fade-out ran on a tween of its own group, which would carry on without this window.
+        if (auto* group = prev->gameObject().getComponent<engine::CanvasGroup>()) {
+            engine::TweenManager::current().killTweensOf(group);
+            group->alpha = 1;
+        }
+    }
+    m_prevWindow.reset();
+    if (GameUIManager::isInstantiated())
+        GameUIManager::instance()->forgetDestroyedWindow(gameObject().name(), this);
+    UIWindow::onDestroy();
 }
 
 void UIGameWindow::Dispose(bool disposing) {

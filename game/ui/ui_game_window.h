@@ -86,6 +86,7 @@ public:
 
 protected:
     void Dispose(bool disposing) override;
+    void onDestroy() override;
     // Runs the base close (through the manager) after the transitions.
     void baseClose(Action lastCallback, float delay) { UIWindow::onClose(std::move(lastCallback), delay); }
 

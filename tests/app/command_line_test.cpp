@@ -142,6 +142,21 @@ const Case kCases[] = {
      "tidalo: cannot write the report",
      "not saved",
      ""},
+    {"FrameTimeBelowTheFloor", {"--headless", "--frame-time", "1e-300"}, 2, "--frame-time takes", "", ""},
+    {"SafeAreaOfMoreThanHalf", {"--headless", "--safe-area", "0,500,0,0"}, 2, "--safe-area insets", "", ""},
+    {"ReportOverAFolder",
+     {"--headless", "--seconds", "1", "--data-dir", "{dir}/data", "--report", "{dir}/data"},
+     1,
+     "will not write over",
+     "",
+     ""},
+    {"ReplayThatIsNotAFile", {"--headless", "--replay", "/dev/zero"}, 2, "is not a regular file", "", ""},
+    {"SoundOntoAFullDisk",
+     {"--headless", "--seconds", "1", "--data-dir", "{dir}/data", "--record-audio", "/dev/full"},
+     1,
+     "could not be written",
+     "",
+     ""},
 };
 
 class CommandLine : public ::testing::TestWithParam<Case> {};
@@ -218,6 +233,36 @@ bool waitForFile(const fs::path& file) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return false;
+}
+
+TEST(CommandLineTest, OutputsGoIntoPipesAndThroughSymlinksWithoutReplacingThem) {
+    Scratch scratch;
+    // "-" prints the report; a symlink keeps being one and its file gets the report.
+    fs::create_directories(scratch.dir / "data");
+    { std::ofstream(scratch.dir / "old.json") << "old"; }
+    fs::create_symlink(scratch.dir / "old.json", scratch.dir / "link.json");
+    const Outcome o = finish(spawnGame(expand({"--headless", "--seconds", "0.5", "--data-dir", "{dir}/data",
+                                               "--report", "-", "--record", "{dir}/link.json"},
+                                              scratch.dir),
+                                       scratch.dir),
+                             scratch.dir);
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_NE(o.out.find("\"simulatedSeconds\""), std::string::npos) << o.out;
+    EXPECT_TRUE(fs::is_symlink(scratch.dir / "link.json"));
+    EXPECT_EQ(readAll(scratch.dir / "old.json").rfind("tidalo-replay", 0), 0u);
+}
+
+TEST(CommandLineTest, AGhostTrackThatCannotBeWrittenIsAnUnsavedFile) {
+    Scratch scratch;
+    // A folder where the first fish's track goes.
+    fs::create_directories(scratch.dir / "data" / "Ghost_1.trk");
+    const Outcome o =
+        finish(spawnGame(expand({"--headless", "--autoplay", "1", "--seed", "3", "--data-dir", "{dir}/data"},
+                                scratch.dir),
+                         scratch.dir),
+               scratch.dir);
+    EXPECT_EQ(o.status, 3) << o.err;
+    EXPECT_NE(o.err.find("Ghost_1.trk"), std::string::npos) << o.err;
 }
 
 TEST(CommandLineTest, StopSignalsStillWriteTheReport) {

@@ -36,3 +36,39 @@ bool DatabaseFiles::keepUnreadable(const std::filesystem::path& path, std::strin
 }
 
 } // namespace tidalo
+
+namespace tidalo {
+
+std::filesystem::path RecordJournal::path() {
+    return engine::Platform::persistentDataPath() / "records.journal";
+}
+
+bool RecordJournal::write(engine::AtomicFile& file, const std::vector<Entry>& entries, std::string& error) {
+    nlohmann::json records = nlohmann::json::array();
+    for (const Entry& e : entries)
+        records.push_back({{"name", e.name}, {"text", e.text}});
+    const nlohmann::json journal = {{"journal", 1}, {"records", std::move(records)}};
+    return file.write(journal.dump() + "\n", &error);
+}
+
+std::optional<std::vector<RecordJournal::Entry>> RecordJournal::parse(std::string_view text,
+                                                                      std::string& error) {
+    const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+    if (!j.is_object() || !j.contains("journal") || j["journal"] != 1 || !j.contains("records") ||
+        !j["records"].is_array()) {
+        error = "not a journal of this game";
+        return std::nullopt;
+    }
+    std::vector<Entry> entries;
+    for (const nlohmann::json& r : j["records"]) {
+        if (!r.is_object() || !r.contains("name") || !r["name"].is_string() || !r.contains("text") ||
+            !r["text"].is_string()) {
+            error = "a record entry without a name and a text";
+            return std::nullopt;
+        }
+        entries.push_back({r["name"].get<std::string>(), r["text"].get<std::string>()});
+    }
+    return entries;
+}
+
+} // namespace tidalo

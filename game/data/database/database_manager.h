@@ -28,6 +28,24 @@ struct DatabaseFiles {
     static std::filesystem::path keptPath(const std::filesystem::path& path);
     // Moves `path` to keptPath(path), replacing an older kept file; false (with `error`) on failure.
     static bool keepUnreadable(const std::filesystem::path& path, std::string& error);
+    // Stored records are far smaller than this; a larger file is refused as a damaged one is.
+    static constexpr uint64_t kMaxRecordBytes = 256 * 1024;
+};
+
+// Records changed together (a purchase spends in one and grants in another) are written through a
+// journal: one file holding every changed record's stored text, written before any of the records.
+// Once it is in place the change is made; the next load writes whatever of it did not reach the
+// records. So after a crash at any point the change is there whole or not at all.
+struct RecordJournal {
+    struct Entry {
+        std::string name;
+        std::string text;
+    };
+    // "<persistent data folder>/records.journal".
+    static std::filesystem::path path();
+    static bool write(engine::AtomicFile& file, const std::vector<Entry>& entries, std::string& error);
+    // The entries of a journal file; none, with `error`, when it is damaged.
+    static std::optional<std::vector<Entry>> parse(std::string_view text, std::string& error);
 };
 
 // Creates the databases, fills their defaults, and keeps each in its own encrypted file (or one
@@ -108,6 +126,10 @@ public:
         }
         Entry* entry = find(dbName);
         if (!entry) return;
+        if (m_holding && m_mode == eMode::File) {
+            if (std::find(m_held.begin(), m_held.end(), dbName) == m_held.end()) m_held.push_back(dbName);
+            return;
+        }
         FileSlot* slot = findFile(dbName);
         std::string error;
         const std::string_view text = m_encoder.encode(*entry->database, m_cryptIV, m_cryptKey, error);
@@ -132,6 +154,111 @@ public:
             return;
         }
         engine::SaveFailures::noteSaved(slot->file.path());
+        if (!m_journalLeft.empty()) journalRecordSaved(dbName);
+    }
+
+    // Saves of the records are held from here until commitHeld or dropHeld (file mode only).
+    void holdSaves() {
+        m_holding = true;
+        m_held.clear();
+    }
+    // The records whose saves are held, in the order they first asked.
+    const std::vector<std::string>& held() const { return m_held; }
+    // Writes the held records as one change through the journal. False, with the disk as it was
+    // before the change, when the journal could not be written; true once it is in place (a
+    // record that then fails to write is completed by a later save or the next load).
+    bool commitHeld(std::string& error) {
+        m_holding = false;
+        std::vector<RecordJournal::Entry> entries;
+        for (const std::string& name : m_held) {
+            std::optional<std::string> text = storedText(name, error);
+            if (!text) return false;
+            entries.push_back({name, std::move(*text)});
+        }
+        m_held.clear();
+        if (entries.empty()) return true;
+        for (const RecordJournal::Entry& e : entries)
+            if (isUnreadable(e.name) && !keepUnreadable(e.name)) {
+                error = "the unreadable file of " + e.name + " could not be kept";
+                return false;
+            }
+        if (entries.size() == 1) {
+            // One record is one atomic write: no journal needed.
+            return writeStoredText(entries.front().name, entries.front().text, error);
+        }
+        if (!RecordJournal::write(journalFile(), entries, error)) return false;
+        writeJournalRecords(std::move(entries));
+        return true;
+    }
+    // Lets the held saves go unwritten (the caller puts the records back).
+    void dropHeld() {
+        m_holding = false;
+        m_held.clear();
+    }
+    // The record's stored text as a save would write it; none, with `error`, on failure.
+    std::optional<std::string> storedText(const std::string& dbName, std::string& error) {
+        Entry* entry = find(dbName);
+        if (!entry) {
+            error = "no database " + dbName;
+            return std::nullopt;
+        }
+        const std::string_view text = m_encoder.encode(*entry->database, m_cryptIV, m_cryptKey, error);
+        if (text.empty()) return std::nullopt;
+        return std::string(text);
+    }
+    // Puts the record back to what `text` (from storedText) holds, without saving.
+    bool restoreStoredText(const std::string& dbName, std::string_view text, std::string& error) {
+        Entry* entry = find(dbName);
+        if (!entry) return false;
+        std::unique_ptr<Database> db =
+            DatabaseCodec::decode(text, *entry->database, m_cryptIV, m_cryptKey, error);
+        if (!db) return false;
+        setDB(dbName, std::move(db));
+        return true;
+    }
+    // Completes a change the journal holds that a crash cut short, before the records are read.
+    void completeJournal() {
+        if (m_mode != eMode::File) return;
+        const std::filesystem::path path = RecordJournal::path();
+        DatabaseFiles::removeStaleTemporaries(path);
+        engine::ReadRefusal refusal{};
+        const auto text = engine::readFileLimited(path, kMaxJournalBytes, &refusal);
+        if (!text) {
+            if (refusal != engine::ReadRefusal::Missing)
+                varnik::Console::error("DB journal " + path.string() + " " +
+                                       engine::describeRefusal(refusal, kMaxJournalBytes));
+            return;
+        }
+        std::string error;
+        auto entries = RecordJournal::parse(*text, error);
+        if (entries)
+            for (const RecordJournal::Entry& e : *entries) {
+                Entry* entry = find(e.name);
+                if (!entry) {
+                    error = "it names an unknown record " + e.name;
+                    entries.reset();
+                    break;
+                }
+                if (!DatabaseCodec::decode(e.text, *entry->database, m_cryptIV, m_cryptKey, error)) {
+                    error = "its " + e.name + " record does not read: " + error;
+                    entries.reset();
+                    break;
+                }
+            }
+        if (!entries) {
+            // Never the case after a crash (the journal is renamed into place whole): set it
+            // aside for a person to look at, and read the records as they are.
+            std::string why;
+            DatabaseFiles::keepUnreadable(path, why);
+            varnik::Console::error("DB journal " + path.string() + " is damaged (" + error +
+                                   "); the records are read as they are and it was kept as " +
+                                   DatabaseFiles::keptPath(path).string());
+            return;
+        }
+        const size_t count = entries->size();
+        writeJournalRecords(std::move(*entries));
+        varnik::Console::warning("DB : a change of " + std::to_string(count) +
+                                 " records cut short by the last exit was completed from the journal");
     }
 
     void saveAllDB() {
@@ -140,6 +267,7 @@ public:
             save(m_databases[i].name);
     }
     void loadAllDB() {
+        completeJournal();
         for (const std::string& name : names())
             loadDB(name);
     }
@@ -246,6 +374,53 @@ private:
         markUnreadable(dbName, false);
         return true;
     }
+    // Every user record twice over: a journal holds at most all of them.
+    static constexpr uint64_t kMaxJournalBytes = 16 * DatabaseFiles::kMaxRecordBytes;
+    // Writes the records of a journal in place; the journal goes once all of them are written.
+    void writeJournalRecords(std::vector<RecordJournal::Entry> entries) {
+        m_journalLeft.clear();
+        for (RecordJournal::Entry& e : entries) {
+            std::string error;
+            if (!writeStoredText(e.name, e.text, error)) {
+                varnik::Console::error("DB save failed : " + e.name + " : " + error);
+                m_journalLeft.push_back(std::move(e));
+            }
+        }
+        std::string error;
+        if (m_journalLeft.empty() && !engine::removeFileDurably(RecordJournal::path(), &error))
+            varnik::Console::error("DB journal not removed : " + error);
+    }
+    engine::AtomicFile& journalFile() {
+        if (!m_journal || m_journal->path() != RecordJournal::path())
+            m_journal.emplace(RecordJournal::path());
+        return *m_journal;
+    }
+    bool writeStoredText(const std::string& dbName, std::string_view text, std::string& error) {
+        FileSlot* slot = findFile(dbName);
+        if (!slot) {
+            error = "no file path";
+            return false;
+        }
+        if (!slot->file.write(text, &error)) {
+            engine::SaveFailures::noteFailed(slot->file.path());
+            return false;
+        }
+        engine::SaveFailures::noteSaved(slot->file.path());
+        return true;
+    }
+    // `dbName` reached its file after the journal was written: the journal no longer needs it.
+    // The last one removes the journal; until then it is written again without the saved record,
+    // so that the next load never puts an older text over a newer save.
+    void journalRecordSaved(const std::string& dbName) {
+        const size_t before = m_journalLeft.size();
+        std::erase_if(m_journalLeft, [&](const RecordJournal::Entry& e) { return e.name == dbName; });
+        if (m_journalLeft.size() == before) return;
+        std::string error;
+        const bool ok = m_journalLeft.empty() ? engine::removeFileDurably(RecordJournal::path(), &error)
+                                              : RecordJournal::write(journalFile(), m_journalLeft, error);
+        if (!ok) varnik::Console::error("DB journal not updated : " + error);
+    }
+
     Database::SaveHandler saveCallbackFor() {
         // Databases live inside the manager, so the callback never outlives it.
         return [this](const std::string& name) { saveCallback(name); };
@@ -255,6 +430,11 @@ private:
     std::vector<FileSlot> m_files;
     DatabaseEncoder m_encoder;
     std::vector<std::string> m_unreadable;
+    bool m_holding = false;
+    std::vector<std::string> m_held;
+    // The journal's records not yet saved since it was written; empty when there is no journal.
+    std::vector<RecordJournal::Entry> m_journalLeft;
+    std::optional<engine::AtomicFile> m_journal;
 };
 
 } // namespace tidalo

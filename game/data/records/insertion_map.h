@@ -32,6 +32,11 @@ public:
         return m_entries.back().second;
     }
 
+    // Removes the entries `pred(key, value)` picks; returns how many.
+    template <class P> size_t eraseIf(P pred) {
+        return std::erase_if(m_entries, [&](Entry& e) { return pred(e.first, e.second); });
+    }
+
     size_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }
     auto begin() const { return m_entries.begin(); }

@@ -1,6 +1,7 @@
 #include "game/data/records/player_shop.h"
 
 #include "game/data/database/user_database_manager.h"
+#include "game/data/records/purchase_transaction.h"
 #include "game/data/records/record_tables.h"
 #include "game/data/records/user_item_db.h"
 #include "game/data/records/user_player_db.h"
@@ -20,10 +21,11 @@ bool PlayerShop::canBuy(int32_t playerId) {
 
 bool PlayerShop::buy(int32_t playerId) {
     if (!canBuy(playerId)) return false;
-    DBHelper::getDB<UserItemDB>(eDB::Item)->use(kCoin,
-                                                RecordTables::current().player(playerId)->purchasePrice);
-    DBHelper::getDB<UserPlayerDB>(eDB::Player)->acquire(playerId);
-    return true;
+    const int32_t price = RecordTables::current().player(playerId)->purchasePrice;
+    return PurchaseTransaction::run([&] {
+        DBHelper::getDB<UserItemDB>(eDB::Item)->use(kCoin, price);
+        DBHelper::getDB<UserPlayerDB>(eDB::Player)->acquire(playerId);
+    });
 }
 
 bool PlayerShop::canUpgrade(int32_t playerId) {
@@ -37,10 +39,11 @@ bool PlayerShop::canUpgrade(int32_t playerId) {
 bool PlayerShop::upgrade(int32_t playerId) {
     if (!canUpgrade(playerId)) return false;
     const int32_t abilityId = DBHelper::getDB<UserPlayerDB>(eDB::Player)->getAbilityId(playerId);
-    DBHelper::getDB<UserItemDB>(eDB::Item)->use(kCoin,
-                                                RecordTables::current().nextAbility(abilityId)->upgradeCost);
-    DBHelper::getDB<UserPlayerDB>(eDB::Player)->upgradeAbility(playerId);
-    return true;
+    const int32_t cost = RecordTables::current().nextAbility(abilityId)->upgradeCost;
+    return PurchaseTransaction::run([&] {
+        DBHelper::getDB<UserItemDB>(eDB::Item)->use(kCoin, cost);
+        DBHelper::getDB<UserPlayerDB>(eDB::Player)->upgradeAbility(playerId);
+    });
 }
 
 } // namespace tidalo

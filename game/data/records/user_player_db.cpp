@@ -1,5 +1,6 @@
 #include "game/data/records/user_player_db.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -50,6 +51,51 @@ void UserPlayerDB::constructorArray() {
                                  m_curPlayerId, defaultId);
         m_curPlayerId = defaultId;
     }
+    repairStoredValues(tables);
+}
+
+void UserPlayerDB::repairStoredValues(const RecordTables& tables) {
+    const int32_t defaultId = tables.defaultPlayerId();
+    const std::vector<int32_t> trackIds = tables.trackIds();
+    auto known = [](const std::vector<int32_t>& ids, int32_t id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    size_t repaired = 0;
+    for (auto& [playerId, player] : m_players) {
+        const auto row = tables.player(playerId);
+        if (!row) continue;
+        if (playerId == defaultId && !player.acquired) {
+            player.acquired = true; // the default fish is always owned
+            ++repaired;
+        }
+        if (!tables.ability(player.abilityId) && tables.ability(row->startAbilityLinkId)) {
+            player.abilityId = row->startAbilityLinkId;
+            ++repaired;
+        }
+        // With no track rows (tables that did not load) nothing can be told unknown.
+        if (!trackIds.empty())
+            repaired += player.achieveTracks.eraseIf(
+                [&](int32_t trackId, const AchieveTrack&) { return !known(trackIds, trackId); });
+        for (auto& [trackId, track] : player.achieveTracks) {
+            if (!(track.curAchieveValue >= 0)) {
+                track.curAchieveValue = 0;
+                ++repaired;
+            }
+            const std::vector<int32_t> stepIds = tables.stepIds(trackId);
+            if (!stepIds.empty())
+                repaired += track.achieves.eraseIf(
+                    [&](int32_t stepId, const Achieve&) { return !known(stepIds, stepId); });
+        }
+    }
+    const Player* current = m_players.find(m_curPlayerId);
+    if (current && !current->acquired && m_curPlayerId != defaultId) {
+        m_curPlayerId = defaultId; // a fish that is not owned is never played
+        ++repaired;
+    }
+    if (repaired > 0)
+        varnik::Console::warning("UserPlayerDB: {0} stored values the tables do not allow (a fish not owned, "
+                                 "an unknown ability or achievement, a negative progress) were repaired",
+                                 repaired);
 }
 
 void UserPlayerDB::equip(int32_t playerId) {

@@ -8,6 +8,8 @@
 
 namespace tidalo {
 
+class RecordTables;
+
 // The fish the player owns, their ability levels and their per-fish achievement progress.
 class UserPlayerDB final : public UserDatabase {
 public:
@@ -71,6 +73,8 @@ protected:
     void writeJson(engine::JsonWriter& json) const override;
 
 private:
+    // After a load: values the tables do not allow are brought to the nearest valid one (one warning).
+    void repairStoredValues(const RecordTables& tables);
     AchieveTrack* findTrack(int32_t playerId, int32_t trackId);
     const AchieveTrack* findTrack(int32_t playerId, int32_t trackId) const;
     static bool isReached(const AchieveTrack& track, int32_t achieveId);

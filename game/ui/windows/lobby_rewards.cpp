@@ -16,6 +16,7 @@
 #include "game/data/localization/e_string.h"
 #include "game/data/localization/game_text_extension.h"
 #include "game/data/localization/string_helper.h"
+#include "game/data/records/purchase_transaction.h"
 #include "game/data/records/user_info_db.h"
 #include "game/data/records/user_item_db.h"
 #include "game/data/records/user_player_db.h"
@@ -98,7 +99,14 @@ ePurchaseResult LobbyRewards::buyShopRow(const ShopRow& row, std::vector<RewardG
         granted.clear();
         return ePurchaseResult::Unavailable;
     }
-    return ShopRules::buy(row, *db, rewardTables(), currentReceiver(), granted);
+    // The coins spent and what they buy (items, the no-ads flag) are stored as one.
+    ePurchaseResult result = ePurchaseResult::Unavailable;
+    if (!PurchaseTransaction::run(
+            [&] { result = ShopRules::buy(row, *db, rewardTables(), currentReceiver(), granted); })) {
+        granted.clear();
+        return ePurchaseResult::Unavailable;
+    }
+    return result;
 }
 
 RewardGrant LobbyRewards::grantChest(const ChestRow& chest, int32_t count) {

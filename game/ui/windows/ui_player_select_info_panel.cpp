@@ -20,6 +20,7 @@
 #include "game/data/economy/system_random.h"
 #include "game/data/localization/game_text_extension.h"
 #include "game/data/localization/string_helper.h"
+#include "game/data/records/purchase_transaction.h"
 #include "game/data/records/user_item_db.h"
 #include "game/data/records/user_player_db.h"
 #include "game/data/tables/game_table_manager.h"
@@ -136,7 +137,9 @@ void UIPlayerSelectInfoPanel::onBuy() {
     const PlayerTable* table = tables().playerTable();
     const PlayerRow* row = table ? table->getRow(m_playerId) : nullptr;
     if (!db || !coins || !row) return;
-    const ePurchaseResult bought = CoinRules::buyPlayer(*coins, *db, *row);
+    // Paid and owned are stored as one: a crash never leaves the price spent without the fish.
+    ePurchaseResult bought = ePurchaseResult::Unavailable;
+    if (!PurchaseTransaction::run([&] { bought = CoinRules::buyPlayer(*coins, *db, *row); })) return;
     if (bought == ePurchaseResult::NotEnoughCoin) refuseNotEnoughCoin();
     if (bought != ePurchaseResult::Done) return;
     if (GameUIManager* ui = GameUIManager::instance())
@@ -162,7 +165,10 @@ void UIPlayerSelectInfoPanel::onUpgrade() {
     if (!db || !coins || !abilities) return;
     const PlayerAbilityRow* ability = abilities->getRow(db->getAbilityId(m_playerId));
     const PlayerAbilityRow* next = ability ? abilities->getRow(ability->nextId()) : nullptr;
-    const ePurchaseResult upgraded = CoinRules::upgradePlayer(*coins, *db, m_playerId, next);
+    ePurchaseResult upgraded = ePurchaseResult::Unavailable;
+    if (!PurchaseTransaction::run(
+            [&] { upgraded = CoinRules::upgradePlayer(*coins, *db, m_playerId, next); }))
+        return;
     if (upgraded == ePurchaseResult::NotEnoughCoin) refuseNotEnoughCoin();
     if (upgraded != ePurchaseResult::Done) return;
     refresh();

@@ -36,6 +36,7 @@ void DayController::setDaySec(float seconds) {
 void DayController::setDay(Day* day) {
     m_day = day;
     m_prevDay.reset();
+    m_fromLook.reset();
     m_blendSec = 0;
     m_blendTime = 0;
 }
@@ -47,7 +48,13 @@ void DayController::changeDay(Day* day, float blendSeconds) {
         setDay(day);
         return;
     }
-    // A hand-over that is still running starts from the Day it was heading for.
+    // A hand-over that is still running: the new one starts from the look on screen now.
+    const Day* prev = m_prevDay.get();
+    if (prev && m_blendSec > 0)
+        m_fromLook = DayLook::mix(m_fromLook ? *m_fromLook : prev->evaluate(m_dayEvaluate),
+                                  old->evaluate(m_dayEvaluate), blendWeight());
+    else
+        m_fromLook.reset();
     m_prevDay = old;
     m_day = day;
     m_blendSec = blendSeconds;
@@ -67,6 +74,7 @@ void DayController::update() {
         m_blendTime += dt;
         if (m_blendTime >= m_blendSec || !m_prevDay) {
             m_prevDay.reset();
+            m_fromLook.reset();
             m_blendSec = 0;
             m_blendTime = 0;
         }
@@ -79,7 +87,8 @@ void DayController::applyDay() const {
     if (!day) return;
     const Day* prev = m_prevDay.get();
     if (prev && m_blendSec > 0)
-        day->apply(DayLook::mix(prev->evaluate(m_dayEvaluate), day->evaluate(m_dayEvaluate), blendWeight()));
+        day->apply(DayLook::mix(m_fromLook ? *m_fromLook : prev->evaluate(m_dayEvaluate),
+                                day->evaluate(m_dayEvaluate), blendWeight()));
     else
         day->apply(m_dayEvaluate);
 }

@@ -52,6 +52,8 @@ private:
     float m_delta = 0;
 
     engine::Ref<Day> m_prevDay;
+    // The look on screen when a hand-over began during another; mixed from in place of m_prevDay's.
+    std::optional<DayLook> m_fromLook;
     float m_blendSec = 0;
     float m_blendTime = 0;
 };

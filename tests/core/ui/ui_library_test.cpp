@@ -65,6 +65,31 @@ TEST_F(LibraryTest, EventsCallBackAtOnceWhenTheyCannotRun) {
     EXPECT_EQ(calls, 4);
 }
 
+// A window whose transition ends by disposing it, as a close does.
+class SelfDisposingWindow : public UIWindowEvent {
+public:
+    void disposeNow() { Dispose(); }
+};
+
+TEST_F(LibraryTest, AnEventWhoseEndDisposesItsWindowEndsTheWalkSafely) {
+    engine::GameObject& o = engine::GameObject::create("Window", nullptr, true);
+    auto& window = o.addComponent<SelfDisposingWindow>();
+    auto& group = o.addComponent<engine::CanvasGroup>();
+    // Several events, so that the walk has entries after the one that ends.
+    for (const char* key : {"A", "B", "C"})
+        window.addEvent(key, o.addComponent<UIAlphaEvent>(), {&group, 0, 1.0, 0.1f});
+    int calls = 0;
+    window.runEvent("A", &o, [&] {
+        ++calls;
+        window.disposeNow();
+    });
+    window.runEvent("C", &o, [&] { ++calls; });
+    driver.seconds(0.3);
+    EXPECT_EQ(calls, 1) << "the walk stops at the window's end";
+    EXPECT_FALSE(window.containEvent("A"));
+    EXPECT_FALSE(window.isRun());
+}
+
 TEST_F(LibraryTest, ScaleEventsPopInAndOut) {
     engine::GameObject& o = engine::GameObject::create("Window", nullptr, true);
     auto& window = o.addComponent<TestWindow>();
@@ -293,6 +318,32 @@ TEST_F(LibraryTest, TimersGaugesAndRadioButtons) {
     timer.initialize(CoroutineHelper::nowTicks() + 125 * 10'000'000LL, [&] { ++calls; });
     driver.frame();
     EXPECT_TRUE(text.text == "02:04" || text.text == "02:05") << text.text;
+
+    // On a hidden object a date an hour away is counted once it is shown, not called back at once.
+    engine::GameObject& hidden = engine::GameObject::create("HiddenTimer", nullptr, true);
+    auto& later = hidden.addComponent<UITimer>();
+    auto& laterText = hidden.addComponent<engine::Text>();
+    later.m_time = &laterText;
+    hidden.setActive(false);
+    int laterCalls = 0;
+    later.initialize(CoroutineHelper::nowTicks() + 3600 * 10'000'000LL, [&] { ++laterCalls; });
+    driver.frame();
+    EXPECT_EQ(laterCalls, 0);
+    hidden.setActive(true);
+    driver.frame();
+    EXPECT_EQ(laterCalls, 0);
+    EXPECT_TRUE(laterText.text == "59:59" || laterText.text == "60:00") << laterText.text;
+
+    // A button greyed before its first frame gets its own colours back.
+    engine::GameObject& buttonObject = engine::GameObject::create("Button", nullptr, true);
+    auto& button = buttonObject.addComponent<UIInteractableButton>();
+    auto& face = buttonObject.addComponent<engine::Image>();
+    face.color = {0.2f, 0.6f, 1, 1};
+    button.m_images = {&face};
+    button.setInteractable(false);
+    driver.frame(); // start() runs here
+    button.setInteractable(true);
+    EXPECT_EQ(face.color, (engine::Color{0.2f, 0.6f, 1, 1}));
 
     auto& gauge = o.addComponent<UIGauge>();
     auto& fill = o.addComponent<engine::Image>();

@@ -194,8 +194,8 @@ TEST_F(AudioTest, ARecordingHoldsTheMixFrameByFrameWithFadesAndNeverClips) {
 
 TEST_F(AudioTest, ARecordingThatCannotBeWrittenIsLoggedAndRefused) {
     testsupport::LogCapture log;
-    EXPECT_FALSE(AudioSystem::current().startRecording("/nonexistent-folder/run.wav"));
-    EXPECT_TRUE(log.contains("/nonexistent-folder/run.wav"));
+    EXPECT_FALSE(AudioSystem::current().startRecording("/dev/null/run.wav"));
+    EXPECT_TRUE(log.contains("/dev/null/run.wav"));
     EXPECT_FALSE(AudioSystem::current().recording());
 }
 

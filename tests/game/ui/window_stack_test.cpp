@@ -19,6 +19,10 @@ void pressBack(UITest& t) {
     engine::GameObject::destroy(&o);
 }
 
+std::vector<std::string> names(const GameUIManager& ui) {
+    return {ui.navigation().begin(), ui.navigation().end()};
+}
+
 } // namespace
 
 TEST_F(UITest, AWindowOpensOverAnotherAndFadesItOutAndBackIn) {
@@ -69,21 +73,37 @@ TEST_F(UITest, NavigationNamesCountAndForcedCopiesAreNumbered) {
     EXPECT_EQ(ui().findNavigationCount("UITestWindowA"), 2);
     ui().popNavigation("UITestWindowA", nullptr); // first pop: deactivated, still registered
     EXPECT_TRUE(ui().existWindow("UITestWindowA"));
-    EXPECT_TRUE(a->gameObject().activeSelf() == false || ui().navigation().front() == "UITestWindowB");
+    EXPECT_FALSE(a->gameObject().activeSelf());
+    EXPECT_EQ(names(ui()), (std::vector<std::string>{"UITestWindowB", "UITestWindowA"}));
     ui().popNavigation("", nullptr); // pops B: A, now at the head, comes back
     EXPECT_TRUE(a->gameObject().activeSelf());
     ui().popNavigation("UITestWindowA", nullptr);
     EXPECT_FALSE(ui().existWindow("UITestWindowA"));
 
-    // With three windows registered a forced copy is numbered 3.
+    // Forced copies are numbered by a serial: a copy opened after a window closed never takes the
+    // name of one still open, and each closes by its own name.
     open(kA);
-    open(kB);
-    open(kC);
+    UIGameWindow* b = open(kB);
     auto forced = std::make_shared<UIGameWindowCreateData>();
     forced->forceInstantiate = true;
-    UIGameWindow* copy = ui().openWindow<UIGameWindow>(kA, forced.get());
-    ASSERT_NE(copy, nullptr);
-    EXPECT_EQ(copy->gameObject().name(), "UITestWindowA_3");
+    UIGameWindow* first = ui().openWindow<UIGameWindow>(kA, forced.get());
+    ASSERT_NE(first, nullptr);
+    const std::string firstName = first->gameObject().name();
+    EXPECT_EQ(firstName, "UITestWindowA_1");
+    driver.seconds(0.5);
+    ui().closeLastWindow(b->gameObject().name(), nullptr);
+    driver.seconds(0.5);
+    auto forcedAgain = std::make_shared<UIGameWindowCreateData>();
+    forcedAgain->forceInstantiate = true;
+    UIGameWindow* second = ui().openWindow<UIGameWindow>(kA, forcedAgain.get());
+    ASSERT_NE(second, nullptr);
+    const std::string secondName = second->gameObject().name();
+    EXPECT_NE(secondName, firstName);
+    driver.seconds(0.5);
+    first->onClose();
+    driver.seconds(0.5);
+    EXPECT_FALSE(ui().existWindow(firstName));
+    EXPECT_TRUE(ui().existWindow(secondName));
 
     // A close request with nothing in the list does nothing, not even its callback.
     ui().closeAllWindow();
@@ -247,9 +267,6 @@ std::shared_ptr<UIGameWindowCreateData> kept() {
     d->isAlwaysOnMemory = true;
     return d;
 }
-std::vector<std::string> names(const GameUIManager& ui) {
-    return {ui.navigation().begin(), ui.navigation().end()};
-}
 } // namespace
 
 TEST_F(UITest, KeptWindowsComeBackInNavigationOrderAndTheBackKeyStillClosesTheTop) {
@@ -351,7 +368,15 @@ TEST_F(UITest, AWindowDestroyedDuringItsTransitionsLeavesTheirTweensNothingToEnd
     driver.frames(3);
     engine::GameObject::destroy(&b->gameObject());
     driver.seconds(0.5);
+    // A is the top again, shown and reachable: the back key closes it.
     EXPECT_TRUE(a->gameObject().activeSelf());
+    EXPECT_FLOAT_EQ(alpha(a), 1);
+    EXPECT_FALSE(a->screenBlock()->activeSelf());
+    EXPECT_EQ(names(ui()), (std::vector<std::string>{"UITestWindowA"}));
+    EXPECT_EQ(ui().topGameWindow(), a);
+    pressBack(*this);
+    driver.seconds(0.5);
+    EXPECT_FALSE(ui().isOpenedByPath(kA));
     // A window made afterwards gets events of its own and its transitions end as usual.
     ui().closeAllWindow();
     UIGameWindow* c = open(kC);

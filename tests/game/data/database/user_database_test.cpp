@@ -211,7 +211,7 @@ TEST_F(UserDbTest, UnknownAndMissingMembersAreTolerated) {
     auto* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
     // The missing fish, tracks, steps and current id come back from the tables.
     EXPECT_EQ(players->curPlayerId(), 1);
-    EXPECT_EQ(players->getAbilityId(1), 0) << "a member the file lacks keeps the constructor's value";
+    EXPECT_EQ(players->getAbilityId(1), 101) << "a missing ability is the fish's first level";
     EXPECT_EQ(players->getAchieveEnumerator(1, 1).size(), 4u);
     EXPECT_TRUE(players->players().contains(2));
 }
@@ -375,6 +375,7 @@ TEST_F(UserDbTest, AnItemTableThatLoadsEmptyKeepsTheCoins) {
 // A save naming a fish the table does not have falls back to the default fish, and says so.
 TEST_F(UserDbTest, UnknownCurrentFishFallsBackToTheDefaultFish) {
     firstStart();
+    DBHelper::getDB<UserPlayerDB>(eDB::Player)->acquire(2);
     DBHelper::getDB<UserPlayerDB>(eDB::Player)->equip(2);
     for (const int32_t stored : {999, -3, 2}) {
         SCOPED_TRACE(stored);
@@ -387,6 +388,29 @@ TEST_F(UserDbTest, UnknownCurrentFishFallsBackToTheDefaultFish) {
         EXPECT_EQ(DBHelper::getDB<UserPlayerDB>(eDB::Player)->curPlayerId(), expected);
         EXPECT_EQ(logged("the current fish 999 is not in the fish table"), stored == 999) << joined();
     }
+}
+
+TEST_F(UserDbTest, StoredValuesTheTablesDoNotAllowAreRepairedWithOneWarning) {
+    firstStart();
+    logs.clear();
+    // Fish 2 current but not owned, an ability that does not exist, a negative progress, an
+    // achievement step and a track the tables do not have.
+    writeText(file(eDB::Player), encrypt(R"({"curPlayerId":2,"players":{
+        "1":{"abilityId":101,"acquired":true,"achieveTracks":{"1":{"curAchieveValue":-5,"achieves":{"999":{"rewarded":true}}},
+                                                           "77":{"curAchieveValue":3}}},
+        "2":{"abilityId":4242,"acquired":false}}})"));
+    restart().loadAllDB();
+    auto* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
+    EXPECT_EQ(players->curPlayerId(), 1);
+    EXPECT_EQ(players->getAbilityId(1), 101);
+    EXPECT_EQ(players->getAchieveTrack(1, 1)->curAchieveValue, 0);
+    EXPECT_EQ(players->getAchieve(1, 1, 999), nullptr);
+    EXPECT_EQ(players->getAchieveTrack(1, 77), nullptr);
+    EXPECT_EQ(players->getAchieveEnumerator(1, 1).size(), 4u);
+    int warnings = 0;
+    for (const auto& line : logs)
+        if (line.find("were repaired") != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1) << joined();
 }
 
 // A file that fails to load is set aside at the first overwrite, so it can still be recovered by

@@ -195,6 +195,32 @@ TEST_F(DayTest, ChangingTheDayMixesTheLooksOverTheBlend) {
     EXPECT_FLOAT_EQ(controller->blendWeight(), 1);
 }
 
+TEST_F(DayTest, AChangeDuringABlendStartsFromTheLookOnScreen) {
+    Day& a = makeDay();
+    Day& b = makeDay();
+    Day& c = makeDay();
+    b.graAmbient = ramp({0, 0, 0, 1}, {0, 0, 0, 1});
+    c.graAmbient = ramp({0, 0, 1, 1}, {0, 0, 1, 1});
+    controller->setDay(&a);
+    controller->setDayEvaluate(0.5f);
+    controller->setPause(false);
+    driver.frame(0);
+    controller->setDaySec(1e6f);
+    controller->setDayEvaluate(0.5f);
+    controller->changeDay(&b, 1.0f);
+    driver.frame(0.25);
+    driver.frame(0.25);
+    auto& settings = engine.service<engine::RenderSettings>();
+    const Color onScreen = settings.ambientLight;
+    // The zone changes again halfway: the next frame carries on from what was shown, not from b.
+    controller->changeDay(&c, 1.0f);
+    driver.frame(0);
+    expectColor(settings.ambientLight, onScreen);
+    driver.frame(0.25);
+    driver.frame(0.25);
+    expectColor(settings.ambientLight, mixColor(onScreen, Color{0, 0, 1, 1}, 0.5f));
+}
+
 TEST_F(DayTest, DisposingADayDestroysItsObject) {
     Day& day = makeDay();
     engine::Ref<engine::GameObject> object(&day.gameObject());
