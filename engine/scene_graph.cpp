@@ -12,9 +12,13 @@ size_t SceneGraph::objectCount() const {
 }
 
 GameObject& SceneGraph::add(std::unique_ptr<GameObject> object) {
-    object->m_scene = this;
+    GameObject& o = *object;
+    o.m_scene = this;
+    o.m_joinOrder = ++s_joins;
     m_objects.push_back(std::move(object));
-    return *m_objects.back();
+    // A moved object runs its hooks in its new place.
+    o.relistBehaviours();
+    return o;
 }
 
 std::unique_ptr<GameObject> SceneGraph::take(GameObject& object) {

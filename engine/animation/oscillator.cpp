@@ -1,5 +1,7 @@
 #include "engine/animation/oscillator.h"
 
+#include "engine/physics/collider.h"
+
 #include <cmath>
 
 #include "engine/engine.h"
@@ -43,8 +45,13 @@ void Oscillator::advance(float dt) {
     if (angle != 0) t.setLocalEulerAngles({m_restEuler.x, m_restEuler.y, m_restEuler.z + angle * w});
 }
 
+bool Oscillator::movesOnlyLooks() const {
+    return !gameObject().rectTransform() && !gameObject().getComponentInChildren<Collider>(true);
+}
+
 void Oscillator::start() {
     if (!m_hasRest) captureRest();
+    setLookOnly(movesOnlyLooks());
 }
 
 void Oscillator::update() {

@@ -157,11 +157,11 @@ void UISystem::walk(Transform& t, const Rect& parentRect, const UIAffine& parent
         }
         childClip = true;
     }
-    if (alpha > 0.0001f || blocks) {
+    if ((alpha > 0.0001f || blocks) && (o.componentKinds() & kKindGraphic)) {
         for (auto& comp : o.components()) {
-            if (!comp->isAlive() || !comp->isBehaviour()) continue;
-            auto* g = dynamic_cast<Graphic*>(comp.get());
-            if (!g || !g->enabled()) continue;
+            if (!comp->isAlive() || !(comp->kinds() & kKindGraphic)) continue;
+            auto* g = static_cast<Graphic*>(comp.get());
+            if (!g->enabled()) continue;
             Node node;
             node.graphic = g;
             node.ctx.toScreen = m;
