@@ -140,7 +140,9 @@ private:
 
     template <class F> void forEachObject(F&& f, bool includeInactive) const;
     template <class Hook> void dispatch(int hookBit, Hook hook);
-    HookList& hookList(int hookBit) { return m_hookLists[hookBit == kHookFixedStep ? 0 : hookBit == kHookFrame ? 1 : 2]; }
+    HookList& hookList(int hookBit) {
+        return m_hookLists[hookBit == kHookFixedStep ? 0 : hookBit == kHookFrame ? 1 : 2];
+    }
     const HookList& hookList(int hookBit) const {
         return m_hookLists[hookBit == kHookFixedStep ? 0 : hookBit == kHookFrame ? 1 : 2];
     }

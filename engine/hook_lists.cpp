@@ -5,17 +5,15 @@
 namespace engine {
 
 size_t HookList::from(uint64_t key) const {
-    return static_cast<size_t>(
-        std::lower_bound(m_entries.begin(), m_entries.end(), key,
-                         [](const Entry& e, uint64_t k) { return e.key < k; }) -
-        m_entries.begin());
+    return static_cast<size_t>(std::lower_bound(m_entries.begin(), m_entries.end(), key,
+                                                [](const Entry& e, uint64_t k) { return e.key < k; }) -
+                               m_entries.begin());
 }
 
 size_t HookList::after(uint64_t key) const {
-    return static_cast<size_t>(
-        std::upper_bound(m_entries.begin(), m_entries.end(), key,
-                         [](uint64_t k, const Entry& e) { return k < e.key; }) -
-        m_entries.begin());
+    return static_cast<size_t>(std::upper_bound(m_entries.begin(), m_entries.end(), key,
+                                                [](uint64_t k, const Entry& e) { return k < e.key; }) -
+                               m_entries.begin());
 }
 
 void HookList::add(uint64_t key, Behaviour& behaviour) {

@@ -36,6 +36,7 @@ void moveToPersistent(Transform& root, SceneGraph& persistent) {
 void Behaviour::setEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
+    Transform::noteStructureChange();
     if (isDestroyed()) return;
     if (enabled && gameObject().activeInHierarchy())
         gameObject().notifyEnabled(*this);
@@ -87,6 +88,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     m_parent = parent;
+    ++s_structureChanges;
     touch();
     if (parent) {
         parent->m_children.push_back(this);

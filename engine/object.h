@@ -57,16 +57,26 @@ template <class T> constexpr uint16_t componentKindsOf() {
 // The tag that names exactly the family T is the root of (0 for an untagged type).
 template <class T> constexpr uint16_t componentKindRoot() {
     using U = std::remove_cv_t<T>;
-    if constexpr (std::is_same_v<U, Renderer>) return kKindRenderer;
-    else if constexpr (std::is_same_v<U, Graphic>) return kKindGraphic;
-    else if constexpr (std::is_same_v<U, Canvas>) return kKindCanvas;
-    else if constexpr (std::is_same_v<U, CanvasGroup>) return kKindCanvasGroup;
-    else if constexpr (std::is_same_v<U, Mask>) return kKindMask;
-    else if constexpr (std::is_same_v<U, LayoutGroup>) return kKindLayoutGroup;
-    else if constexpr (std::is_same_v<U, LayoutElement>) return kKindLayoutElement;
-    else if constexpr (std::is_same_v<U, ContentSizeFitter>) return kKindContentSizeFitter;
-    else if constexpr (std::is_same_v<U, Collider>) return kKindCollider;
-    else return 0;
+    if constexpr (std::is_same_v<U, Renderer>)
+        return kKindRenderer;
+    else if constexpr (std::is_same_v<U, Graphic>)
+        return kKindGraphic;
+    else if constexpr (std::is_same_v<U, Canvas>)
+        return kKindCanvas;
+    else if constexpr (std::is_same_v<U, CanvasGroup>)
+        return kKindCanvasGroup;
+    else if constexpr (std::is_same_v<U, Mask>)
+        return kKindMask;
+    else if constexpr (std::is_same_v<U, LayoutGroup>)
+        return kKindLayoutGroup;
+    else if constexpr (std::is_same_v<U, LayoutElement>)
+        return kKindLayoutElement;
+    else if constexpr (std::is_same_v<U, ContentSizeFitter>)
+        return kKindContentSizeFitter;
+    else if constexpr (std::is_same_v<U, Collider>)
+        return kKindCollider;
+    else
+        return 0;
 }
 
 // A piece of behaviour or data attached to a game object. Owned by its object.
@@ -138,9 +148,9 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
-    uint8_t m_hooks = kAllHooks;  // the hooks its class overrides
-    uint8_t m_listed = 0;         // the hook lists it is on now
-    uint64_t m_listKey = 0;       // its place on them
+    uint8_t m_hooks = kAllHooks; // the hooks its class overrides
+    uint8_t m_listed = 0;        // the hook lists it is on now
+    uint64_t m_listKey = 0;      // its place on them
     bool m_lookOnly = false;
     bool m_enabled = true;
     bool m_awoken = false;
@@ -211,7 +221,15 @@ public:
     // Counts every change of placement, activation or components anywhere: caches that mirror the
     // scene (the physics world) skip their refresh while it stands still.
     static uint64_t changeCount() { return s_changes; }
-    static void noteChange() { ++s_changes; }
+    static void noteChange() {
+        ++s_changes;
+        ++s_structureChanges;
+    }
+    // Counts only what changes which objects take part and how they hang together (activation,
+    // enabling, components, parenting, destruction): caches of shapes (colliders) need a whole
+    // new look only when it moved.
+    static uint64_t structureChangeCount() { return s_structureChanges; }
+    static void noteStructureChange() { ++s_structureChanges; }
 
 private:
     friend class GameObject;
@@ -220,6 +238,7 @@ private:
         ++s_changes;
     }
     static inline uint64_t s_changes = 0;
+    static inline uint64_t s_structureChanges = 0;
     uint64_t m_version = 0;
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
@@ -369,6 +388,7 @@ private:
     Transform* m_transform = nullptr;
     SceneGraph* m_scene = nullptr;
     uint16_t m_kinds = 0;
+    size_t m_slot = 0;        // its place in its scene's list
     uint64_t m_joinOrder = 0; // when it joined its scene (every object ever made counts)
     uint32_t m_nextOrdinal = 1;
     std::vector<std::unique_ptr<Component>> m_components;

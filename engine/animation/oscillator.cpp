@@ -1,10 +1,9 @@
 #include "engine/animation/oscillator.h"
 
-#include "engine/physics/collider.h"
-
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/physics/collider.h"
 #include "engine/render/renderers.h"
 
 namespace engine {

@@ -121,8 +121,13 @@ void UISystem::walk(Transform& t, const Rect& parentRect, const UIAffine& parent
     Rect local = parentRect;
     UIAffine m = parent;
     const Vec3 lp = t.localPosition(), ls = t.localScale();
-    const Vec3 euler = t.localEulerAngles();
-    const float rad = euler.z * kDeg2Rad, cs = std::cos(rad), sn = std::sin(rad);
+    // Most interface nodes are not turned: no angles to work out for them.
+    float cs = 1, sn = 0;
+    if (!(t.localRotation() == Quat::identity())) {
+        const float rad = t.localEulerAngles().z * kDeg2Rad;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
     RectTransform* rt = o.rectTransform();
     Vec2 origin{lp.x, lp.y};
     if (rt) {

@@ -65,13 +65,15 @@ struct SimulationIdentityTest : ::testing::Test {
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
         pid_t pid = -1;
         if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid = -1;
         posix_spawn_file_actions_destroy(&actions);
         int status = 0;
-        EXPECT_TRUE(pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        EXPECT_TRUE(pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+                    WEXITSTATUS(status) == 0)
             << name;
         return readFile(out);
     }
@@ -82,11 +84,12 @@ struct SimulationIdentityTest : ::testing::Test {
 // The first runs of seeded sessions, recorded before any of the speed work.
 TEST_F(SimulationIdentityTest, SeededSessionsPlayTheRecordedRuns) {
     for (const char* seed : {"1", "2"}) {
-        const std::string expected =
-            readFile(fs::path(TIDALO_SOURCE_DIR) / "tests/app/fixtures" / (std::string("runlines_seed") + seed + "_first5.txt"));
+        const std::string expected = readFile(fs::path(TIDALO_SOURCE_DIR) / "tests/app/fixtures" /
+                                              (std::string("runlines_seed") + seed + "_first5.txt"));
         ASSERT_FALSE(expected.empty());
-        EXPECT_EQ(runLines(play(std::string("seed") + seed, {"--headless", "--autoplay", "5", "--seed", seed})),
-                  expected)
+        EXPECT_EQ(
+            runLines(play(std::string("seed") + seed, {"--headless", "--autoplay", "5", "--seed", seed})),
+            expected)
             << "seed " << seed;
     }
 }

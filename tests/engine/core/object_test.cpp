@@ -93,8 +93,8 @@ TEST(GameObjectTest, HookPassesKeepSceneOrderThroughChangesMadeInsideThem) {
 
     g_events.clear();
     a1.task = [&] {
-        c1.setEnabled(true);   // ahead: runs this pass
-        b2.setEnabled(false);  // ahead: skipped
+        c1.setEnabled(true);                                 // ahead: runs this pass
+        b2.setEnabled(false);                                // ahead: skipped
         GameObject::create("d").addComponent<Stepper>("d1"); // made now: next frame
     };
     b1.task = [&] { b.addComponent<Stepper>("b3"); }; // on the object being visited: runs now
@@ -104,7 +104,7 @@ TEST(GameObjectTest, HookPassesKeepSceneOrderThroughChangesMadeInsideThem) {
     g_events.clear();
     c1.task = [&] {
         a1.setEnabled(false);
-        a1.setEnabled(true); // behind the pass: waits for the next one
+        a1.setEnabled(true);              // behind the pass: waits for the next one
         GameObject::dontDestroyOnLoad(c); // moves into the set that ran already
     };
     driver.frame(1.0 / 60);
@@ -134,7 +134,8 @@ TEST(GameObjectTest, LookOnlyBehavioursAreNotSteppedWhenLooksAreOff) {
     o.addComponent<Stepper>("game");
     driver.frame(1.0 / 60);
     driver.frame(1.0 / 60);
-    EXPECT_EQ(g_events, (std::vector<std::string>{"look:awake", "look:enable", "look:start", "game", "game"}));
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"look:awake", "look:enable", "look:start", "game", "game"}));
     g_events.clear();
     look.setLookOnly(false);
     driver.frame(1.0 / 60);
