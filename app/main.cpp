@@ -107,6 +107,8 @@ int main(int argc, char** argv) {
     {
         engine::Engine engine;
         engine.setBackend(std::move(backend));
+        // Nothing is drawn headless: the purely visual behaviours are not stepped.
+        engine.setLooksStepped(!options->headless);
         tidalo::app::Screenshots screenshots(*options, engine);
         tidalo::content::registerAll(engine);
         if (!tidalo::app::setUpAudioOutput(engine, options->recordAudio, engine.backend()->realTime()))

@@ -16,29 +16,18 @@
 #include "game/flow/autoplay/auto_play.h"
 #include "game/flow/scene_names.h"
 
-namespace {
-constexpr int kWarmupBlockRuns = 10;
-constexpr int kMaxWarmupBlocks = 20;
-} // namespace
-
 static void BM_AutoplayFrames(benchmark::State& state) {
     engine::Engine engine;
+    // As `--headless` runs: nothing is drawn, so the purely visual behaviours are not stepped.
+    engine.setLooksStepped(false);
     bench::bootGame(engine, "autoplay");
     tidalo::AutoPlay& autoplay = bench::addEndlessAutoPlay();
 
     const double dt = 1.0 / 60.0;
-    engine::FrameDriver driver(engine);
-    // Warm-up: whole runs until pools, caches and buffers have reached their steady size, that
-    // is, until a block of runs goes by without one heap allocation (or a bound is reached, and
-    // what the steady frames still allocate shows below).
-    int warmupRuns = 0;
-    for (int block = 0; block < kMaxWarmupBlocks; ++block) {
-        const long before = bench::allocations();
-        const int target = autoplay.finishedRuns() + kWarmupBlockRuns;
-        driver.until([&] { return autoplay.finishedRuns() >= target; }, 60 * 60 * 60);
-        warmupRuns = autoplay.finishedRuns();
-        if (bench::allocations() == before) break;
-    }
+    // No warm-up: allocations are counted from the first run on (pools and buffers are sized
+    // when the scenes are built).
+    bench::untilPlayScene(engine);
+    const int warmupRuns = autoplay.finishedRuns();
 
     const long allocationsBefore = bench::allocations();
     const double simulatedBefore = engine.time().time();

@@ -78,6 +78,7 @@ Engine::Engine()
     : m_active(std::make_unique<SceneGraph>("")),
       m_persistent(std::make_unique<SceneGraph>("DontDestroyOnLoad")) {
     g_current = this;
+    m_persistent->markPersistent();
     g_fixedStepCount = 0;
     m_routines.reserve(256);
 }
@@ -283,28 +284,76 @@ void Engine::retire(std::unique_ptr<Component> component) {
 
 void Engine::objectCreated(GameObject&) {}
 
-template <class Hook> void Engine::dispatch(Hook hook) {
-    for (SceneGraph* graph : {m_persistent.get(), m_active.get()}) {
-        const size_t count = graph->slotCount();
-        for (size_t i = 0; i < count && i < graph->slotCount(); ++i) {
-            GameObject* o = graph->slot(i);
-            if (!o || !o->isAlive() || !o->activeInHierarchy()) continue;
-            const auto& comps = o->components();
-            for (size_t j = 0; j < comps.size(); ++j) {
-                Component* c = comps[j].get();
-                if (!c->isBehaviour() || !c->isAlive()) continue;
-                auto* b = static_cast<Behaviour*>(c);
-                if (!b->m_enabled) continue;
-                if (!b->m_started) {
-                    b->m_started = true;
-                    guarded("start", [&] { b->start(); });
-                    if (!b->isAlive() || !b->m_enabled || !o->activeInHierarchy()) continue;
-                }
-                hook(*b);
-                if (!o->isAlive() || !o->activeInHierarchy()) break;
-            }
-        }
+void Engine::list(Behaviour& b) {
+    const uint64_t key = b.gameObject().listKey(b);
+    b.m_listKey = key;
+    for (int bit : {kHookFixedStep, kHookFrame, kHookAfterFrame}) {
+        if (!(hooksToRun(b) & bit) && b.m_started) continue;
+        hookList(bit).add(key, b);
+        b.m_listed |= static_cast<uint8_t>(bit);
     }
+}
+
+void Engine::unlist(Behaviour& b) {
+    for (int bit : {kHookFixedStep, kHookFrame, kHookAfterFrame})
+        if (b.m_listed & bit) hookList(bit).remove(b.m_listKey);
+    b.m_listed = 0;
+}
+
+// Visits the hook's list in order. Objects that join a scene during the pass wait for the next one
+// (the survive-scene-switch set is bounded when the pass begins, the active scene when its turn
+// comes); entries added or removed ahead of the pass's place are seen, as a walk of the scene
+// would see them.
+template <class Hook> void Engine::dispatch(int hookBit, Hook hook) {
+    HookList& list = hookList(hookBit);
+    list.beginPass();
+    constexpr uint64_t kActiveRank = uint64_t{1} << 63;
+    auto bound = [](uint64_t rank) { return rank | (SceneGraph::nextJoinOrder() << 24); };
+    uint64_t limit = bound(0);
+    bool inActive = false;
+    uint64_t shifts = list.shifts();
+    uint64_t lastKey = 0;
+    bool visited = false;
+    size_t i = 0;
+    for (;;) {
+        if (list.shifts() != shifts) {
+            shifts = list.shifts();
+            i = visited ? list.after(lastKey) : 0;
+        }
+        if (i >= list.size()) break;
+        const HookList::Entry entry = list.at(i);
+        if (!inActive && entry.key >= kActiveRank) {
+            inActive = true;
+            limit = bound(kActiveRank);
+        }
+        if (entry.key >= limit) {
+            if (inActive) break;
+            i = list.from(kActiveRank);
+            lastKey = kActiveRank - 1;
+            visited = true;
+            continue;
+        }
+        ++i;
+        lastKey = entry.key;
+        visited = true;
+        Behaviour* b = entry.behaviour;
+        if (!b || !b->isAlive() || !b->m_enabled) continue;
+        GameObject& o = b->gameObject();
+        if (!o.activeInHierarchy()) continue;
+        if (!b->m_started) {
+            b->m_started = true;
+            guarded("start", [&] { b->start(); });
+            if (!b->isAlive() || !b->m_enabled || !o.activeInHierarchy()) continue;
+        }
+        if (!(hooksToRun(*b) & hookBit)) {
+            // Started and without this hook: it leaves the list for good.
+            list.remove(entry.key);
+            b->m_listed &= static_cast<uint8_t>(~hookBit);
+            continue;
+        }
+        hook(*b);
+    }
+    list.endPass();
 }
 
 void Engine::step(double realDt) {
@@ -325,7 +374,7 @@ void Engine::step(double realDt) {
         m_fixedAccumulator -= fixedDt;
         m_time.m_inFixedStep = true;
         m_time.m_fixedTime += fixedDt;
-        dispatch([](Behaviour& b) { guarded("fixedUpdate", [&] { b.fixedUpdate(); }); });
+        dispatch(kHookFixedStep, [](Behaviour& b) { guarded("fixedUpdate", [&] { b.fixedUpdate(); }); });
         // By index: a service made inside a hook adds its own hook to the (stable) deque.
         for (size_t h = 0; h < m_fixedHooks.size(); ++h)
             guarded("fixed-step hook", [&] { m_fixedHooks[h](fixedDt); });
@@ -334,11 +383,11 @@ void Engine::step(double realDt) {
         runRoutines(WaitKind::FixedStep);
     }
 
-    dispatch([](Behaviour& b) { guarded("update", [&] { b.update(); }); });
+    dispatch(kHookFrame, [](Behaviour& b) { guarded("update", [&] { b.update(); }); });
     runRoutines(WaitKind::NextFrame);
     for (size_t h = 0; h < m_frameHooks.size(); ++h)
         guarded("frame hook", m_frameHooks[h]);
-    dispatch([](Behaviour& b) { guarded("lateUpdate", [&] { b.lateUpdate(); }); });
+    dispatch(kHookAfterFrame, [](Behaviour& b) { guarded("lateUpdate", [&] { b.lateUpdate(); }); });
     if (m_backend) m_backend->render(*this);
     runRoutines(WaitKind::EndOfFrame);
     endOfFrameWork();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/hook_lists.h"
 #include "engine/input.h"
 #include "engine/routine.h"
 #include "engine/scene_graph.h"
@@ -117,6 +118,16 @@ public:
     void retire(std::unique_ptr<GameObject> object);
     void retire(std::unique_ptr<Component> component);
     SceneGraph& sceneForNewObjects() { return *m_active; }
+    // Puts an enabled behaviour of an active object on the lists of the hooks it overrides (and
+    // on all of them until it has started, since the first pass to reach it starts it).
+    void list(Behaviour& b);
+    void unlist(Behaviour& b);
+    // Whether look-only behaviours are stepped (off in sessions that draw nothing). Set it before
+    // the scenes are built.
+    void setLooksStepped(bool stepped) { m_looksStepped = stepped; }
+    bool looksStepped() const { return m_looksStepped; }
+    // How many behaviours each pass visits (fixed step, frame, after frame).
+    size_t listedCount(int hookBit) const { return hookList(hookBit).size(); }
 
 private:
     struct RoutineSlot {
@@ -126,12 +137,21 @@ private:
     };
 
     template <class F> void forEachObject(F&& f, bool includeInactive) const;
-    template <class Hook> void dispatch(Hook hook);
+    template <class Hook> void dispatch(int hookBit, Hook hook);
+    HookList& hookList(int hookBit) {
+        return m_hookLists[hookBit == kHookFixedStep ? 0 : hookBit == kHookFrame ? 1 : 2];
+    }
+    const HookList& hookList(int hookBit) const {
+        return m_hookLists[hookBit == kHookFixedStep ? 0 : hookBit == kHookFrame ? 1 : 2];
+    }
     void runRoutines(WaitKind phase);
     void switchScene(const std::string& name);
     void endOfFrameWork();
     void advanceAsyncLoad();
 
+    uint8_t hooksToRun(const Behaviour& b) const { return b.m_lookOnly && !m_looksStepped ? 0 : b.m_hooks; }
+    HookList m_hookLists[3];
+    bool m_looksStepped = true;
     Time m_time;
     Input m_input;
     SceneRegistry m_registry;

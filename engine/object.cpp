@@ -36,11 +36,21 @@ void moveToPersistent(Transform& root, SceneGraph& persistent) {
 void Behaviour::setEnabled(bool enabled) {
     if (m_enabled == enabled) return;
     m_enabled = enabled;
+    Transform::noteStructureChange();
     if (isDestroyed()) return;
     if (enabled && gameObject().activeInHierarchy())
         gameObject().notifyEnabled(*this);
     else if (!enabled)
         gameObject().notifyDisabled(*this);
+}
+
+void Behaviour::setLookOnly(bool lookOnly) {
+    if (m_lookOnly == lookOnly) return;
+    m_lookOnly = lookOnly;
+    if (m_listed == 0 && !m_enabledNotified) return;
+    Engine& engine = Engine::current();
+    engine.unlist(*this);
+    if (m_enabledNotified) engine.list(*this);
 }
 
 bool Behaviour::isActiveAndEnabled() const {
@@ -78,6 +88,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     m_parent = parent;
+    ++s_structureChanges;
     touch();
     if (parent) {
         parent->m_children.push_back(this);
@@ -260,15 +271,34 @@ void GameObject::propagateActivation(bool parentActive) {
         children[i]->gameObject().propagateActivation(nowActive);
 }
 
+uint64_t GameObject::listKey(const Component& c) const {
+    constexpr uint64_t kOrdinalBits = 24, kJoinBits = 39;
+    const uint64_t rank = m_scene && m_scene->persistent() ? 0 : 1;
+    return rank << 63 | (m_joinOrder & ((uint64_t{1} << kJoinBits) - 1)) << kOrdinalBits |
+           (c.m_ordinal & ((uint64_t{1} << kOrdinalBits) - 1));
+}
+
+void GameObject::relistBehaviours() {
+    for (auto& c : m_components) {
+        if (!c->isBehaviour()) continue;
+        auto& b = static_cast<Behaviour&>(*c);
+        if (b.m_listed == 0) continue;
+        Engine::current().unlist(b);
+        Engine::current().list(b);
+    }
+}
+
 void GameObject::notifyEnabled(Behaviour& b) {
     if (b.m_enabledNotified) return;
     b.m_enabledNotified = true;
+    Engine::current().list(b);
     guarded("onEnable", [&] { b.onEnable(); });
 }
 
 void GameObject::notifyDisabled(Behaviour& b) {
     if (!b.m_enabledNotified) return;
     b.m_enabledNotified = false;
+    Engine::current().unlist(b);
     guarded("onDisable", [&] { b.onDisable(); });
 }
 
@@ -276,6 +306,8 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     Transform::noteChange();
     Component* c = component.get();
     c->m_gameObject = this;
+    c->m_ordinal = m_nextOrdinal++;
+    m_kinds |= c->m_kinds;
     m_components.push_back(std::move(component));
     if (!c->isBehaviour() || !activeInHierarchy()) return;
     auto& b = static_cast<Behaviour&>(*c);
@@ -310,6 +342,9 @@ void GameObject::destroy(Component* component) {
         Engine::current().retire(std::move(*it));
         owner.m_components.erase(it);
     }
+    owner.m_kinds = 0;
+    for (auto& c : owner.m_components)
+        owner.m_kinds |= c->m_kinds;
 }
 
 void GameObject::destroyNow() {

@@ -18,12 +18,73 @@ class Transform;
 class SceneGraph;
 class Collider;
 struct Collision;
+class Renderer;
+class Graphic;
+class Canvas;
+class CanvasGroup;
+class Mask;
+class LayoutGroup;
+class LayoutElement;
+class ContentSizeFitter;
+
+// Tags of the component families the per-frame walks look for: an object knows which it holds, and
+// finding one is a look at a bit and a short loop, with no run-time type query.
+enum ComponentKind : uint16_t {
+    kKindRenderer = 1 << 0,
+    kKindGraphic = 1 << 1,
+    kKindCanvas = 1 << 2,
+    kKindCanvasGroup = 1 << 3,
+    kKindMask = 1 << 4,
+    kKindLayoutGroup = 1 << 5,
+    kKindLayoutElement = 1 << 6,
+    kKindContentSizeFitter = 1 << 7,
+    kKindCollider = 1 << 8,
+};
+
+template <class T> constexpr uint16_t componentKindsOf() {
+    uint16_t k = 0;
+    if constexpr (std::is_base_of_v<Renderer, T>) k |= kKindRenderer;
+    if constexpr (std::is_base_of_v<Graphic, T>) k |= kKindGraphic;
+    if constexpr (std::is_base_of_v<Canvas, T>) k |= kKindCanvas;
+    if constexpr (std::is_base_of_v<CanvasGroup, T>) k |= kKindCanvasGroup;
+    if constexpr (std::is_base_of_v<Mask, T>) k |= kKindMask;
+    if constexpr (std::is_base_of_v<LayoutGroup, T>) k |= kKindLayoutGroup;
+    if constexpr (std::is_base_of_v<LayoutElement, T>) k |= kKindLayoutElement;
+    if constexpr (std::is_base_of_v<ContentSizeFitter, T>) k |= kKindContentSizeFitter;
+    if constexpr (std::is_base_of_v<Collider, T>) k |= kKindCollider;
+    return k;
+}
+// The tag that names exactly the family T is the root of (0 for an untagged type).
+template <class T> constexpr uint16_t componentKindRoot() {
+    using U = std::remove_cv_t<T>;
+    if constexpr (std::is_same_v<U, Renderer>)
+        return kKindRenderer;
+    else if constexpr (std::is_same_v<U, Graphic>)
+        return kKindGraphic;
+    else if constexpr (std::is_same_v<U, Canvas>)
+        return kKindCanvas;
+    else if constexpr (std::is_same_v<U, CanvasGroup>)
+        return kKindCanvasGroup;
+    else if constexpr (std::is_same_v<U, Mask>)
+        return kKindMask;
+    else if constexpr (std::is_same_v<U, LayoutGroup>)
+        return kKindLayoutGroup;
+    else if constexpr (std::is_same_v<U, LayoutElement>)
+        return kKindLayoutElement;
+    else if constexpr (std::is_same_v<U, ContentSizeFitter>)
+        return kKindContentSizeFitter;
+    else if constexpr (std::is_same_v<U, Collider>)
+        return kKindCollider;
+    else
+        return 0;
+}
 
 // A piece of behaviour or data attached to a game object. Owned by its object.
 class Component : public Anchored {
 public:
     virtual ~Component() = default;
     bool isBehaviour() const { return m_isBehaviour; }
+    uint16_t kinds() const { return m_kinds; }
 
     GameObject& gameObject() const { return *m_gameObject; }
     Transform& transform() const;
@@ -37,8 +98,15 @@ protected:
 
 private:
     friend class GameObject;
+    friend class Engine;
     GameObject* m_gameObject = nullptr;
+    // Place among its object's components, in the order they were added (hooks run in it).
+    uint32_t m_ordinal = 0;
+    uint16_t m_kinds = 0;
 };
+
+// The hooks a behaviour class overrides: only those put it on the engine's per-hook lists.
+enum HookBits : uint8_t { kHookFixedStep = 1, kHookFrame = 2, kHookAfterFrame = 4, kAllHooks = 7 };
 
 // A component with lifecycle hooks. Hooks run only while the behaviour is enabled and its object
 // is active in the hierarchy; `start` runs once, before the first fixed step or frame hook.
@@ -66,6 +134,11 @@ public:
     virtual void onApplicationPause(bool /*paused*/) {}
     virtual void onApplicationQuit() {}
 
+    // A behaviour that only changes what is drawn (waves, twinkles, drifting scenery): sessions that
+    // draw nothing do not step it (it still starts), and nothing the game reads may depend on it.
+    void setLookOnly(bool lookOnly);
+    bool lookOnly() const { return m_lookOnly; }
+
     // Routines run while the object is active; they stop when it is deactivated or destroyed.
     RoutineHandle startRoutine(Routine routine);
     void stopRoutine(const RoutineHandle& handle);
@@ -75,6 +148,10 @@ public:
 private:
     friend class GameObject;
     friend class Engine;
+    uint8_t m_hooks = kAllHooks; // the hooks its class overrides
+    uint8_t m_listed = 0;        // the hook lists it is on now
+    uint64_t m_listKey = 0;      // its place on them
+    bool m_lookOnly = false;
     bool m_enabled = true;
     bool m_awoken = false;
     bool m_started = false;
@@ -144,7 +221,15 @@ public:
     // Counts every change of placement, activation or components anywhere: caches that mirror the
     // scene (the physics world) skip their refresh while it stands still.
     static uint64_t changeCount() { return s_changes; }
-    static void noteChange() { ++s_changes; }
+    static void noteChange() {
+        ++s_changes;
+        ++s_structureChanges;
+    }
+    // Counts only what changes which objects take part and how they hang together (activation,
+    // enabling, components, parenting, destruction): caches of shapes (colliders) need a whole
+    // new look only when it moved.
+    static uint64_t structureChangeCount() { return s_structureChanges; }
+    static void noteStructureChange() { ++s_structureChanges; }
 
 private:
     friend class GameObject;
@@ -153,6 +238,7 @@ private:
         ++s_changes;
     }
     static inline uint64_t s_changes = 0;
+    static inline uint64_t s_structureChanges = 0;
     uint64_t m_version = 0;
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
@@ -218,14 +304,30 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
+        static_cast<Component&>(ref).m_kinds = componentKindsOf<T>();
+        if constexpr (std::is_base_of_v<Behaviour, T>) static_cast<Behaviour&>(ref).m_hooks = hooksOf<T>();
         attach(std::move(owned));
         return ref;
     }
     template <class T> T* getComponent() const {
-        for (auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && c->isAlive()) return t;
-        return nullptr;
+        constexpr uint16_t root = componentKindRoot<T>();
+        constexpr uint16_t family = componentKindsOf<T>();
+        if constexpr (root != 0) {
+            if (!(m_kinds & root)) return nullptr;
+            for (auto& c : m_components)
+                if ((c->m_kinds & root) && c->isAlive()) return static_cast<T*>(c.get());
+            return nullptr;
+        } else {
+            // A type inside a tagged family: only objects holding that family are searched.
+            if constexpr (family != 0)
+                if (!(m_kinds & family)) return nullptr;
+            for (auto& c : m_components)
+                if (auto* t = dynamic_cast<T*>(c.get()); t && c->isAlive()) return t;
+            return nullptr;
+        }
     }
+    // The families of component this object holds (a destroyed one may linger until the next change).
+    uint16_t componentKinds() const { return m_kinds; }
     template <class T> T* getComponentInChildren(bool includeInactive = false) const;
     template <class T> void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     template <class T> T* getComponentInParent() const;
@@ -249,6 +351,28 @@ private:
     friend class Behaviour;
     GameObject(std::string name, bool rect);
 
+    // Whether T (or a class between it and Behaviour) declares the hook; a declaration this
+    // template cannot see (private, overloaded) counts as an override, to be safe.
+    template <class T> static constexpr uint8_t hooksOf() {
+        uint8_t bits = 0;
+        if constexpr (!requires { &T::fixedUpdate; })
+            bits |= kHookFixedStep;
+        else if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Behaviour::*)()>)
+            bits |= kHookFixedStep;
+        if constexpr (!requires { &T::update; })
+            bits |= kHookFrame;
+        else if constexpr (!std::is_same_v<decltype(&T::update), void (Behaviour::*)()>)
+            bits |= kHookFrame;
+        if constexpr (!requires { &T::lateUpdate; })
+            bits |= kHookAfterFrame;
+        else if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Behaviour::*)()>)
+            bits |= kHookAfterFrame;
+        return bits;
+    }
+    // Sorts this object's behaviours on the hook lists: scene first, then the order it joined it.
+    uint64_t listKey(const Component& c) const;
+    void relistBehaviours();
+
     void attach(std::unique_ptr<Component> component);
     void propagateActivation(bool parentActive);
     void notifyEnabled(Behaviour& b);
@@ -263,6 +387,10 @@ private:
     bool m_destroying = false;
     Transform* m_transform = nullptr;
     SceneGraph* m_scene = nullptr;
+    uint16_t m_kinds = 0;
+    size_t m_slot = 0;        // its place in its scene's list
+    uint64_t m_joinOrder = 0; // when it joined its scene (every object ever made counts)
+    uint32_t m_nextOrdinal = 1;
     std::vector<std::unique_ptr<Component>> m_components;
 };
 
@@ -277,8 +405,17 @@ template <class T> T* GameObject::getComponentInChildren(bool includeInactive) c
 template <class T>
 void GameObject::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
-    for (auto& c : m_components)
-        if (auto* t = dynamic_cast<T*>(c.get()); t && c->isAlive()) out.push_back(t);
+    constexpr uint16_t family = componentKindsOf<T>();
+    if (family == 0 || (m_kinds & family)) {
+        for (auto& c : m_components) {
+            if (!c->isAlive()) continue;
+            if constexpr (componentKindRoot<T>() != 0) {
+                if (c->m_kinds & family) out.push_back(static_cast<T*>(c.get()));
+            } else if (auto* t = dynamic_cast<T*>(c.get())) {
+                out.push_back(t);
+            }
+        }
+    }
     for (Transform* child : m_transform->children())
         child->gameObject().getComponentsInChildren<T>(out, includeInactive);
 }

@@ -12,12 +12,22 @@ size_t SceneGraph::objectCount() const {
 }
 
 GameObject& SceneGraph::add(std::unique_ptr<GameObject> object) {
-    object->m_scene = this;
+    GameObject& o = *object;
+    o.m_scene = this;
+    o.m_joinOrder = ++s_joins;
+    o.m_slot = m_objects.size();
     m_objects.push_back(std::move(object));
-    return *m_objects.back();
+    // A moved object runs its hooks in its new place.
+    o.relistBehaviours();
+    return o;
 }
 
 std::unique_ptr<GameObject> SceneGraph::take(GameObject& object) {
+    if (object.m_slot < m_objects.size() && m_objects[object.m_slot].get() == &object) {
+        m_hasHoles = true;
+        object.m_scene = nullptr;
+        return std::move(m_objects[object.m_slot]);
+    }
     for (auto& slot : m_objects) {
         if (slot.get() == &object) {
             m_hasHoles = true;
@@ -44,6 +54,8 @@ void SceneGraph::clear() {
 void SceneGraph::compact() {
     if (!m_hasHoles) return;
     m_objects.erase(std::remove(m_objects.begin(), m_objects.end(), nullptr), m_objects.end());
+    for (size_t i = 0; i < m_objects.size(); ++i)
+        m_objects[i]->m_slot = i;
     m_hasHoles = false;
 }
 

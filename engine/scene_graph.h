@@ -20,6 +20,11 @@ public:
     SceneGraph& operator=(const SceneGraph&) = delete;
 
     const std::string& name() const { return m_name; }
+    // The survive-scene-switch set: its hooks run before the active scene's.
+    bool persistent() const { return m_persistent; }
+    void markPersistent() { m_persistent = true; }
+    // The next join order; objects that join later have larger ones.
+    static uint64_t nextJoinOrder() { return s_joins + 1; }
     size_t slotCount() const { return m_objects.size(); }
     GameObject* slot(size_t i) const { return m_objects[i].get(); }
     size_t objectCount() const;
@@ -34,6 +39,8 @@ private:
     std::string m_name;
     std::vector<std::unique_ptr<GameObject>> m_objects;
     bool m_hasHoles = false;
+    bool m_persistent = false;
+    static inline uint64_t s_joins = 0;
 };
 
 // Builds a scene's contents into the current scene graph.

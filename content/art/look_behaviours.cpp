@@ -132,21 +132,38 @@ void WaveBand::build(float width, float depth, int columns, engine::Color crest,
     advance(0);
 }
 
+namespace {
+// `value` brought into [0, period): the waves repeat there, and sines of small arguments are fast
+// and exact where those of world positions far out are neither.
+float wrapInto(float value, float period) {
+    const float r = std::fmod(value, period);
+    return r < 0 ? r + period : r;
+}
+} // namespace
+
 float WaveBand::heightAt(float x) const {
+    return heightAt(x, 0);
+}
+
+float WaveBand::heightAt(float originX, float dx) const {
     const float k = 2 * engine::kPi / wavelength;
-    return amplitude * (std::sin(k * x - m_time * speed * k) * 0.65f +
-                        std::sin(k * 2.3f * x + m_time * speed * k * 1.7f + 1.1f) * 0.35f);
+    // Each wave only depends on its phase within its own wavelength.
+    const float first = wrapInto(originX - m_time * speed, wavelength) + dx;
+    const float second = wrapInto(originX + m_time * speed * (1.7f / 2.3f), wavelength / 2.3f) + dx;
+    return amplitude * (std::sin(k * first) * 0.65f + std::sin(k * 2.3f * second + 1.1f) * 0.35f);
 }
 
 void WaveBand::advance(float dt) {
-    m_time = std::fmod(m_time + dt, 600.0f);
+    // Both waves come back to their start after ten wavelengths of travel.
+    const float period = speed > 0 ? 10 * wavelength / speed : 600.0f;
+    m_time = std::fmod(m_time + dt, period);
     if (!m_mesh) return;
     engine::Mesh& mesh = *m_mesh;
     const int stride = m_columns + 1;
     // The world x keeps neighbouring fields' waves continuous at their shared edge.
     const float originX = transform().position().x;
     for (int c = 0; c < stride; ++c) {
-        const float h = heightAt(originX + mesh.vertices[static_cast<size_t>(c)].x);
+        const float h = heightAt(originX, mesh.vertices[static_cast<size_t>(c)].x);
         mesh.vertices[static_cast<size_t>(c)].y = h;
         mesh.vertices[static_cast<size_t>(stride + c)].y = h * 0.6f - 0.18f;
     }

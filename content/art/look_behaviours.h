@@ -69,6 +69,7 @@ private:
 // Shows motion streaks behind a drifting hazard once it has started its charge.
 class ChargeStreaks : public engine::Behaviour {
 public:
+    ChargeStreaks() { setLookOnly(true); }
     void setParts(tidalo::ObstacleDrifter* drifter, engine::SpriteRenderer* streaks);
     void update() override;
 
@@ -83,6 +84,7 @@ private:
 // mesh is made once; a frame rewrites its vertex heights in place.
 class WaveBand : public engine::Behaviour {
 public:
+    WaveBand() { setLookOnly(true); }
     // `columns` quads across `width`, from `top` (the crest line) down `depth`; colours per row.
     void build(float width, float depth, int columns, engine::Color crest, engine::Color body,
                engine::Color fade);
@@ -92,6 +94,8 @@ public:
     float time() const { return m_time; }
     const std::shared_ptr<engine::Mesh>& mesh() const { return m_mesh; }
     float heightAt(float x) const;
+    // The same at `originX + dx`, for a small `dx` across the band.
+    float heightAt(float originX, float dx) const;
     void advance(float dt);
 
     void update() override;
@@ -137,7 +141,10 @@ public:
     static constexpr float kFullBelow = 0.8f; // camera height with the backdrop fully shown
     static constexpr float kGoneAbove = 2.2f; // camera height with it gone
     static constexpr float kTintRate = 0.6f;  // share of the way to a new zone's tint per second
-    BackdropFade() { m_parts.reserve(8); }
+    BackdropFade() {
+        m_parts.reserve(8);
+        setLookOnly(true);
+    }
     void add(engine::Renderer* part);
     // The backdrop's opacity for a camera at `cameraY`.
     static float opacityAt(float cameraY);

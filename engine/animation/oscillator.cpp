@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/physics/collider.h"
 #include "engine/render/renderers.h"
 
 namespace engine {
@@ -43,8 +44,13 @@ void Oscillator::advance(float dt) {
     if (angle != 0) t.setLocalEulerAngles({m_restEuler.x, m_restEuler.y, m_restEuler.z + angle * w});
 }
 
+bool Oscillator::movesOnlyLooks() const {
+    return !gameObject().rectTransform() && !gameObject().getComponentInChildren<Collider>(true);
+}
+
 void Oscillator::start() {
     if (!m_hasRest) captureRest();
+    setLookOnly(movesOnlyLooks());
 }
 
 void Oscillator::update() {

@@ -30,6 +30,8 @@ public:
     void captureRest();
     void advance(float dt);
 
+    // Nothing the game reads moves with it: no interface rectangle and no collider in what it sways.
+    bool movesOnlyLooks() const;
     void start() override;
     void update() override;
 
@@ -45,6 +47,7 @@ private:
 // `to` for the first `duty` share of every period (a warning light).
 class ColorPulse : public Behaviour {
 public:
+    ColorPulse() { setLookOnly(true); }
     enum class Shape { Sine, Blink };
 
     void setTarget(Renderer* renderer) { m_target = renderer; }

@@ -136,6 +136,7 @@ PhysicsWorld::PhysicsWorld()
     m_bodies.reserve(128);
     m_colliders.reserve(256);
     m_freeColliders.reserve(256);
+    m_builtColliders.reserve(256);
     m_pendingBodies.reserve(64);
     m_pairs.reserve(256);
     m_queryFixtures.reserve(128);
@@ -179,6 +180,7 @@ void PhysicsWorld::registerCollider(Collider& collider) {
     slot.generation = generation;
     slot.collider = Ref<Collider>(&collider);
     slot.used = true;
+    ++m_colliderChanges;
 }
 
 void PhysicsWorld::registerRigidbody(Rigidbody& body) {
@@ -202,6 +204,7 @@ int PhysicsWorld::bodySlotFor(GameObject& object) {
         m_bodies.emplace_back();
     }
     BodySlot& s = m_bodies[static_cast<size_t>(freeIndex)];
+    ++m_bodyChanges;
     const uint32_t version = s.version + 1;
     s = BodySlot{};
     s.version = version;
@@ -232,6 +235,7 @@ void PhysicsWorld::releaseBody(int index) {
     s.object.reset();
     s.rigidbody.reset();
     ++s.version;
+    ++m_bodyChanges;
 }
 
 void PhysicsWorld::processPendingBodies() {
@@ -245,6 +249,7 @@ void PhysicsWorld::processPendingBodies() {
             s.rigidbody = Ref<Rigidbody>(rb);
             s.body->SetType(b2_dynamicBody);
             ++s.version;
+            ++m_bodyChanges;
         }
     }
     m_pendingBodies.clear();
@@ -345,7 +350,30 @@ void PhysicsWorld::buildFixtures(ColliderSlot& slot, Collider& collider) {
     }
 }
 
+PhysicsWorld::ColliderSyncKey PhysicsWorld::colliderSyncKey() const {
+    return {Transform::structureChangeCount(), m_bodyChanges, m_colliderChanges, m_structureVersion};
+}
+
 void PhysicsWorld::syncColliders() {
+    // A collider is made, dropped or moved to another body only after a change of activation,
+    // components, shapes, parenting or bodies. With none since the last full look, only the built
+    // ones can be stale, for a new scale; they are looked at in the order the full walk takes.
+    if (m_collidersSynced && colliderSyncKey() == m_collidersSeen) {
+        for (const int index : m_builtColliders) {
+            ColliderSlot& slot = m_colliders[static_cast<size_t>(index)];
+            Collider* c = slot.collider.get();
+            if (!slot.used || !slot.built || !c) continue;
+            const uint64_t stamp = c->transform().chainStamp();
+            if (stamp == slot.scaleStamp) continue;
+            slot.scaleStamp = stamp;
+            const Vec3 s = c->transform().lossyScale();
+            if (std::fabs(s.x - slot.builtScale.x) <= 1e-5f && std::fabs(s.y - slot.builtScale.y) <= 1e-5f)
+                continue;
+            destroyFixtures(slot);
+            buildFixtures(slot, *c);
+        }
+        return;
+    }
     for (size_t i = 0; i < m_colliders.size(); ++i) {
         ColliderSlot& slot = m_colliders[i];
         if (!slot.used) continue;
@@ -383,6 +411,12 @@ void PhysicsWorld::syncColliders() {
         }
         buildFixtures(slot, *c);
     }
+    m_builtColliders.clear();
+    for (size_t i = 0; i < m_colliders.size(); ++i)
+        if (m_colliders[i].used && m_colliders[i].built) m_builtColliders.push_back(static_cast<int>(i));
+    // Read after the walk: what it changed itself is looked at once more next time.
+    m_collidersSeen = colliderSyncKey();
+    m_collidersSynced = true;
 }
 
 void PhysicsWorld::syncBodies() {
@@ -404,6 +438,7 @@ void PhysicsWorld::syncBodies() {
         if (body->GetType() != type) {
             body->SetType(type);
             ++s.version;
+            ++m_bodyChanges;
         }
         const bool kinematic = rb && rb->isKinematic();
         if (kinematic != s.kinematic) {

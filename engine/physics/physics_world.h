@@ -105,6 +105,19 @@ private:
     std::vector<Pair> m_pairs;
     std::vector<b2Fixture*> m_queryFixtures;
     uint32_t m_structureVersion = 1;
+    // What the colliders' last full look saw; while all of it stands still only a built collider's
+    // scale can make it stale, and only the built ones are looked at.
+    struct ColliderSyncKey {
+        uint64_t structure = 0, bodies = 0, slots = 0;
+        uint32_t structureVersion = 0;
+        constexpr bool operator==(const ColliderSyncKey&) const = default;
+    };
+    ColliderSyncKey colliderSyncKey() const;
+    ColliderSyncKey m_collidersSeen;
+    bool m_collidersSynced = false;
+    std::vector<int> m_builtColliders; // slots with fixtures after the last full look, in order
+    uint64_t m_bodyChanges = 0;        // bodies made, released or changed in kind
+    uint64_t m_colliderChanges = 0;    // colliders registered
     bool m_inStep = false;
     bool m_dispatching = false;
 };

@@ -121,8 +121,13 @@ void UISystem::walk(Transform& t, const Rect& parentRect, const UIAffine& parent
     Rect local = parentRect;
     UIAffine m = parent;
     const Vec3 lp = t.localPosition(), ls = t.localScale();
-    const Vec3 euler = t.localEulerAngles();
-    const float rad = euler.z * kDeg2Rad, cs = std::cos(rad), sn = std::sin(rad);
+    // Most interface nodes are not turned: no angles to work out for them.
+    float cs = 1, sn = 0;
+    if (!(t.localRotation() == Quat::identity())) {
+        const float rad = t.localEulerAngles().z * kDeg2Rad;
+        cs = std::cos(rad);
+        sn = std::sin(rad);
+    }
     RectTransform* rt = o.rectTransform();
     Vec2 origin{lp.x, lp.y};
     if (rt) {
@@ -157,11 +162,11 @@ void UISystem::walk(Transform& t, const Rect& parentRect, const UIAffine& parent
         }
         childClip = true;
     }
-    if (alpha > 0.0001f || blocks) {
+    if ((alpha > 0.0001f || blocks) && (o.componentKinds() & kKindGraphic)) {
         for (auto& comp : o.components()) {
-            if (!comp->isAlive() || !comp->isBehaviour()) continue;
-            auto* g = dynamic_cast<Graphic*>(comp.get());
-            if (!g || !g->enabled()) continue;
+            if (!comp->isAlive() || !(comp->kinds() & kKindGraphic)) continue;
+            auto* g = static_cast<Graphic*>(comp.get());
+            if (!g->enabled()) continue;
             Node node;
             node.graphic = g;
             node.ctx.toScreen = m;

@@ -26,6 +26,11 @@ void BackdropAnchor::lateUpdate() {
     if (engine::Camera* camera = engine::Camera::main()) place(camera->transform().position(), 0);
 }
 
+void BackdropAnchor::onWorldShift(engine::Vec2 delta) {
+    if (wrapWidth <= 0) return;
+    m_shiftPhase = std::fmod(m_shiftPhase - delta.x * scrollShare, wrapWidth);
+}
+
 void BackdropAnchor::place(engine::Vec3 camera, float focusZ) {
     const float toFocus = focusZ - camera.z;
     const float toLayer = depth - camera.z;
@@ -33,7 +38,7 @@ void BackdropAnchor::place(engine::Vec3 camera, float focusZ) {
     if (std::fabs(toFocus) > 1e-4f) y = camera.y + (waterY - camera.y) * (toLayer / toFocus);
     float x = camera.x * followX;
     if (wrapWidth > 0 && scrollShare != 0) {
-        float scrolled = std::fmod(camera.x * scrollShare, wrapWidth);
+        float scrolled = std::fmod(camera.x * scrollShare + m_shiftPhase, wrapWidth);
         if (scrolled < 0) scrolled += wrapWidth;
         x -= scrolled;
     }

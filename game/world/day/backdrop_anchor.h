@@ -29,8 +29,15 @@ public:
     void follow(engine::CameraRig2D& rig);
     void postMove(float deltaTime) override;
     void lateUpdate() override;
+    // The world moved by `delta` under the camera: the scroll keeps its phase, so the layer shows
+    // the same copy at the same place across the shift.
+    void onWorldShift(engine::Vec2 delta) override;
     // Places the layer for a camera at `camera` looking at the plane z = `focusZ`.
     void place(engine::Vec3 camera, float focusZ);
+
+private:
+    // The scroll the world shifts took away, kept within one copy.
+    float m_shiftPhase = 0;
 };
 
 } // namespace tidalo

@@ -9,6 +9,7 @@ namespace tidalo {
 // marker and jumps back to the start once it has passed the end.
 class CloudMapObject : public engine::Behaviour {
 public:
+    CloudMapObject() { setLookOnly(true); }
     float moveSpeed = 10; // units per second
     engine::Ref<engine::Transform> m_transformCloud;
     engine::Ref<engine::Transform> m_transformStart;

@@ -14,6 +14,7 @@ namespace tidalo {
 // gentle wave, each fish wagging a little on its own; between plays the school is hidden.
 class FlockSwim : public engine::Behaviour {
 public:
+    FlockSwim() { setLookOnly(true); }
     struct Member {
         engine::Ref<engine::Transform> transform;
         engine::Ref<engine::Renderer> renderer;

@@ -10,6 +10,7 @@ engine::Color times(engine::Color a, engine::Color b) {
 
 void MaterialSlotBinding::awake() {
     m_renderer = gameObject().getComponent<engine::Renderer>();
+    m_gradient = dynamic_cast<engine::GradientRenderer*>(m_renderer.get());
 }
 
 void MaterialSlotBinding::lateUpdate() {
@@ -21,7 +22,7 @@ void MaterialSlotBinding::carry() {
     const engine::Material* m = material.get();
     if (!renderer || !m) return;
     if (colorSlot && m->hasColor(colorSlot)) renderer->color = times(m->getColor(colorSlot), tint);
-    if (auto* gradient = dynamic_cast<engine::GradientRenderer*>(renderer)) {
+    if (engine::GradientRenderer* gradient = m_gradient.get(); gradient && gradient == renderer) {
         if (topSlot && m->hasColor(topSlot)) gradient->top = times(m->getColor(topSlot), tint);
         if (bottomSlot && m->hasColor(bottomSlot)) gradient->bottom = times(m->getColor(bottomSlot), tint);
     }

@@ -15,6 +15,7 @@ namespace tidalo {
 // material does not hold yet leave the renderer as it is.
 class MaterialSlotBinding : public engine::Behaviour {
 public:
+    MaterialSlotBinding() { setLookOnly(true); }
     std::shared_ptr<engine::Material> material;
     const char* colorSlot = nullptr;  // -> Renderer::color (rgb and alpha)
     const char* topSlot = nullptr;    // -> GradientRenderer::top
@@ -31,6 +32,7 @@ public:
 
 private:
     engine::Ref<engine::Renderer> m_renderer;
+    engine::Ref<engine::GradientRenderer> m_gradient; // the same renderer, when it is a gradient
 };
 
 } // namespace tidalo

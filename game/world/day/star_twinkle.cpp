@@ -13,12 +13,20 @@ float StarTwinkle::fade() const {
 }
 
 void StarTwinkle::lateUpdate() {
-    m_time += static_cast<float>(engine::Engine::current().time().deltaTime());
+    // Kept within a long period so that the sines below take small arguments.
+    m_time = std::fmod(m_time + static_cast<float>(engine::Engine::current().time().deltaTime()), 3600.0f);
     const float f = fade();
     for (const Twinkle& star : stars) {
         engine::Renderer* r = star.renderer.get();
         if (!r) continue;
-        const float wave = 0.72f + 0.28f * std::sin(star.phase + m_time * star.speed);
+        if (f <= 0) {
+            // In daylight no star shows: nothing to compute.
+            r->color.a = 0;
+            r->visible = false;
+            continue;
+        }
+        const float wave =
+            0.72f + 0.28f * std::sin(std::fmod(star.phase + m_time * star.speed, 2 * engine::kPi));
         r->color.a = f * star.brightness * wave;
         r->visible = r->color.a > 0.004f;
     }

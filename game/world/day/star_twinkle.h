@@ -14,6 +14,7 @@ namespace tidalo {
 // Streaks (shooting stars) keep the opacity their animation gives them and fade with the field.
 class StarTwinkle : public engine::Behaviour {
 public:
+    StarTwinkle() { setLookOnly(true); }
     struct Twinkle {
         engine::Ref<engine::Renderer> renderer;
         float brightness = 1;

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,97 @@ TEST(GameObjectTest, LifecycleHooksRunInOrderAndOnlyWhileActive) {
     g_events.clear();
     GameObject::destroy(&go);
     EXPECT_EQ(g_events, (std::vector<std::string>{"h:destroy"}));
+}
+
+namespace {
+// Frame hook only, with a task to run inside it.
+struct Stepper : Behaviour {
+    std::string id;
+    std::function<void()> task;
+    explicit Stepper(std::string n) : id(std::move(n)) {}
+    void update() override {
+        g_events.push_back(id);
+        if (task) std::exchange(task, nullptr)();
+    }
+};
+struct Quiet : Behaviour {
+    void start() override { g_events.push_back("quiet:start"); }
+};
+} // namespace
+
+// The frame pass visits the survive-scene-switch set first, then the active scene, in the order
+// objects joined and components were added; changes made inside the pass behave as a walk of the
+// scene would see them: ahead of the pass they count at once, objects made during it wait a frame.
+TEST(GameObjectTest, HookPassesKeepSceneOrderThroughChangesMadeInsideThem) {
+    g_events.clear();
+    Engine engine;
+    FrameDriver driver(engine);
+    GameObject& a = GameObject::create("a");
+    auto& a1 = a.addComponent<Stepper>("a1");
+    GameObject& b = GameObject::create("b");
+    auto& b1 = b.addComponent<Stepper>("b1");
+    b.addComponent<Quiet>();
+    auto& b2 = b.addComponent<Stepper>("b2");
+    GameObject& c = GameObject::create("c");
+    auto& c1 = c.addComponent<Stepper>("c1");
+    c1.setEnabled(false);
+    GameObject& keep = GameObject::create("keep");
+    keep.addComponent<Stepper>("keep");
+    GameObject::dontDestroyOnLoad(keep);
+    driver.frame(1.0 / 60);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"keep", "a1", "b1", "quiet:start", "b2"}));
+    // Started and without a frame hook, the quiet one is off the frame list.
+    EXPECT_EQ(engine.listedCount(kHookFrame), 4u);
+
+    g_events.clear();
+    a1.task = [&] {
+        c1.setEnabled(true);                                 // ahead: runs this pass
+        b2.setEnabled(false);                                // ahead: skipped
+        GameObject::create("d").addComponent<Stepper>("d1"); // made now: next frame
+    };
+    b1.task = [&] { b.addComponent<Stepper>("b3"); }; // on the object being visited: runs now
+    driver.frame(1.0 / 60);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"keep", "a1", "b1", "b3", "c1"}));
+
+    g_events.clear();
+    c1.task = [&] {
+        a1.setEnabled(false);
+        a1.setEnabled(true);              // behind the pass: waits for the next one
+        GameObject::dontDestroyOnLoad(c); // moves into the set that ran already
+    };
+    driver.frame(1.0 / 60);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"keep", "a1", "b1", "b3", "c1", "d1"}));
+    g_events.clear();
+    driver.frame(1.0 / 60);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"keep", "c1", "a1", "b1", "b3", "d1"}));
+
+    g_events.clear();
+    GameObject::destroy(&b);
+    keep.setActive(false);
+    driver.frame(1.0 / 60);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"c1", "a1", "d1"}));
+    EXPECT_EQ(engine.listedCount(kHookFrame), 3u);
+}
+
+// Look-only behaviours start but are not stepped when the session draws nothing.
+TEST(GameObjectTest, LookOnlyBehavioursAreNotSteppedWhenLooksAreOff) {
+    g_events.clear();
+    Engine engine;
+    engine.setLooksStepped(false);
+    engine.time().setFixedDeltaTime(10);
+    FrameDriver driver(engine);
+    GameObject& o = GameObject::create("o");
+    auto& look = o.addComponent<Hooks>("look");
+    look.setLookOnly(true);
+    o.addComponent<Stepper>("game");
+    driver.frame(1.0 / 60);
+    driver.frame(1.0 / 60);
+    EXPECT_EQ(g_events,
+              (std::vector<std::string>{"look:awake", "look:enable", "look:start", "game", "game"}));
+    g_events.clear();
+    look.setLookOnly(false);
+    driver.frame(1.0 / 60);
+    EXPECT_EQ(g_events, (std::vector<std::string>{"look:update", "game", "look:late"}));
 }
 
 TEST(GameObjectTest, HandlesReadAsNoneOnceDestroyedWithChildren) {

@@ -263,6 +263,17 @@ TEST_F(SceneryTest, BackdropHorizonMeetsTheSurfaceAsTheCameraSeesIt) {
         const float expected = std::fmod(std::fmod(x * 0.1f, 50.0f) + 50.0f, 50.0f);
         EXPECT_NEAR(offset, expected, 1e-3f) << x;
     }
+    // The world shift mid-run moves the camera back by the field's length: the ridges on screen
+    // must not jump (a seamount out of open water), shift after shift.
+    Vec3 camera{731.5f, 0.3f, -12};
+    anchor.place(camera, 0);
+    for (float shift : {-420.0f, -393.7f, -1000.25f}) {
+        const float before = camera.x - o.transform().position().x;
+        anchor.onWorldShift({shift, 0});
+        camera.x += shift;
+        anchor.place(camera, 0);
+        EXPECT_NEAR(camera.x - o.transform().position().x, before, 1e-3f) << shift;
+    }
 }
 
 TEST(GradientTest, HoldsItsEndsAndMixesBetweenKeys) {
