@@ -35,12 +35,13 @@ std::filesystem::path executableDir() {
     return ec ? std::filesystem::current_path() : exe.parent_path();
 }
 
-bool writeReport(const std::string& file, engine::Engine& engine, const nlohmann::json& replay) {
+bool writeReport(const std::string& file, engine::Engine& engine, const nlohmann::json& replay,
+                 const tidalo::app::StartupClock& startup) {
     auto data = tidalo::GameReport::get().toJson();
     if (!replay.is_null()) data["replay"] = replay;
     data["frames"] = engine.time().frameCount();
     data["simulatedSeconds"] = engine.time().unscaledTime();
-    data["render"] = tidalo::app::renderReport(engine);
+    data["render"] = tidalo::app::renderReport(engine, &startup);
     std::string error;
     if (!engine::writeFileAtomically(file, data.dump(2) + "\n", &error)) {
         std::fprintf(stderr, "tidalo: cannot write the report: %s\n", error.c_str());
@@ -107,6 +108,7 @@ int main(int argc, char** argv) {
         engine::Engine engine;
         engine.setBackend(std::move(backend));
         tidalo::app::Screenshots screenshots(*options, engine);
+        tidalo::app::StartupClock startup;
         tidalo::content::registerAll(engine);
         if (!tidalo::app::setUpAudioOutput(engine, options->recordAudio, engine.backend()->realTime()))
             return 1;
@@ -136,13 +138,15 @@ int main(int argc, char** argv) {
             engine.step(dt);
             elapsed += dt;
             screenshots.afterFrame(engine);
+            startup.afterFrame(engine);
         }
         if (!screenshots.atExit(engine)) end.reportFailed = true;
         bool replayNotWritten = false;
         replay.end(replayNotWritten, end.replayDiverged);
         engine.quit();
         engine::Preferences::instance().save();
-        if (!options->reportFile.empty() && !writeReport(options->reportFile, engine, replay.reportJson()))
+        if (!options->reportFile.empty() &&
+            !writeReport(options->reportFile, engine, replay.reportJson(), startup))
             end.reportFailed = true;
         if (replayNotWritten) end.reportFailed = true;
         // The built-in player gave up on a game that stopped making progress.

@@ -96,6 +96,12 @@ struct DrawList {
     // The draw calls a GPU makes for this list: one per batch, plus the copy, the blur runs and the
     // copy back of every blur pass.
     int drawCalls() const;
+    // Pixels the GPU shades for this list, as a multiple of the screen: the triangles of every batch
+    // (each clipped to the screen by its bounding box, and to its clip rectangle), plus the copies of
+    // every blur pass. 1 is one full-screen layer; what is above it is overdraw.
+    double coverage() const;
+    // The same for batch `index` alone.
+    double batchCoverage(uint32_t index) const;
 };
 
 // 0xAABBGGRR of a colour (clamped), the byte order DrawVertex and ScreenVertex use.
