@@ -74,7 +74,7 @@ int DrawList::drawCalls() const {
     for (const DrawBatch& b : batches)
         if (b.indexCount > 0) ++calls;
     for (const DrawPass& p : passes)
-        if (p.kind == DrawPass::Kind::Blur) calls += 2 + p.blurIterations;
+        if (p.kind == DrawPass::Kind::Blur && !p.covered) calls += 2 + p.blurIterations;
     return calls;
 }
 
@@ -137,7 +137,7 @@ double DrawList::coverage() const {
         total += batchCoverage(i);
     const double screen = static_cast<double>(width) * height;
     for (const DrawPass& p : passes)
-        if (p.kind == DrawPass::Kind::Blur)
+        if (p.kind == DrawPass::Kind::Blur && !p.covered)
             // Down into the small image, the blur runs there, and back over the whole screen.
             total += 1 + static_cast<double>(p.blurWidth) * p.blurHeight * (1 + p.blurIterations) / screen;
     return total;

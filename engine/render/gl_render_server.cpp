@@ -399,7 +399,9 @@ void GlRenderServer::draw(const DrawList& list) {
     glActiveTexture(GL_TEXTURE0);
 
     int calls = 0;
+    bool blending = true;
     for (const DrawPass& pass : list.passes) {
+        if (pass.covered && pass.kind == DrawPass::Kind::Blur) continue;
         if (pass.kind == DrawPass::Kind::Blur) {
             const int w = pass.blurWidth, h = pass.blurHeight;
             if (w != s.blurW || h != s.blurH || !s.blurTex[0]) {
@@ -446,9 +448,10 @@ void GlRenderServer::draw(const DrawList& list) {
             glUseProgram(s.program);
             glBindVertexArray(fb.vao);
             glEnable(GL_BLEND);
+            blending = true;
             continue;
         }
-        if (pass.kind == DrawPass::Kind::World && pass.clearsColor) {
+        if (pass.kind == DrawPass::Kind::World && pass.clearsColor && !pass.covered) {
             glDisable(GL_SCISSOR_TEST);
             glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, 1);
             glClear(GL_COLOR_BUFFER_BIT);
@@ -465,6 +468,13 @@ void GlRenderServer::draw(const DrawList& list) {
                 tex = s.pages[b.texture.page];
             }
             glBindTexture(GL_TEXTURE_2D, tex);
+            if (b.opaque != !blending) {
+                blending = !b.opaque;
+                if (blending)
+                    glEnable(GL_BLEND);
+                else
+                    glDisable(GL_BLEND);
+            }
             if (b.blend == BlendMode::Additive) {
                 glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
                 glUniform1f(s.uAdditive, 1);
