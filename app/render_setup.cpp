@@ -144,13 +144,17 @@ void StartupClock::afterFrame(engine::Engine& engine) {
         if (sdl && sdl->framesDrawn() > 0) m_firstFrameMs = millisecondsSinceProcessStart();
     }
     if (m_lobbyStateMs < 0 && lobbyState()) m_lobbyStateMs = millisecondsSinceProcessStart();
-    if (m_lobbyStateMs >= 0 && lobbyReady()) m_lobbyInteractiveMs = millisecondsSinceProcessStart();
+    if (m_lobbyStateMs >= 0 && lobbyReady()) {
+        m_lobbyInteractiveMs = millisecondsSinceProcessStart();
+        m_lobbyInteractiveGameMs = engine.time().unscaledTime() * 1000.0;
+    }
 }
 
 nlohmann::json StartupClock::report() const {
     return {{"firstFrame", milestone(m_firstFrameMs)},
             {"lobbyState", milestone(m_lobbyStateMs)},
-            {"lobbyInteractive", milestone(m_lobbyInteractiveMs)}};
+            {"lobbyInteractive", milestone(m_lobbyInteractiveMs)},
+            {"lobbyInteractiveGameTime", milestone(m_lobbyInteractiveGameMs)}};
 }
 
 nlohmann::json renderReport(engine::Engine& engine, const StartupClock* startup) {

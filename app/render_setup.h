@@ -39,12 +39,14 @@ private:
 class StartupClock {
 public:
     void afterFrame(engine::Engine& engine);
-    // {"firstFrame", "lobbyState", "lobbyInteractive"} in milliseconds; a milestone not reached is
-    // null.
+    // {"firstFrame", "lobbyState", "lobbyInteractive"} in milliseconds of wall time, and
+    // "lobbyInteractiveGameTime", the game's unscaled time then: in a session on virtual time, the
+    // designed waits of the start (fades, the splash, frame-by-frame steps) and nothing else. A
+    // milestone not reached is null.
     nlohmann::json report() const;
 
 private:
-    double m_firstFrameMs = -1, m_lobbyStateMs = -1, m_lobbyInteractiveMs = -1;
+    double m_firstFrameMs = -1, m_lobbyStateMs = -1, m_lobbyInteractiveMs = -1, m_lobbyInteractiveGameMs = -1;
 };
 
 // Milliseconds since the process began (its start as the kernel recorded it).

@@ -394,8 +394,8 @@ bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         const float x0 = -s.pivot.x * s.size.x, x1 = x0 + s.size.x;
         const float y0 = -s.pivot.y * s.size.y, y1 = y0 + s.size.y;
         const float ul = s.flipX ? r.u1 : r.u0, ur = s.flipX ? r.u0 : r.u1;
-        const Vec3 corners[4] = {c.world.apply({x0, y0, 0}), c.world.apply({x1, y0, 0}), c.world.apply({x1, y1, 0}),
-                                 c.world.apply({x0, y1, 0})};
+        const Vec3 corners[4] = {c.world.apply({x0, y0, 0}), c.world.apply({x1, y0, 0}),
+                                 c.world.apply({x1, y1, 0}), c.world.apply({x0, y1, 0})};
         vertex(list, corners[0], ul, r.v1, color, s.lit, s.fogged, fog);
         vertex(list, corners[1], ur, r.v1, color, s.lit, s.fogged, fog);
         vertex(list, corners[2], ur, r.v0, color, s.lit, s.fogged, fog);
@@ -423,8 +423,8 @@ bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         const float x0 = -g.pivot.x * g.size.x, x1 = x0 + g.size.x;
         const float y0 = -g.pivot.y * g.size.y, y1 = y0 + g.size.y;
         const float u = (r.u0 + r.u1) * 0.5f, v = (r.v0 + r.v1) * 0.5f;
-        const Vec3 corners[4] = {c.world.apply({x0, y0, 0}), c.world.apply({x1, y0, 0}), c.world.apply({x1, y1, 0}),
-                                 c.world.apply({x0, y1, 0})};
+        const Vec3 corners[4] = {c.world.apply({x0, y0, 0}), c.world.apply({x1, y0, 0}),
+                                 c.world.apply({x1, y1, 0}), c.world.apply({x0, y1, 0})};
         vertex(list, corners[0], u, v, bottom, g.lit, g.fogged, fog);
         vertex(list, corners[1], u, v, bottom, g.lit, g.fogged, fog);
         vertex(list, corners[2], u, v, top, g.lit, g.fogged, fog);
@@ -508,8 +508,8 @@ bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         useBatch(list, {nullptr, r.page}, BlendMode::Alpha);
         const float u = (r.u0 + r.u1) * 0.5f, v = (r.v0 + r.v1) * 0.5f;
         const float hx = c.boxSize.x * 0.5f, hy = c.boxSize.y * 0.5f;
-        const Vec3 corners[4] = {c.world.apply({-hx, -hy, 0}), c.world.apply({hx, -hy, 0}), c.world.apply({hx, hy, 0}),
-                                 c.world.apply({-hx, hy, 0})};
+        const Vec3 corners[4] = {c.world.apply({-hx, -hy, 0}), c.world.apply({hx, -hy, 0}),
+                                 c.world.apply({hx, hy, 0}), c.world.apply({-hx, hy, 0})};
         for (const Vec3& corner : corners)
             vertex(list, corner, u, v, c.boxColor, true, true, nullptr);
         quad(list, first);
@@ -616,9 +616,12 @@ void DrawListBuilder::emitScreen(Engine& engine, SpriteAtlas& atlas, DrawList& l
                     const ScreenVertex* t[3];
                     for (uint32_t q = 0; q < 3; ++q) {
                         t[q] = &mesh.vertices[mesh.indices[sb.firstIndex + j + q]];
-                        rectangle = rectangle && (t[q]->x == lx || t[q]->x == hx) && (t[q]->y == ly || t[q]->y == hy);
+                        rectangle =
+                            rectangle && (t[q]->x == lx || t[q]->x == hx) && (t[q]->y == ly || t[q]->y == hy);
                     }
-                    area += std::fabs((t[1]->x - t[0]->x) * (t[2]->y - t[0]->y) - (t[2]->x - t[0]->x) * (t[1]->y - t[0]->y)) * 0.5;
+                    area += std::fabs((t[1]->x - t[0]->x) * (t[2]->y - t[0]->y) -
+                                      (t[2]->x - t[0]->x) * (t[1]->y - t[0]->y)) *
+                            0.5;
                 }
                 if (!rectangle || area < static_cast<double>(hx - lx) * (hy - ly) * 0.999) continue;
                 m_cover.found = true;
