@@ -33,8 +33,28 @@ private:
     bool m_failed = false;
 };
 
-// The "render" section of the report: backend, GL renderer, size, frames drawn, median draw calls
-// and median milliseconds per frame.
-nlohmann::json renderReport(engine::Engine& engine);
+// Wall-clock milestones of the start, from the moment the process began: the first frame drawn, the
+// Lobby state of the run reached and the lobby window ready for a tap (open, on top, its transition
+// over, no loading screen up). Looks at the game once a frame until the lobby is ready, then not again.
+class StartupClock {
+public:
+    void afterFrame(engine::Engine& engine);
+    // {"firstFrame", "lobbyState", "lobbyInteractive"} in milliseconds of wall time, and
+    // "lobbyInteractiveGameTime", the game's unscaled time then: in a session on virtual time, the
+    // designed waits of the start (fades, the splash, frame-by-frame steps) and nothing else. A
+    // milestone not reached is null.
+    nlohmann::json report() const;
+
+private:
+    double m_firstFrameMs = -1, m_lobbyStateMs = -1, m_lobbyInteractiveMs = -1, m_lobbyInteractiveGameMs = -1;
+};
+
+// Milliseconds since the process began (its start as the kernel recorded it).
+double millisecondsSinceProcessStart();
+
+// The "render" section of the report: backend, GL renderer, size, frames drawn, median draw calls,
+// median milliseconds per frame on the CPU and on the GPU, texture uploads per frame, the peak
+// resident memory of the process and, when given, the start-up milestones.
+nlohmann::json renderReport(engine::Engine& engine, const StartupClock* startup = nullptr);
 
 } // namespace tidalo::app

@@ -1,7 +1,8 @@
 // Whole frames of a run played by the built-in player and drawn offscreen with the GL ES renderer
 // (Mesa's software rasteriser when there is no GPU): wall time per frame including the simulation
 // and waiting for the drawing to finish, draw calls, texture uploads and heap allocations per
-// frame once warmed up.
+// frame once warmed up; the GPU's own time per frame from timer queries where the context has them,
+// and the pixels shaded per frame as a multiple of the screen (1 is one full-screen layer).
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -52,6 +53,8 @@ static void BM_RenderPlayFrames(benchmark::State& state) {
 
     const long uploadsBefore = backend.server().stats().totalUploads;
     long frames = 0, drawCalls = 0, maxDrawCalls = 0, renderAllocations = 0;
+    double coverage = 0, gpuMs = 0;
+    long gpuFrames = 0;
     const long allocationsBefore = bench::allocations();
     for (auto _ : state) {
         frame();
@@ -61,6 +64,9 @@ static void BM_RenderPlayFrames(benchmark::State& state) {
         maxDrawCalls = std::max<long>(maxDrawCalls, calls);
         // The renderer's own share: the same frame drawn once more, outside the timing.
         state.PauseTiming();
+        coverage += backend.drawList().coverage();
+        for (float ms = 0; backend.glServer().takeGpuFrameMilliseconds(ms); ++gpuFrames)
+            gpuMs += ms;
         const long before = bench::allocations();
         backend.redraw(engine);
         renderAllocations += bench::allocations() - before;
@@ -74,6 +80,8 @@ static void BM_RenderPlayFrames(benchmark::State& state) {
         perFrame(static_cast<double>(backend.server().stats().totalUploads - uploadsBefore));
     state.counters["draw_calls"] = perFrame(static_cast<double>(drawCalls));
     state.counters["max_draw_calls"] = static_cast<double>(maxDrawCalls);
+    state.counters["coverage"] = perFrame(coverage);
+    if (gpuFrames > 0) state.counters["gpu_ms"] = gpuMs / static_cast<double>(gpuFrames);
     state.counters["vertices"] = backend.server().stats().vertices;
     state.SetLabel(backend.glServer().deviceName());
 }
@@ -83,4 +91,3 @@ BENCHMARK(BM_RenderPlayFrames)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(60 * 30)
     ->UseRealTime();
-

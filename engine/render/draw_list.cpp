@@ -1,5 +1,6 @@
 #include "engine/render/draw_list.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/camera/camera.h"
@@ -73,8 +74,73 @@ int DrawList::drawCalls() const {
     for (const DrawBatch& b : batches)
         if (b.indexCount > 0) ++calls;
     for (const DrawPass& p : passes)
-        if (p.kind == DrawPass::Kind::Blur) calls += 2 + p.blurIterations;
+        if (p.kind == DrawPass::Kind::Blur && !p.covered) calls += 2 + p.blurIterations;
     return calls;
+}
+
+namespace {
+
+// The screen position of a vertex through `m`, in pixels; false behind the eye.
+bool toScreen(const Mat4& m, const DrawVertex& v, int width, int height, float& x, float& y) {
+    float clip[4];
+    m.apply({v.x, v.y, v.z}, clip);
+    if (clip[3] <= 1e-6f) return false;
+    x = (clip[0] / clip[3] * 0.5f + 0.5f) * static_cast<float>(width);
+    y = (clip[1] / clip[3] * 0.5f + 0.5f) * static_cast<float>(height);
+    return true;
+}
+
+} // namespace
+
+double DrawList::batchCoverage(uint32_t index) const {
+    if (index >= batches.size() || width <= 0 || height <= 0) return 0;
+    const DrawPass* pass = nullptr;
+    for (const DrawPass& p : passes)
+        if (p.kind != DrawPass::Kind::Blur && index >= p.firstBatch && index < p.firstBatch + p.batchCount)
+            pass = &p;
+    if (!pass) return 0;
+    const DrawBatch& b = batches[index];
+    float lx = 0, ly = 0, hx = static_cast<float>(width), hy = static_cast<float>(height);
+    if (b.clip) {
+        lx = std::max(lx, static_cast<float>(b.clipRect[0]));
+        ly = std::max(ly, static_cast<float>(b.clipRect[1]));
+        hx = std::min(hx, static_cast<float>(b.clipRect[0] + b.clipRect[2]));
+        hy = std::min(hy, static_cast<float>(b.clipRect[1] + b.clipRect[3]));
+    }
+    double pixels = 0;
+    for (uint32_t k = 0; k + 2 < b.indexCount; k += 3) {
+        float x[3] = {}, y[3] = {};
+        bool front = true;
+        for (int j = 0; j < 3; ++j) {
+            const uint32_t idx = indices[b.firstIndex + k + j];
+            if (idx >= vertices.size() ||
+                !toScreen(pass->viewProjection, vertices[idx], width, height, x[j], y[j]))
+                front = false;
+        }
+        if (!front) continue;
+        const double area = std::fabs((x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0])) * 0.5;
+        const float bx0 = std::min({x[0], x[1], x[2]}), bx1 = std::max({x[0], x[1], x[2]});
+        const float by0 = std::min({y[0], y[1], y[2]}), by1 = std::max({y[0], y[1], y[2]});
+        const double box = static_cast<double>(bx1 - bx0) * (by1 - by0);
+        if (box <= 0) continue;
+        const double inside = static_cast<double>(std::max(0.0f, std::min(bx1, hx) - std::max(bx0, lx))) *
+                              std::max(0.0f, std::min(by1, hy) - std::max(by0, ly));
+        pixels += area * inside / box;
+    }
+    return pixels / (static_cast<double>(width) * height);
+}
+
+double DrawList::coverage() const {
+    if (width <= 0 || height <= 0) return 0;
+    double total = 0;
+    for (uint32_t i = 0; i < batches.size(); ++i)
+        total += batchCoverage(i);
+    const double screen = static_cast<double>(width) * height;
+    for (const DrawPass& p : passes)
+        if (p.kind == DrawPass::Kind::Blur && !p.covered)
+            // Down into the small image, the blur runs there, and back over the whole screen.
+            total += 1 + static_cast<double>(p.blurWidth) * p.blurHeight * (1 + p.blurIterations) / screen;
+    return total;
 }
 
 uint32_t packColor(Color c) {

@@ -41,10 +41,13 @@ struct DrawVertex {
     uint32_t fog = 0;
 };
 
-// A run of triangles drawn with one call: one texture, one blend mode, one clip rectangle.
+// A run of triangles drawn with one call: one texture, one blend mode, one clip rectangle. An opaque
+// batch (every texel and vertex colour fully opaque, alpha blending) is drawn without blending: the
+// same pixels, and the GPU neither reads what lies behind nor keeps work that it hides.
 struct DrawBatch {
     TextureRef texture;
     BlendMode blend = BlendMode::Alpha;
+    bool opaque = false;
     bool clip = false;
     int clipRect[4] = {0, 0, 0, 0}; // x, y, width, height in pixels from the bottom-left
     uint32_t firstIndex = 0;
@@ -64,6 +67,8 @@ struct DrawPass {
     uint32_t batchCount = 0;
     // Blur: the size of the intermediate images and how often the blur runs over them.
     int blurWidth = 0, blurHeight = 0, blurIterations = 0;
+    // Everything this pass would draw is hidden by an opaque layer over the whole screen after it.
+    bool covered = false;
 };
 
 // What one drawn thing became, in drawing order: the source component (a renderer, a particle
@@ -96,6 +101,12 @@ struct DrawList {
     // The draw calls a GPU makes for this list: one per batch, plus the copy, the blur runs and the
     // copy back of every blur pass.
     int drawCalls() const;
+    // Pixels the GPU shades for this list, as a multiple of the screen: the triangles of every batch
+    // (each clipped to the screen by its bounding box, and to its clip rectangle), plus the copies of
+    // every blur pass. 1 is one full-screen layer; what is above it is overdraw.
+    double coverage() const;
+    // The same for batch `index` alone.
+    double batchCoverage(uint32_t index) const;
 };
 
 // 0xAABBGGRR of a colour (clamped), the byte order DrawVertex and ScreenVertex use.

@@ -188,6 +188,7 @@ void DrawListBuilder::collect(Engine& engine) {
 
 void DrawListBuilder::build(Engine& engine, SpriteAtlas& atlas, int width, int height, DrawList& list) {
     list.clear();
+    m_cover = {};
     list.width = m_width = width;
     list.height = m_height = height;
     collect(engine);
@@ -236,6 +237,53 @@ void DrawListBuilder::build(Engine& engine, SpriteAtlas& atlas, int width, int h
         }
     }
     emitScreen(engine, atlas, list);
+    applyCover(list);
+}
+
+void DrawListBuilder::itemDone(DrawList& list, bool opaque) {
+    DrawBatch& b = list.batches.back();
+    b.opaque = (m_batchFresh || b.opaque) && opaque;
+    m_batchFresh = false;
+}
+
+void DrawListBuilder::checkCover(const DrawList& list, const Vec3 (&corners)[4]) {
+    float x[4], y[4];
+    for (int i = 0; i < 4; ++i) {
+        float clip[4];
+        m_viewProjection.apply(corners[i], clip);
+        if (clip[3] <= 1e-6f) return;
+        x[i] = (clip[0] / clip[3] * 0.5f + 0.5f) * static_cast<float>(m_width);
+        y[i] = (clip[1] / clip[3] * 0.5f + 0.5f) * static_cast<float>(m_height);
+    }
+    // The quad is convex: it holds the screen when every screen corner is on the inner side of all
+    // four edges (either winding).
+    const float sx[4] = {0, static_cast<float>(m_width), static_cast<float>(m_width), 0};
+    const float sy[4] = {0, 0, static_cast<float>(m_height), static_cast<float>(m_height)};
+    int positive = 0, negative = 0;
+    for (int e = 0; e < 4; ++e) {
+        const int n = (e + 1) % 4;
+        for (int k = 0; k < 4; ++k) {
+            const float cross = (x[n] - x[e]) * (sy[k] - y[e]) - (y[n] - y[e]) * (sx[k] - x[e]);
+            if (cross > 0) ++positive;
+            if (cross < 0) ++negative;
+        }
+    }
+    if (positive > 0 && negative > 0) return;
+    m_cover.found = true;
+    m_cover.pass = static_cast<uint32_t>(list.passes.size() - 1);
+    m_cover.batch = static_cast<uint32_t>(list.batches.size() - 1);
+    m_cover.firstIndex = static_cast<uint32_t>(list.indices.size() - 6);
+}
+
+void DrawListBuilder::applyCover(DrawList& list) const {
+    if (!m_cover.found) return;
+    for (uint32_t i = 0; i < m_cover.batch; ++i)
+        list.batches[i].indexCount = 0;
+    DrawBatch& b = list.batches[m_cover.batch];
+    b.indexCount -= m_cover.firstIndex - b.firstIndex;
+    b.firstIndex = m_cover.firstIndex;
+    for (uint32_t p = 0; p < m_cover.pass; ++p)
+        list.passes[p].covered = true;
 }
 
 void DrawListBuilder::buildCamera(const Camera& camera, SpriteAtlas& atlas, DrawList& list) {
@@ -249,6 +297,7 @@ void DrawListBuilder::buildCamera(const Camera& camera, SpriteAtlas& atlas, Draw
     const uint32_t passIndex = static_cast<uint32_t>(list.passes.size());
     list.passes.push_back(pass);
     m_batchOpen = false;
+    m_viewProjection = pass.viewProjection;
 
     const Transform& ct = camera.transform();
     m_cameraPosition = ct.position();
@@ -273,7 +322,7 @@ void DrawListBuilder::buildCamera(const Camera& camera, SpriteAtlas& atlas, Draw
     });
     for (const Sorted& s : m_sorted) {
         const Candidate& c = m_candidates[s.index];
-        emit(c, camera, s.depth, atlas, list);
+        if (!emit(c, camera, s.depth, atlas, list)) continue;
         list.items.push_back(
             {c.source, passIndex, static_cast<uint32_t>(list.batches.size() - 1), s.depth, c.sortingOrder});
     }
@@ -296,6 +345,7 @@ void DrawListBuilder::useBatch(DrawList& list, TextureRef texture, BlendMode ble
     b.firstIndex = static_cast<uint32_t>(list.indices.size());
     list.batches.push_back(b);
     m_batchOpen = true;
+    m_batchFresh = true;
 }
 
 void DrawListBuilder::vertex(DrawList& list, Vec3 world, float u, float v, Color color, bool lit, bool fogged,
@@ -323,7 +373,7 @@ void DrawListBuilder::quad(DrawList& list, uint32_t first) {
     list.batches.back().indexCount += 6;
 }
 
-void DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth, SpriteAtlas& atlas,
+bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth, SpriteAtlas& atlas,
                            DrawList& list) {
     const uint32_t first = static_cast<uint32_t>(list.vertices.size());
     // Pixels per world unit at this depth, for the size sprites are rasterised at.
@@ -336,24 +386,29 @@ void DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         const auto& s = *static_cast<const SpriteRenderer*>(c.source);
         const float pw = c.world.applyVector({s.size.x, 0, 0}).length() * ppu;
         const float ph = c.world.applyVector({0, s.size.y, 0}).length() * ppu;
+        const Color color = rendererColor(s);
+        if (color.a <= 0) return false;
         const AtlasRegion& r = s.sprite.empty() ? atlas.white() : atlas.region(s.sprite, pw, ph);
         useBatch(list, {nullptr, r.page}, s.blend);
-        const Color color = rendererColor(s);
         const Color* fog = fogOverride(s, fogStorage);
         const float x0 = -s.pivot.x * s.size.x, x1 = x0 + s.size.x;
         const float y0 = -s.pivot.y * s.size.y, y1 = y0 + s.size.y;
         const float ul = s.flipX ? r.u1 : r.u0, ur = s.flipX ? r.u0 : r.u1;
-        vertex(list, c.world.apply({x0, y0, 0}), ul, r.v1, color, s.lit, s.fogged, fog);
-        vertex(list, c.world.apply({x1, y0, 0}), ur, r.v1, color, s.lit, s.fogged, fog);
-        vertex(list, c.world.apply({x1, y1, 0}), ur, r.v0, color, s.lit, s.fogged, fog);
-        vertex(list, c.world.apply({x0, y1, 0}), ul, r.v0, color, s.lit, s.fogged, fog);
+        const Vec3 corners[4] = {c.world.apply({x0, y0, 0}), c.world.apply({x1, y0, 0}),
+                                 c.world.apply({x1, y1, 0}), c.world.apply({x0, y1, 0})};
+        vertex(list, corners[0], ul, r.v1, color, s.lit, s.fogged, fog);
+        vertex(list, corners[1], ur, r.v1, color, s.lit, s.fogged, fog);
+        vertex(list, corners[2], ur, r.v0, color, s.lit, s.fogged, fog);
+        vertex(list, corners[3], ul, r.v0, color, s.lit, s.fogged, fog);
         quad(list, first);
+        const bool opaque = s.blend == BlendMode::Alpha && r.opaque && color.a >= 1;
+        itemDone(list, opaque);
+        if (opaque) checkCover(list, corners);
         break;
     }
     case Kind::Gradient: {
         const auto& g = *static_cast<const GradientRenderer*>(c.source);
         const AtlasRegion& r = atlas.white();
-        useBatch(list, {nullptr, r.page}, g.blend);
         Color top = g.top, bottom = g.bottom;
         if (g.material) {
             top = g.material->getColor("_Color1", top);
@@ -362,15 +417,22 @@ void DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         const Color tint = rendererColor(g);
         top = multiply(top, tint);
         bottom = multiply(bottom, tint);
+        if (top.a <= 0 && bottom.a <= 0) return false;
+        useBatch(list, {nullptr, r.page}, g.blend);
         const Color* fog = fogOverride(g, fogStorage);
         const float x0 = -g.pivot.x * g.size.x, x1 = x0 + g.size.x;
         const float y0 = -g.pivot.y * g.size.y, y1 = y0 + g.size.y;
         const float u = (r.u0 + r.u1) * 0.5f, v = (r.v0 + r.v1) * 0.5f;
-        vertex(list, c.world.apply({x0, y0, 0}), u, v, bottom, g.lit, g.fogged, fog);
-        vertex(list, c.world.apply({x1, y0, 0}), u, v, bottom, g.lit, g.fogged, fog);
-        vertex(list, c.world.apply({x1, y1, 0}), u, v, top, g.lit, g.fogged, fog);
-        vertex(list, c.world.apply({x0, y1, 0}), u, v, top, g.lit, g.fogged, fog);
+        const Vec3 corners[4] = {c.world.apply({x0, y0, 0}), c.world.apply({x1, y0, 0}),
+                                 c.world.apply({x1, y1, 0}), c.world.apply({x0, y1, 0})};
+        vertex(list, corners[0], u, v, bottom, g.lit, g.fogged, fog);
+        vertex(list, corners[1], u, v, bottom, g.lit, g.fogged, fog);
+        vertex(list, corners[2], u, v, top, g.lit, g.fogged, fog);
+        vertex(list, corners[3], u, v, top, g.lit, g.fogged, fog);
         quad(list, first);
+        const bool opaque = g.blend == BlendMode::Alpha && top.a >= 1 && bottom.a >= 1;
+        itemDone(list, opaque);
+        if (opaque) checkCover(list, corners);
         break;
     }
     case Kind::Mesh: {
@@ -383,8 +445,10 @@ void DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         const Color* fog = fogOverride(m, fogStorage);
         const bool textured = !m.sprite.empty() && mesh.uvs.size() >= mesh.vertices.size();
         const float cu = (r.u0 + r.u1) * 0.5f, cv = (r.v0 + r.v1) * 0.5f;
+        bool opaque = m.blend == BlendMode::Alpha && r.opaque;
         for (size_t i = 0; i < mesh.vertices.size(); ++i) {
             const Color vc = i < mesh.colors.size() ? multiply(mesh.colors[i], color) : color;
+            opaque = opaque && vc.a >= 1;
             float u = cu, v = cv;
             if (textured) {
                 u = r.u0 + (r.u1 - r.u0) * mesh.uvs[i].x;
@@ -396,6 +460,7 @@ void DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         for (uint16_t idx : mesh.indices)
             list.indices.push_back(first + (idx < count ? idx : 0));
         list.batches.back().indexCount += static_cast<uint32_t>(mesh.indices.size());
+        itemDone(list, opaque);
         break;
     }
     case Kind::Particles: {
@@ -408,6 +473,7 @@ void DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         if (rate <= 0) break;
         // Particle i leaves at i / rate; the ones still alive now are drawn.
         const float emitEnd = p.loop ? now : std::min(now, p.duration);
+        itemDone(list, false);
         const auto last = static_cast<int64_t>(std::floor(emitEnd * rate));
         int64_t firstAlive = static_cast<int64_t>(std::ceil((now - life) * rate));
         firstAlive = std::max<int64_t>({firstAlive, 0, last - static_cast<int64_t>(kMaxParticles) + 1});
@@ -437,18 +503,22 @@ void DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         break;
     }
     case Kind::Box: {
+        if (c.boxColor.a <= 0) return false;
         const AtlasRegion& r = atlas.white();
         useBatch(list, {nullptr, r.page}, BlendMode::Alpha);
         const float u = (r.u0 + r.u1) * 0.5f, v = (r.v0 + r.v1) * 0.5f;
         const float hx = c.boxSize.x * 0.5f, hy = c.boxSize.y * 0.5f;
-        vertex(list, c.world.apply({-hx, -hy, 0}), u, v, c.boxColor, true, true, nullptr);
-        vertex(list, c.world.apply({hx, -hy, 0}), u, v, c.boxColor, true, true, nullptr);
-        vertex(list, c.world.apply({hx, hy, 0}), u, v, c.boxColor, true, true, nullptr);
-        vertex(list, c.world.apply({-hx, hy, 0}), u, v, c.boxColor, true, true, nullptr);
+        const Vec3 corners[4] = {c.world.apply({-hx, -hy, 0}), c.world.apply({hx, -hy, 0}),
+                                 c.world.apply({hx, hy, 0}), c.world.apply({-hx, hy, 0})};
+        for (const Vec3& corner : corners)
+            vertex(list, corner, u, v, c.boxColor, true, true, nullptr);
         quad(list, first);
+        itemDone(list, c.boxColor.a >= 1);
+        if (c.boxColor.a >= 1) checkCover(list, corners);
         break;
     }
     }
+    return true;
 }
 
 void DrawListBuilder::emitScreen(Engine& engine, SpriteAtlas& atlas, DrawList& list) {
@@ -469,6 +539,7 @@ void DrawListBuilder::emitScreen(Engine& engine, SpriteAtlas& atlas, DrawList& l
         // The picture and where its uv 0..1 land.
         TextureRef texture;
         float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+        bool opaqueTexture = false;
         if (sb.image && sb.image->width > 0 && sb.image->height > 0 &&
             sb.image->rgba.size() >= static_cast<size_t>(sb.image->width) * sb.image->height * 4) {
             texture.image = sb.image;
@@ -490,6 +561,7 @@ void DrawListBuilder::emitScreen(Engine& engine, SpriteAtlas& atlas, DrawList& l
             const AtlasRegion& r =
                 (sb.sprite && !sb.sprite->empty()) ? atlas.region(*sb.sprite, w, h) : atlas.white();
             texture.page = r.page;
+            opaqueTexture = r.opaque;
             // Sprite uv runs up from the bottom-left; the atlas stores rows from the top.
             u0 = r.u0, v0 = r.v1, u1 = r.u1, v1 = r.v0;
             if (!sb.sprite || sb.sprite->empty()) {
@@ -514,14 +586,51 @@ void DrawListBuilder::emitScreen(Engine& engine, SpriteAtlas& atlas, DrawList& l
             hi = std::max(hi, idx);
         }
         if (hi >= vertexCount) continue;
+        bool opaque = opaqueTexture && !sb.additive;
         for (uint32_t idx = lo; idx <= hi; ++idx) {
             const ScreenVertex& sv = mesh.vertices[idx];
+            opaque = opaque && (sv.rgba >> 24) == 255;
             list.vertices.push_back(
                 {sv.x, sv.y, 0, u0 + (u1 - u0) * sv.u, v0 + (v1 - v0) * sv.v, sv.rgba, 0});
         }
+        const uint32_t firstIndex = static_cast<uint32_t>(list.indices.size());
         for (uint32_t k = 0; k < sb.indexCount; ++k)
             list.indices.push_back(base + mesh.indices[sb.firstIndex + k] - lo);
         list.batches.back().indexCount += sb.indexCount;
+        itemDone(list, opaque);
+        // An opaque rectangle over the whole screen hides everything before it: the last quad of
+        // the batch that is one.
+        if (opaque && !sb.clip && sb.indexCount % 6 == 0) {
+            const float w = static_cast<float>(m_width), h = static_cast<float>(m_height);
+            for (uint32_t k = sb.indexCount; k >= 6; k -= 6) {
+                float lx = 1e30f, ly = 1e30f, hx = -1e30f, hy = -1e30f;
+                for (uint32_t j = k - 6; j < k; ++j) {
+                    const ScreenVertex& sv = mesh.vertices[mesh.indices[sb.firstIndex + j]];
+                    lx = std::min(lx, sv.x), hx = std::max(hx, sv.x);
+                    ly = std::min(ly, sv.y), hy = std::max(hy, sv.y);
+                }
+                bool rectangle = lx <= 0 && ly <= 0 && hx >= w && hy >= h;
+                // Two triangles of its corners only, making up the rectangle: area of the pair.
+                double area = 0;
+                for (uint32_t j = k - 6; rectangle && j < k; j += 3) {
+                    const ScreenVertex* t[3];
+                    for (uint32_t q = 0; q < 3; ++q) {
+                        t[q] = &mesh.vertices[mesh.indices[sb.firstIndex + j + q]];
+                        rectangle =
+                            rectangle && (t[q]->x == lx || t[q]->x == hx) && (t[q]->y == ly || t[q]->y == hy);
+                    }
+                    area += std::fabs((t[1]->x - t[0]->x) * (t[2]->y - t[0]->y) -
+                                      (t[2]->x - t[0]->x) * (t[1]->y - t[0]->y)) *
+                            0.5;
+                }
+                if (!rectangle || area < static_cast<double>(hx - lx) * (hy - ly) * 0.999) continue;
+                m_cover.found = true;
+                m_cover.pass = passIndex;
+                m_cover.batch = static_cast<uint32_t>(list.batches.size() - 1);
+                m_cover.firstIndex = firstIndex + k - 6;
+                break;
+            }
+        }
         list.items.push_back({nullptr, passIndex, static_cast<uint32_t>(list.batches.size() - 1), 0, 0});
     }
     list.passes[passIndex].batchCount =

@@ -26,7 +26,9 @@ struct Affine {
 // Turns the scene into a draw list: for every enabled camera in draw order, the renderers of the
 // layers it sees, culled to its view and sorted back to front, lit, fogged and batched by atlas
 // page and blend mode; blur passes after the cameras that carry an active blur; then the interface
-// layer in screen pixels. Needs no GPU; the scratch space is kept between frames.
+// layer in screen pixels. What cannot show is left out: things with no alpha at all, and everything
+// under the last opaque layer that covers the whole screen. Batches of fully opaque things are marked
+// so the GPU draws them without blending. Needs no GPU; the scratch space is kept between frames.
 class DrawListBuilder {
 public:
     DrawListBuilder();
@@ -59,7 +61,8 @@ private:
 
     void collect(Engine& engine);
     void buildCamera(const Camera& camera, SpriteAtlas& atlas, DrawList& list);
-    void emit(const Candidate& c, const Camera& camera, float depth, SpriteAtlas& atlas, DrawList& list);
+    // False when the candidate shows nothing (no alpha) and was left out.
+    bool emit(const Candidate& c, const Camera& camera, float depth, SpriteAtlas& atlas, DrawList& list);
     void emitScreen(Engine& engine, SpriteAtlas& atlas, DrawList& list);
     // Starts a batch unless the current one has the same texture and blend mode.
     void useBatch(DrawList& list, TextureRef texture, BlendMode blend, bool clip = false,
@@ -67,6 +70,12 @@ private:
     void vertex(DrawList& list, Vec3 world, float u, float v, Color color, bool lit, bool fogged,
                 const Color* fogOverride);
     void quad(DrawList& list, uint32_t first);
+    // After an item went into the open batch: the batch stays opaque only while all its items are.
+    void itemDone(DrawList& list, bool opaque);
+    // An opaque quad (its four corners through the current pass) that hides the whole screen makes
+    // everything drawn before it pointless.
+    void checkCover(const DrawList& list, const Vec3 (&corners)[4]);
+    void applyCover(DrawList& list) const;
 
     std::vector<const Camera*> m_cameras;
     std::vector<Candidate> m_candidates;
@@ -75,6 +84,12 @@ private:
     Vec3 m_cameraPosition, m_cameraForward{0, 0, 1};
     int m_width = 0, m_height = 0;
     bool m_batchOpen = false;
+    bool m_batchFresh = false;
+    Mat4 m_viewProjection;
+    struct Cover {
+        bool found = false;
+        uint32_t pass = 0, batch = 0, firstIndex = 0;
+    } m_cover;
 };
 
 } // namespace engine

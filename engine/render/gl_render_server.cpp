@@ -139,8 +139,18 @@ struct GlRenderServer::State {
     GLuint program = 0, imageProgram = 0;
     GLint uMatrix = -1, uTexture = -1, uAdditive = -1;
     GLint uImageTexture = -1, uTexel = -1, uBox = -1;
-    GLuint vao = 0, vbo = 0, ibo = 0, emptyVao = 0;
-    size_t vboCapacity = 0, iboCapacity = 0;
+    // The frame's geometry goes into one of a few buffer sets in turn; a set is written again only
+    // once the GPU has finished the frame that used it (its fence), so at most kFramesInFlight
+    // frames are ever queued and writing never waits on the frame being drawn.
+    static constexpr int kFramesInFlight = 2;
+    struct FrameBuffers {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        size_t vboCapacity = 0, iboCapacity = 0;
+        GLsync fence = nullptr;
+    };
+    FrameBuffers frames[kFramesInFlight];
+    long frameSerial = 0;
+    GLuint emptyVao = 0;
     std::vector<GLuint> pages;
     std::vector<uint64_t> pageVersions;
     struct ImageTexture {
@@ -157,19 +167,29 @@ struct GlRenderServer::State {
     int blurW = 0, blurH = 0;
     int width = 0, height = 0;
     bool drewFrame = false;
+    // Timer queries of the last frames, as a ring: a frame's query is read back a few frames later,
+    // once the GPU has got there, so reading never stalls.
+    static constexpr int kTimers = 4;
+    bool gpuTimer = false;
+    GLuint timers[kTimers] = {};
+    long timerBegun = 0, timerRead = 0;
 
     ~State() {
         if (program) glDeleteProgram(program);
         if (imageProgram) glDeleteProgram(imageProgram);
-        if (vbo) glDeleteBuffers(1, &vbo);
-        if (ibo) glDeleteBuffers(1, &ibo);
-        if (vao) glDeleteVertexArrays(1, &vao);
+        for (FrameBuffers& f : frames) {
+            if (f.fence) glDeleteSync(f.fence);
+            if (f.vbo) glDeleteBuffers(1, &f.vbo);
+            if (f.ibo) glDeleteBuffers(1, &f.ibo);
+            if (f.vao) glDeleteVertexArrays(1, &f.vao);
+        }
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
         if (!pages.empty()) glDeleteTextures(static_cast<GLsizei>(pages.size()), pages.data());
         for (auto& [image, t] : images)
             glDeleteTextures(1, &t.texture);
         glDeleteTextures(2, blurTex);
         glDeleteFramebuffers(2, blurFbo);
+        if (gpuTimer) glDeleteQueries(kTimers, timers);
     }
 };
 
@@ -194,29 +214,37 @@ std::unique_ptr<GlRenderServer> GlRenderServer::create(std::string& error) {
     s.uTexel = glGetUniformLocation(s.imageProgram, "u_texel");
     s.uBox = glGetUniformLocation(s.imageProgram, "u_box");
 
-    glGenVertexArrays(1, &s.vao);
     glGenVertexArrays(1, &s.emptyVao);
-    glGenBuffers(1, &s.vbo);
-    glGenBuffers(1, &s.ibo);
-    glBindVertexArray(s.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, s.ibo);
-    const auto stride = static_cast<GLsizei>(sizeof(DrawVertex));
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, x)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(DrawVertex, u)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(DrawVertex, color)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<void*>(offsetof(DrawVertex, fog)));
+    for (State::FrameBuffers& f : s.frames) {
+        glGenVertexArrays(1, &f.vao);
+        glGenBuffers(1, &f.vbo);
+        glGenBuffers(1, &f.ibo);
+        glBindVertexArray(f.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, f.ibo);
+        const auto stride = static_cast<GLsizei>(sizeof(DrawVertex));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(DrawVertex, x)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(offsetof(DrawVertex, u)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              reinterpret_cast<void*>(offsetof(DrawVertex, fog)));
+    }
     glBindVertexArray(0);
 
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     server->m_device = renderer ? renderer : "unknown";
     s.images.reserve(64);
+    if (epoxy_has_gl_extension("GL_EXT_disjoint_timer_query")) {
+        glGenQueries(State::kTimers, s.timers);
+        s.gpuTimer = true;
+    }
     if (glGetError() != GL_NO_ERROR) {
         error = "the GL context refused to set up the drawing state";
         return nullptr;
@@ -226,6 +254,32 @@ std::unique_ptr<GlRenderServer> GlRenderServer::create(std::string& error) {
 
 void GlRenderServer::finish() {
     glFinish();
+}
+
+void GlRenderServer::flush() {
+    glFlush();
+}
+
+bool GlRenderServer::hasGpuTimer() const {
+    return m_state->gpuTimer;
+}
+
+bool GlRenderServer::takeGpuFrameMilliseconds(float& ms) {
+    State& s = *m_state;
+    if (!s.gpuTimer || s.timerRead == s.timerBegun) return false;
+    const GLuint query = s.timers[s.timerRead % State::kTimers];
+    GLuint available = 0;
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT_AVAILABLE, &available);
+    if (!available) return false;
+    GLuint64 nanoseconds = 0;
+    glGetQueryObjectui64vEXT(query, GL_QUERY_RESULT, &nanoseconds);
+    ++s.timerRead;
+    // A disjoint event (a clock change, a power state) makes the figure meaningless.
+    GLint disjoint = 0;
+    glGetIntegerv(GL_GPU_DISJOINT_EXT, &disjoint);
+    if (disjoint) return false;
+    ms = static_cast<float>(static_cast<double>(nanoseconds) / 1e6);
+    return true;
 }
 
 void GlRenderServer::draw(const DrawList& list) {
@@ -303,23 +357,34 @@ void GlRenderServer::draw(const DrawList& list) {
         }
     }
 
-    // Geometry of the whole frame in one upload.
-    glBindVertexArray(s.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, s.vbo);
+    // Geometry of the whole frame in one upload, into the buffers of the frame before last once the
+    // GPU is done with them.
+    State::FrameBuffers& fb = s.frames[s.frameSerial % State::kFramesInFlight];
+    if (fb.fence) {
+        glClientWaitSync(fb.fence, GL_SYNC_FLUSH_COMMANDS_BIT, 2'000'000'000);
+        glDeleteSync(fb.fence);
+        fb.fence = nullptr;
+    }
+    glBindVertexArray(fb.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, fb.vbo);
     const size_t vbytes = list.vertices.size() * sizeof(DrawVertex);
-    if (vbytes > s.vboCapacity) {
-        s.vboCapacity = std::max(vbytes, s.vboCapacity * 2);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.vboCapacity), nullptr, GL_STREAM_DRAW);
+    if (vbytes > fb.vboCapacity) {
+        fb.vboCapacity = std::max(vbytes, fb.vboCapacity * 2);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(fb.vboCapacity), nullptr, GL_STREAM_DRAW);
     }
     if (vbytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), list.vertices.data());
     const size_t ibytes = list.indices.size() * sizeof(uint32_t);
-    if (ibytes > s.iboCapacity) {
-        s.iboCapacity = std::max(ibytes, s.iboCapacity * 2);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.iboCapacity), nullptr,
+    if (ibytes > fb.iboCapacity) {
+        fb.iboCapacity = std::max(ibytes, fb.iboCapacity * 2);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(fb.iboCapacity), nullptr,
                      GL_STREAM_DRAW);
     }
     if (ibytes)
         glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), list.indices.data());
+
+    // One timer per frame; when all are still out on the GPU this frame goes untimed.
+    const bool timed = s.gpuTimer && s.timerBegun - s.timerRead < State::kTimers;
+    if (timed) glBeginQuery(GL_TIME_ELAPSED_EXT, s.timers[s.timerBegun % State::kTimers]);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, s.width, s.height);
@@ -334,7 +399,9 @@ void GlRenderServer::draw(const DrawList& list) {
     glActiveTexture(GL_TEXTURE0);
 
     int calls = 0;
+    bool blending = true;
     for (const DrawPass& pass : list.passes) {
+        if (pass.covered && pass.kind == DrawPass::Kind::Blur) continue;
         if (pass.kind == DrawPass::Kind::Blur) {
             const int w = pass.blurWidth, h = pass.blurHeight;
             if (w != s.blurW || h != s.blurH || !s.blurTex[0]) {
@@ -379,11 +446,12 @@ void GlRenderServer::draw(const DrawList& list) {
             glDrawArrays(GL_TRIANGLES, 0, 3);
             ++calls;
             glUseProgram(s.program);
-            glBindVertexArray(s.vao);
+            glBindVertexArray(fb.vao);
             glEnable(GL_BLEND);
+            blending = true;
             continue;
         }
-        if (pass.kind == DrawPass::Kind::World && pass.clearsColor) {
+        if (pass.kind == DrawPass::Kind::World && pass.clearsColor && !pass.covered) {
             glDisable(GL_SCISSOR_TEST);
             glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, 1);
             glClear(GL_COLOR_BUFFER_BIT);
@@ -400,6 +468,13 @@ void GlRenderServer::draw(const DrawList& list) {
                 tex = s.pages[b.texture.page];
             }
             glBindTexture(GL_TEXTURE_2D, tex);
+            if (b.opaque != !blending) {
+                blending = !b.opaque;
+                if (blending)
+                    glEnable(GL_BLEND);
+                else
+                    glDisable(GL_BLEND);
+            }
             if (b.blend == BlendMode::Additive) {
                 glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
                 glUniform1f(s.uAdditive, 1);
@@ -420,6 +495,12 @@ void GlRenderServer::draw(const DrawList& list) {
     }
     glDisable(GL_SCISSOR_TEST);
     glBindVertexArray(0);
+    if (timed) {
+        glEndQuery(GL_TIME_ELAPSED_EXT);
+        ++s.timerBegun;
+    }
+    fb.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    ++s.frameSerial;
     s.drewFrame = true;
 
     ++m_stats.frames;

@@ -23,6 +23,13 @@ public:
 
     // Waits until the GPU has finished the frame (benchmarks measure whole frames so).
     void finish();
+    // Hands the queued work to the GPU without waiting. Where no swap ever does it (offscreen), this
+    // once a frame keeps the driver from queueing frames without bound.
+    void flush();
+    // GPU milliseconds of the oldest frame whose timer has come back since the last call, when the
+    // context has timer queries (GL_EXT_disjoint_timer_query); never waits for the GPU.
+    bool takeGpuFrameMilliseconds(float& ms);
+    bool hasGpuTimer() const;
 
 private:
     struct State;

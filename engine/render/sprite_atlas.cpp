@@ -36,6 +36,7 @@ SpriteAtlas::SpriteAtlas() {
     m_white.v0 += du;
     m_white.u1 -= du;
     m_white.v1 -= du;
+    m_white.opaque = true;
 
     constexpr int dot = 64;
     std::vector<uint8_t> soft(dot * dot * 4);
@@ -61,6 +62,7 @@ SpriteAtlas::SpriteAtlas() {
     }
     m_placeholder = builtIn(8, 8, magenta);
     m_placeholder.placeholder = true;
+    m_placeholder.opaque = true;
 }
 
 SpriteAtlas::~SpriteAtlas() = default;
@@ -129,11 +131,13 @@ bool SpriteAtlas::rasterise(const std::string& path, int width, int height, Atla
     // Premultiplied, so that filtering and blending never show dark fringes.
     SDL_LockSurface(surface);
     auto* pixels = static_cast<uint8_t*>(surface->pixels);
+    bool opaque = true;
     for (int y = 0; y < surface->h; ++y) {
         uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * surface->pitch;
         for (int x = 0; x < surface->w; ++x) {
             uint8_t* p = row + x * 4;
             const unsigned a = p[3];
+            opaque = opaque && a == 255;
             p[0] = static_cast<uint8_t>((p[0] * a + 127) / 255);
             p[1] = static_cast<uint8_t>((p[1] * a + 127) / 255);
             p[2] = static_cast<uint8_t>((p[2] * a + 127) / 255);
@@ -151,6 +155,7 @@ bool SpriteAtlas::rasterise(const std::string& path, int width, int height, Atla
     out.v1 = (static_cast<float>(y + surface->h) - 0.5f) / kPageSize;
     out.width = surface->w;
     out.height = surface->h;
+    out.opaque = opaque;
     SDL_UnlockSurface(surface);
     SDL_FreeSurface(surface);
     if (!placed) {

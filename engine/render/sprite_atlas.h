@@ -18,6 +18,7 @@ struct AtlasRegion {
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
     int width = 0, height = 0; // pixels it was rasterised at
     bool placeholder = false;  // the file was missing or could not be read
+    bool opaque = false;       // every pixel fully opaque: drawn plainly, it hides what is behind
 };
 
 // Sprites of the resource store ("Art/Fish/Sprat/Body" is resources/Art/Fish/Sprat/Body.svg),

@@ -135,6 +135,8 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::stri
     b->updateDrawableSize();
     b->m_drawCalls.reserve(kRingSize);
     b->m_frameMs.reserve(kRingSize);
+    b->m_uploads.reserve(kRingSize);
+    b->m_gpuMs.reserve(kRingSize);
     b->m_medianScratch.reserve(kRingSize);
     b->m_lastCounter = SDL_GetPerformanceCounter();
     Log::info("Drawing with " + b->m_server->deviceName() + " at " + std::to_string(b->m_drawableWidth) +
@@ -339,18 +341,37 @@ void SdlBackend::render(Engine& engine) {
     const uint64_t start = m_frameStart ? m_frameStart : m_lastCounter;
     const auto ms =
         static_cast<float>(static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency * 1000.0);
-    // Offscreen there is nothing to show; the surface keeps the frame for reading.
-    if (!m_options.offscreen) SDL_GL_SwapWindow(m_window);
+    // Offscreen there is nothing to show; the surface keeps the frame for reading, and a flush hands
+    // the frame to the driver as a swap would.
+    if (m_options.offscreen)
+        m_server->flush();
+    else
+        SDL_GL_SwapWindow(m_window);
     ++m_framesDrawn;
+    recordFrame(ms);
+    m_frameStart = 0;
+}
+
+void SdlBackend::recordFrame(float ms) {
+    const auto calls = static_cast<float>(m_server->stats().drawCalls);
+    const auto uploads = static_cast<float>(m_server->stats().uploads);
     if (m_drawCalls.size() < kRingSize) {
-        m_drawCalls.push_back(static_cast<float>(m_server->stats().drawCalls));
+        m_drawCalls.push_back(calls);
         m_frameMs.push_back(ms);
+        m_uploads.push_back(uploads);
     } else {
-        m_drawCalls[m_ringNext] = static_cast<float>(m_server->stats().drawCalls);
+        m_drawCalls[m_ringNext] = calls;
         m_frameMs[m_ringNext] = ms;
+        m_uploads[m_ringNext] = uploads;
         m_ringNext = (m_ringNext + 1) % kRingSize;
     }
-    m_frameStart = 0;
+    // GPU times come back a few frames late; every one that has is kept.
+    for (float gpu = 0; m_server->takeGpuFrameMilliseconds(gpu);) {
+        if (m_gpuMs.size() < kRingSize)
+            m_gpuMs.push_back(gpu);
+        else
+            m_gpuMs[m_gpuRingNext++ % kRingSize] = gpu;
+    }
 }
 
 bool SdlBackend::captureNow(Engine& engine, const std::filesystem::path& file, std::string& error) {
@@ -379,6 +400,19 @@ double SdlBackend::medianDrawCalls() const {
 
 double SdlBackend::medianFrameMilliseconds() const {
     return median(m_frameMs, m_medianScratch);
+}
+
+std::optional<double> SdlBackend::medianGpuFrameMilliseconds() const {
+    if (m_gpuMs.empty()) return std::nullopt;
+    return median(m_gpuMs, m_medianScratch);
+}
+
+double SdlBackend::uploadsPerFrame() const {
+    if (m_uploads.empty()) return 0;
+    double sum = 0;
+    for (float u : m_uploads)
+        sum += u;
+    return sum / static_cast<double>(m_uploads.size());
 }
 
 } // namespace engine

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ public:
     long framesDrawn() const { return m_framesDrawn; }
     double medianDrawCalls() const;
     double medianFrameMilliseconds() const;
+    // Of the frames the GPU timed (none without timer queries).
+    std::optional<double> medianGpuFrameMilliseconds() const;
+    // Texture uploads per frame over the last frames (start-up included while it is among them).
+    double uploadsPerFrame() const;
 
     // Feeds one SDL event as if the window had received it (tests drive the window so).
     void handleEvent(Engine& engine, const SDL_Event& event);
@@ -70,6 +75,7 @@ private:
     void drawFrame(Engine& engine);
     void updateDrawableSize();
     void setHeld(Engine& engine, uint32_t source, bool down);
+    void recordFrame(float ms);
 
     Options m_options;
     SDL_Window* m_window = nullptr;
@@ -89,8 +95,10 @@ private:
     uint64_t m_lastCounter = 0;
     uint64_t m_frameStart = 0;
     long m_framesDrawn = 0;
-    std::vector<float> m_drawCalls, m_frameMs; // the last frames, as rings
+    std::vector<float> m_drawCalls, m_frameMs, m_uploads; // the last frames, as rings
     size_t m_ringNext = 0;
+    std::vector<float> m_gpuMs; // GPU times of the last timed frames, as a ring
+    size_t m_gpuRingNext = 0;
     mutable std::vector<float> m_medianScratch;
 };
 

@@ -150,6 +150,69 @@ TEST_F(NullDrawList, BlurAndScreenPassesFollowTheWorld) {
     EXPECT_EQ(list.drawCalls(), 1 + 4 + 1);
 }
 
+TEST_F(NullDrawList, OpaqueBatchesAreMarkedAndWhatCannotShowIsLeftOut) {
+    sprite("solid", {0, 0, 4});
+    sprite("clear", {0.2f, 0, 3}).color.a = 0;
+    const DrawList& plain = build();
+    EXPECT_EQ(drawnNames(), std::vector<std::string>{"solid"}) << "no alpha, nothing to draw";
+    ASSERT_EQ(plain.batches.size(), 1u);
+    EXPECT_TRUE(plain.batches[0].opaque) << "white and fully opaque";
+
+    sprite("half", {0.4f, 0, 2}).color.a = 0.5f;
+    EXPECT_FALSE(build().batches[0].opaque) << "one translucent item makes its batch blend";
+    auto& glow = sprite("glow", {0.6f, 0, 1});
+    glow.blend = engine::BlendMode::Additive;
+    const DrawList& mixed = build();
+    ASSERT_EQ(mixed.batches.size(), 2u);
+    EXPECT_FALSE(mixed.batches[1].opaque) << "additive light never hides anything";
+}
+
+TEST_F(NullDrawList, AnOpaqueLayerOverTheWholeScreenHidesEverythingBeforeIt) {
+    auto& blur = m_camera->gameObject().addComponent<engine::ScreenBlur>();
+    blur.active = true;
+    blur.width = 50;
+    blur.height = 100;
+    blur.iterations = 2;
+    sprite("far", {0, 0, 5});
+    auto& glow = sprite("glow", {0, 0, 4});
+    glow.blend = engine::BlendMode::Additive;
+    sprite("near", {0, 0, 1}).color.a = 0.5f;
+    const DrawList& open = build();
+    EXPECT_EQ(open.drawCalls(), 3 + 4) << "three batches and the blur";
+
+    // A translucent full-screen quad hides nothing; an opaque one hides the world and its blur.
+    auto& layer = m_engine.service<engine::ScreenLayer>();
+    uint32_t alpha = 0x80u;
+    layer.builders.push_back([&](engine::ScreenMesh& m) {
+        const uint32_t rgba = alpha << 24 | 0xffffffu;
+        m.vertices = {
+            {-5, -5, 0, 0, rgba}, {205, -5, 1, 0, rgba}, {205, 405, 1, 1, rgba}, {-5, 405, 0, 1, rgba}};
+        m.indices = {0, 1, 2, 0, 2, 3};
+        m.batches.push_back({nullptr, nullptr, false, {}, false, 0, 6});
+    });
+    EXPECT_EQ(build().drawCalls(), 3 + 4 + 1);
+    alpha = 0xffu;
+    const DrawList& covered = build();
+    EXPECT_EQ(covered.drawCalls(), 1) << "only the layer on top is drawn";
+    EXPECT_TRUE(covered.passes[0].covered);
+    EXPECT_TRUE(covered.passes[1].covered);
+    EXPECT_FALSE(covered.passes[2].covered);
+    EXPECT_NEAR(covered.coverage(), 1.0, 0.01);
+
+    // The same for a world gradient that fills the view in front of the rest.
+    alpha = 0x80u;
+    blur.active = false;
+    GameObject& wall = GameObject::create("wall");
+    wall.transform().setPosition({0, 0, 2});
+    auto& gradient = wall.addComponent<engine::GradientRenderer>();
+    gradient.size = {100, 100};
+    gradient.lit = false;
+    const DrawList& behindWall = build();
+    EXPECT_EQ(behindWall.drawCalls(), 2) << "the wall with the sprite in front of it, and the screen layer";
+    gradient.size = {1, 1};
+    EXPECT_EQ(build().drawCalls(), 4) << "a small opaque quad hides nothing whole";
+}
+
 TEST_F(NullDrawList, ParticleBurstsAreRepeatableFromTheEmitterValues) {
     auto make = [&](const char* name) -> engine::ParticleEmitter& {
         GameObject& o = GameObject::create(name);
