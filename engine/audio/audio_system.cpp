@@ -57,10 +57,6 @@ AudioSystem* AudioSystem::find() {
 
 bool AudioSystem::openDevice() {
     if (m_device) return true;
-    if (m_record) {
-        Log::warning("Audio: a recording is running; the sound card stays closed");
-        return false;
-    }
     std::string error;
     m_device = AudioDevice::open(error);
     if (!m_device) {
@@ -68,16 +64,10 @@ bool AudioSystem::openDevice() {
         return false;
     }
     Log::info("Audio: playing through the " + m_device->driverName() + " audio driver");
-    for (AudioSource* s : m_sources)
-        if (s->isPlaying()) m_device->play(*s);
     return true;
 }
 
 bool AudioSystem::startRecording(const std::string& file) {
-    if (m_device) {
-        Log::error("Audio: cannot record while the sound card plays");
-        return false;
-    }
     stopRecording();
     m_record = std::fopen(file.c_str(), "wb");
     if (!m_record) {
@@ -118,7 +108,7 @@ void AudioSystem::advance(double seconds) {
     const double exact = seconds * kOutputRate + m_frameCarry;
     long long frames = static_cast<long long>(std::floor(exact));
     m_frameCarry = exact - double(frames);
-    if (!m_record) {
+    if (!m_record && !m_device) {
         // Nothing listens to the samples: positions jump ahead in one go.
         const int n = int(std::min<long long>(frames, 1 << 30));
         for (size_t i = 0; i < m_sources.size(); ++i)
@@ -128,7 +118,8 @@ void AudioSystem::advance(double seconds) {
     while (frames > 0) {
         const int n = int(std::min<long long>(frames, kBlockFrames));
         mixBlock(m_mix.data(), n);
-        writeRecord(m_mix.data(), n);
+        if (m_device) m_device->submit(m_mix.data(), n);
+        if (m_record) writeRecord(m_mix.data(), n);
         frames -= n;
     }
 }

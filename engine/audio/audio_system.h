@@ -13,9 +13,8 @@ class AudioSource;
 
 // Every audio source of an engine, on the engine's frames. Play positions always advance on the
 // frame's real time, so fades, clip ends and loops behave the same with or without a sound card.
-// With a device open (SDL_mixer) each source is mirrored onto it: effects as chunks on mixer
-// channels, music on the music stream. Without one the mix can be rendered here, sample by
-// sample, into a WAV recording.
+// There is one mix: when anything listens (the sound card, a WAV recording, or both) each frame's
+// share is rendered here, sample by sample, through one limiter, and handed to each listener.
 class AudioSystem {
 public:
     static constexpr int kOutputRate = 44100;
@@ -34,8 +33,8 @@ public:
     bool hasDevice() const { return m_device != nullptr; }
     AudioDevice* device() const { return m_device.get(); }
 
-    // Writes the mix of every later frame to a 16-bit stereo WAV file. False (logged) when the
-    // file cannot be opened or a device is open (the card then plays in real time).
+    // Writes the mix of every later frame to a 16-bit stereo WAV file: the samples the card plays,
+    // when one is open. False (logged) when the file cannot be opened.
     bool startRecording(const std::string& file);
     // Completes the file's header; also done when the system goes.
     void stopRecording();

@@ -57,7 +57,6 @@ void SoundManagerCore::initializePool(int size, SoundType type) {
             engine::GameObject::create(bgm ? "Bgm_Speaker" : "SE_Speaker", holder.get());
         engine::AudioSource& source = object.addComponent<engine::AudioSource>();
         source.setLoop(false);
-        source.setOutput(bgm ? engine::AudioOutput::Music : engine::AudioOutput::Effect);
         Speaker& speaker = object.addComponent<Speaker>();
         speaker.filepath.reserve(m_pathRoom);
         speakers.emplace_back(&speaker);
