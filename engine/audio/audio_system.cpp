@@ -109,6 +109,7 @@ void AudioSystem::advance(double seconds) {
     long long frames = static_cast<long long>(std::floor(exact));
     m_frameCarry = exact - double(frames);
     if (!m_record && !m_device) {
+        if (held()) return;
         // Nothing listens to the samples: positions jump ahead in one go.
         const int n = int(std::min<long long>(frames, 1 << 30));
         for (size_t i = 0; i < m_sources.size(); ++i)
@@ -127,6 +128,7 @@ void AudioSystem::advance(double seconds) {
 void AudioSystem::mixBlock(float* out, int frames) {
     frames = std::clamp(frames, 0, kBlockFrames);
     std::fill(out, out + 2 * frames, 0.0f);
+    if (held()) return;
     for (size_t i = 0; i < m_sources.size(); ++i)
         m_sources[i]->render(out, frames, kOutputRate);
     // A peak limiter on the sum: many sounds at once are turned down (at once) to stay under

@@ -41,6 +41,14 @@ public:
     bool recording() const { return m_record != nullptr; }
     long long recordedFrames() const { return m_recordedFrames; }
 
+    // While held (an advertisement covers the game) the mix is silence and no source advances,
+    // whatever starts in the meantime; each hold needs its release.
+    void hold() { ++m_holds; }
+    void release() {
+        if (m_holds > 0) --m_holds;
+    }
+    bool held() const { return m_holds > 0; }
+
     // Advances every source by `seconds` (the frame hook passes the frame's real time).
     void advance(double seconds);
     // Mixes the next `frames` output frames (at most kBlockFrames) of every source into `out`
@@ -60,6 +68,7 @@ private:
     std::unique_ptr<AudioDevice> m_device;
     double m_frameCarry = 0;
     float m_limiterGain = 1;
+    int m_holds = 0;
     std::vector<float> m_mix;
     std::vector<int16_t> m_pcm;
     FILE* m_record = nullptr;
