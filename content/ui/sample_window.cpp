@@ -8,9 +8,13 @@
 #include "game/data/economy/economy_rules.h"
 #include "game/data/tables/game_table_manager.h"
 #include "game/flow/scene_names.h"
-#include "game/ui/ui_lobby_windows.h"
-#include "game/ui/ui_option_windows.h"
 #include "game/ui/window_helper.h"
+#include "game/ui/windows/ui_achieve_window.h"
+#include "game/ui/windows/ui_acquire_toast_window.h"
+#include "game/ui/windows/ui_chest_window.h"
+#include "game/ui/windows/ui_option_window.h"
+#include "game/ui/windows/ui_pause_window.h"
+#include "game/ui/windows/ui_shop_window.h"
 
 namespace tidalo::content {
 
