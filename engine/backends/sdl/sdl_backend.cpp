@@ -221,9 +221,13 @@ void SdlBackend::restorePlacement() {
     if (m_options.offscreen) return;
     const std::string kept = Preferences::instance().getString(kPlacementKey);
     int x = 0, y = 0, w = 0, h = 0, fs = 0;
-    if (kept.empty() || std::sscanf(kept.c_str(), "%d,%d,%d,%d,%d", &x, &y, &w, &h, &fs) != 5) return;
+    if (kept.empty() || std::sscanf(kept.c_str(), "%d,%d,%d,%d,%d", &x, &y, &w, &h, &fs) != 5) {
+        rememberPlacement();
+        return;
+    }
     if (w < 160 || h < 160 || w > 16384 || h > 16384) {
         Log::warning("The kept window size " + kept + " is unusable; the window keeps its own");
+        rememberPlacement();
         return;
     }
     SDL_SetWindowSize(m_window, w, h);
