@@ -3,6 +3,7 @@
 
 #include "engine/backends/sdl/letterbox.h"
 #include "engine/backends/sdl/sdl_backend.h"
+#include "engine/camera/camera.h"
 #include "engine/engine.h"
 #include "engine/motion_preference.h"
 
@@ -16,7 +17,7 @@ TEST(Letterbox, TheFrameKeepsItsShapeCentredInAnyWindow) {
         {540, 960, {0, 0, 540, 960}},      // the game's own shape: all frame
         {960, 640, {300, 0, 360, 640}},    // landscape: margins left and right
         {540, 1200, {0, 120, 540, 960}},   // taller: margins above and below
-        {1920, 1080, {657, 0, 608, 1080}}, // full screen on a wide display (607.5 rounds up)
+        {1920, 1080, {656, 0, 608, 1080}}, // full screen on a wide display (607.5 rounds up)
         {1, 1, {0, 0, 1, 1}},              // never empty
     };
     for (const Case& c : cases)
@@ -55,6 +56,9 @@ struct DesktopInputTest : ::testing::Test {
         backend = made.get();
         engine.setBackend(std::move(made));
     }
+    // The backend sets the screen size for every camera of the process; later tests expect the
+    // default portrait screen.
+    void TearDown() override { Camera::setScreenSize(1080, 1920); }
     void send(const SDL_Event& e) {
         backend->handleEvent(engine, e);
         engine.step(1.0 / 60);
