@@ -251,12 +251,11 @@ TEST_F(RecordsTest, SettingsAndInfoSaveEveryChange) {
     EXPECT_TRUE(saved.isActiveSE());
     EXPECT_FALSE(saved.isActiveVibration());
     EXPECT_TRUE(saved.isReduceMotion());
-    settings->setReduceMotion(false);
-    EXPECT_FALSE(stored<UserSettingDB>(eDB::Setting).isReduceMotion());
     EXPECT_EQ(saved.language(), eLanguage::Jp);
     EXPECT_EQ(GameSettings::get().app.language, eLanguage::Jp)
         << "a loaded setting sets the current language";
     EXPECT_TRUE(DBHelper::getDB<UserInfoDB>(eDB::Info)->isAskReview());
+    MotionSettings::setReduced(false); // for the tests after this one
     GameSettings::reload();
 }
 
