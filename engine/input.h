@@ -33,6 +33,10 @@ public:
     // Whether the pointer is over an interface element; the interface layer installs the query.
     bool isPointerOverInterface() const { return m_overInterface && m_overInterface(m_position); }
     void setInterfaceQuery(std::function<bool(Vec2)> query) { m_overInterface = std::move(query); }
+    // Whether an interface element holds the keyboard/gamepad focus (then a gamepad's A presses
+    // it instead of touching the screen); the interface layer installs the query.
+    bool hasFocus() const { return m_hasFocus && m_hasFocus(); }
+    void setFocusQuery(std::function<bool()> query) { m_hasFocus = std::move(query); }
 
     // Applies queued events (called by the engine at the start of a frame).
     void beginFrame();
@@ -64,6 +68,7 @@ private:
     std::array<bool, static_cast<size_t>(Key::Count)> m_keys{}, m_keysUp{}, m_keysDown{};
     std::vector<Event> m_queue;
     std::function<bool(Vec2)> m_overInterface;
+    std::function<bool()> m_hasFocus;
     std::function<void(Input&)> m_frameHook;
 };
 

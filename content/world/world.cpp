@@ -1,11 +1,13 @@
 #include "content/world/world.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "content/art/art.h"
 #include "engine/object.h"
 #include "engine/resources.h"
+#include "game/flow/camera/motion_settings.h"
 #include "game/flow/run/run_game.h"
 #include "game/world/map/map.h"
 #include "game/world/map/parallax_field_controller.h"
@@ -34,6 +36,36 @@ const std::vector<ParallaxStrip>& strips() {
     };
     return list;
 }
+
+// With "reduce motion" on, no strip drifts faster than the far ridges.
+constexpr float kCalmSmoothnessX = 0.15f, kCalmSmoothnessY = 0.05f;
+
+// Keeps a strip's drift in step with the player's "reduce motion" switch.
+class CalmParallax : public engine::Behaviour {
+public:
+    void setStrip(ParallaxFieldController& controller, const ParallaxStrip& strip) {
+        m_controller = &controller;
+        m_strip = &strip;
+        m_applied = !MotionSettings::reduced();
+        update();
+    }
+    void update() override {
+        const bool calm = MotionSettings::reduced();
+        ParallaxFieldController* controller = m_controller.get();
+        if (calm == m_applied || !controller || !m_strip) return;
+        m_applied = calm;
+        if (calm)
+            controller->setSmoothness(std::min(m_strip->smoothnessX, kCalmSmoothnessX),
+                                      std::min(m_strip->smoothnessY, kCalmSmoothnessY));
+        else
+            controller->setSmoothness(m_strip->smoothnessX, m_strip->smoothnessY);
+    }
+
+private:
+    engine::Ref<ParallaxFieldController> m_controller;
+    const ParallaxStrip* m_strip = nullptr;
+    bool m_applied = false;
+};
 
 std::string blockPath(const ParallaxStrip& strip, size_t index) {
     return std::string("Parallax/") + strip.name + "_" + std::to_string(index + 1);
@@ -78,6 +110,7 @@ void buildMap(engine::Transform& root, RunGame& run) {
             blocks.push_back(engine::Resources::loadTemplate(blockPath(strip, i)));
         controller.setBlockPrefabs(std::move(blocks));
         controller.setSmoothness(strip.smoothnessX, strip.smoothnessY);
+        holder.addComponent<CalmParallax>().setStrip(controller, strip);
     }
     run.setMap(&map);
 }

@@ -1,6 +1,5 @@
 #include "engine/audio/audio_clip.h"
 
-#include <atomic>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -11,8 +10,6 @@
 namespace engine {
 
 namespace {
-
-std::atomic<uint64_t> g_nextSerial{1};
 
 uint32_t readU32(const unsigned char* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
@@ -33,7 +30,7 @@ void putU16(std::string& s, uint16_t v) {
 
 AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<int16_t> data)
     : m_name(std::move(name)), m_channels(channels < 1 ? 1 : channels), m_frequency(frequency),
-      m_samples(int(data.size() / size_t(m_channels))), m_data(std::move(data)), m_serial(g_nextSerial++) {}
+      m_samples(int(data.size() / size_t(m_channels))), m_data(std::move(data)) {}
 
 std::shared_ptr<AudioClip> AudioClip::decodeWav(std::string_view bytes, std::string name,
                                                 std::string& error) {

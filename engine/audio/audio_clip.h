@@ -20,8 +20,6 @@ public:
     int samples() const { return m_samples; }
     double length() const { return m_frequency > 0 ? double(m_samples) / m_frequency : 0.0; }
     const int16_t* data() const { return m_data.data(); }
-    // Unique for the life of the process; the audio device keys its copies by it.
-    uint64_t serial() const { return m_serial; }
 
     // Reads a RIFF/WAVE file of 16-bit PCM, mono or stereo. None (and `error` set) otherwise.
     static std::shared_ptr<AudioClip> decodeWav(std::string_view bytes, std::string name, std::string& error);
@@ -34,7 +32,6 @@ private:
     int m_frequency;
     int m_samples;
     std::vector<int16_t> m_data;
-    uint64_t m_serial;
 };
 
 // Loads "<resources root>/<path>.wav". A path outside the resources, a missing file or a file that

@@ -3,24 +3,21 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-struct Mix_Chunk;
-typedef struct _Mix_Music Mix_Music;
+#include "engine/audio/mix_queue.h"
 
 namespace engine {
 
-class AudioClip;
-class AudioSource;
-
-// The sound card through SDL_mixer: effects as chunks on mixer channels, music on the music
-// stream. Each clip is copied to the device once, on its first play. A channel or the music
-// stream remembers which source started it, so a source whose sound has already ended never
-// touches a channel that another source took over since.
+// The sound card, fed by the engine's own mixer: SDL calls back on its audio thread for the next
+// block and gets what the frame loop has mixed (already limited) through a `MixQueue`. The card
+// plays exactly the samples a recording of the same frames would hold.
 class AudioDevice {
 public:
-    static constexpr int kChannels = 32;
+    static constexpr int kDeviceFrames = 1024;
+    // About 46 ms of lead before the card starts, at most about 140 ms of lag.
+    static constexpr int kPrimeFrames = 2048;
+    static constexpr int kMaxLagFrames = 6144;
 
     // None (and `error` set) when no sound card can be opened.
     static std::unique_ptr<AudioDevice> open(std::string& error);
@@ -28,28 +25,18 @@ public:
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
-    void play(AudioSource& source);
-    void pause(const AudioSource& source);
-    void resume(const AudioSource& source);
-    void stop(const AudioSource& source);
-    void setVolume(const AudioSource& source, float volume);
-    // Whether the device is sounding the source right now.
-    bool isSounding(const AudioSource& source) const;
+    // Frame loop: hands over the next `frames` frames of the finished mix (interleaved stereo).
+    void submit(const float* mix, int frames) { m_queue.push(mix, frames); }
+    const MixQueue& queue() const { return m_queue; }
     const std::string& driverName() const { return m_driver; }
 
 private:
-    AudioDevice() = default;
-    struct Copy {
-        std::string wav;
-        Mix_Chunk* chunk = nullptr;
-        Mix_Music* music = nullptr;
-    };
-    Copy* copyOf(const AudioClip& clip, bool music);
-    bool ownsChannel(const AudioSource& source) const;
+    AudioDevice();
+    static void fill(void* device, uint8_t* stream, int bytes);
 
-    std::unordered_map<uint64_t, Copy> m_copies;
-    std::vector<const AudioSource*> m_channelOwner;
-    const AudioSource* m_musicOwner = nullptr;
+    MixQueue m_queue;
+    uint32_t m_id = 0;
+    std::vector<float> m_block; // audio thread only
     std::string m_driver;
 };
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/audio/audio_device.h"
 #include "engine/audio/audio_system.h"
 #include "engine/engine.h"
 
@@ -14,10 +13,7 @@ AudioSource::AudioSource() {
 }
 
 AudioSource::~AudioSource() {
-    if (m_system) {
-        if (AudioDevice* device = m_system->device()) device->stop(*this);
-        m_system->remove(*this);
-    }
+    if (m_system) m_system->remove(*this);
 }
 
 void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
@@ -28,8 +24,6 @@ void AudioSource::setClip(std::shared_ptr<AudioClip> clip) {
 void AudioSource::setVolume(float volume) {
     if (!(volume >= 0)) volume = 0; // NaN too
     m_volume = std::min(volume, 1.0f);
-    if (m_system)
-        if (AudioDevice* device = m_system->device()) device->setVolume(*this, m_volume);
 }
 
 void AudioSource::play() {
@@ -38,32 +32,23 @@ void AudioSource::play() {
     m_playing = true;
     m_paused = false;
     m_mixedVolume = -1;
-    if (m_system)
-        if (AudioDevice* device = m_system->device()) device->play(*this);
 }
 
 void AudioSource::pause() {
     if (!m_playing || m_paused) return;
     m_paused = true;
-    if (m_system)
-        if (AudioDevice* device = m_system->device()) device->pause(*this);
 }
 
 void AudioSource::unPause() {
     if (!m_playing || !m_paused) return;
     m_paused = false;
     m_mixedVolume = -1;
-    if (m_system)
-        if (AudioDevice* device = m_system->device()) device->resume(*this);
 }
 
 void AudioSource::stop() {
-    const bool wasPlaying = m_playing;
     m_playing = false;
     m_paused = false;
     m_position = 0;
-    if (wasPlaying && m_system)
-        if (AudioDevice* device = m_system->device()) device->stop(*this);
 }
 
 void AudioSource::setTimeSamples(int position) {

@@ -9,9 +9,6 @@ namespace engine {
 
 class AudioSystem;
 
-// Where a source is heard: effects go to the mixer channels, music to the music stream.
-enum class AudioOutput { Effect, Music };
-
 // Plays one clip at a time. The play position counts sample frames of the clip and advances with
 // the frames of the engine (see AudioSystem); a clip that is not looped stops at its end with the
 // position left at its sample count, a looped one wraps round.
@@ -27,8 +24,6 @@ public:
     void setVolume(float volume);
     bool loop() const { return m_loop; }
     void setLoop(bool loop) { m_loop = loop; }
-    AudioOutput output() const { return m_output; }
-    void setOutput(AudioOutput output) { m_output = output; }
 
     // Starts from the play position (from the start once the clip has ended); unpauses.
     void play();
@@ -46,11 +41,9 @@ public:
     // Internal (AudioSystem): advances `outFrames` output frames at `outRate`, adding the sound
     // into `mix` (interleaved stereo) when given.
     void render(float* mix, int outFrames, int outRate);
-    int deviceChannel() const { return m_deviceChannel; }
 
 private:
     friend class AudioSystem;
-    friend class AudioDevice;
     void finish();
 
     AudioSystem* m_system = nullptr;
@@ -60,9 +53,7 @@ private:
     bool m_loop = false;
     bool m_playing = false;
     bool m_paused = false;
-    AudioOutput m_output = AudioOutput::Effect;
     double m_position = 0;
-    int m_deviceChannel = -1;
 };
 
 } // namespace engine

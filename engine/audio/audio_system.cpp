@@ -58,10 +58,6 @@ AudioSystem* AudioSystem::find() {
 
 bool AudioSystem::openDevice() {
     if (m_device) return true;
-    if (m_record.isOpen()) {
-        Log::warning("Audio: a recording is running; the sound card stays closed");
-        return false;
-    }
     std::string error;
     m_device = AudioDevice::open(error);
     if (!m_device) {
@@ -69,16 +65,10 @@ bool AudioSystem::openDevice() {
         return false;
     }
     Log::info("Audio: playing through the " + m_device->driverName() + " audio driver");
-    for (AudioSource* s : m_sources)
-        if (s->isPlaying()) m_device->play(*s);
     return true;
 }
 
 bool AudioSystem::startRecording(const std::string& file) {
-    if (m_device) {
-        Log::error("Audio: cannot record while the sound card plays");
-        return false;
-    }
     stopRecording();
     std::string error;
     if (!m_record.open(file, &error)) {
@@ -126,7 +116,8 @@ void AudioSystem::advance(double seconds) {
     const double exact = seconds * kOutputRate + m_frameCarry;
     long long frames = static_cast<long long>(std::floor(exact));
     m_frameCarry = exact - double(frames);
-    if (!m_record.isOpen()) {
+    if (!m_record.isOpen() && !m_device) {
+        if (held()) return;
         // Nothing listens to the samples: positions jump ahead in one go.
         const int n = int(std::min<long long>(frames, 1 << 30));
         for (size_t i = 0; i < m_sources.size(); ++i)
@@ -136,7 +127,8 @@ void AudioSystem::advance(double seconds) {
     while (frames > 0) {
         const int n = int(std::min<long long>(frames, kBlockFrames));
         mixBlock(m_mix.data(), n);
-        writeRecord(m_mix.data(), n);
+        if (m_device) m_device->submit(m_mix.data(), n);
+        if (m_record.isOpen()) writeRecord(m_mix.data(), n);
         frames -= n;
     }
 }
@@ -144,6 +136,7 @@ void AudioSystem::advance(double seconds) {
 void AudioSystem::mixBlock(float* out, int frames) {
     frames = std::clamp(frames, 0, kBlockFrames);
     std::fill(out, out + 2 * frames, 0.0f);
+    if (held()) return;
     for (size_t i = 0; i < m_sources.size(); ++i)
         m_sources[i]->render(out, frames, kOutputRate);
     // A peak limiter on the sum: many sounds at once are turned down (at once) to stay under

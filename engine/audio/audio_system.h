@@ -15,9 +15,8 @@ class AudioSource;
 
 // Every audio source of an engine, on the engine's frames. Play positions always advance on the
 // frame's real time, so fades, clip ends and loops behave the same with or without a sound card.
-// With a device open (SDL_mixer) each source is mirrored onto it: effects as chunks on mixer
-// channels, music on the music stream. Without one the mix can be rendered here, sample by
-// sample, into a WAV recording.
+// There is one mix: when anything listens (the sound card, a WAV recording, or both) each frame's
+// share is rendered here, sample by sample, through one limiter, and handed to each listener.
 class AudioSystem {
 public:
     static constexpr int kOutputRate = 44100;
@@ -37,8 +36,8 @@ public:
     AudioDevice* device() const { return m_device.get(); }
 
     // Writes the mix of every later frame to a 16-bit stereo WAV file (an output file: standard
-    // output and pipes are written in place). False (logged) when the file cannot be opened or a
-    // device is open (the card then plays in real time).
+    // output and pipes are written in place): the samples the card plays, when one is open. False
+    // (logged) when the file cannot be opened.
     bool startRecording(const std::string& file);
     // Completes the file's header and puts the file in place; also done when the system goes. False
     // (logged) when the recording could not be written whole: then no partial file is left.
@@ -47,6 +46,14 @@ public:
     // A recording of this system failed to be written (the disk filled up, …).
     bool recordingFailed() const { return m_recordFailed; }
     long long recordedFrames() const { return m_recordedFrames; }
+
+    // While held (an advertisement covers the game) the mix is silence and no source advances,
+    // whatever starts in the meantime; each hold needs its release.
+    void hold() { ++m_holds; }
+    void release() {
+        if (m_holds > 0) --m_holds;
+    }
+    bool held() const { return m_holds > 0; }
 
     // Advances every source by `seconds` (the frame hook passes the frame's real time).
     void advance(double seconds);
@@ -67,6 +74,7 @@ private:
     std::unique_ptr<AudioDevice> m_device;
     double m_frameCarry = 0;
     float m_limiterGain = 1;
+    int m_holds = 0;
     std::vector<float> m_mix;
     std::vector<int16_t> m_pcm;
     OutputFile m_record;

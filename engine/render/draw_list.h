@@ -85,6 +85,10 @@ struct DrawItem {
 // frame; the vectors keep their capacity so steady frames allocate nothing.
 struct DrawList {
     int width = 0, height = 0;
+    // Where the frame sits on a larger surface (a window of another shape): its lower-left corner
+    // in surface pixels, and the colour of the margins around it. A surface of 0 is the frame.
+    int frameX = 0, frameY = 0, surfaceWidth = 0, surfaceHeight = 0;
+    float marginColor[3] = {0, 0, 0};
     std::vector<DrawVertex> vertices;
     std::vector<uint32_t> indices;
     std::vector<DrawBatch> batches;

@@ -166,6 +166,7 @@ struct GlRenderServer::State {
     GLuint blurTex[2] = {0, 0}, blurFbo[2] = {0, 0};
     int blurW = 0, blurH = 0;
     int width = 0, height = 0;
+    int originX = 0, originY = 0; // the frame's corner on the surface
     bool drewFrame = false;
     // Timer queries of the last frames, as a ring: a frame's query is read back a few frames later,
     // once the GPU has got there, so reading never stalls.
@@ -387,10 +388,28 @@ void GlRenderServer::draw(const DrawList& list) {
     if (timed) glBeginQuery(GL_TIME_ELAPSED_EXT, s.timers[s.timerBegun % State::kTimers]);
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, s.width, s.height);
+    // A letterboxed frame: the margins take their colour, and nothing drawn leaves the frame.
+    const int ox = s.originX = std::max(0, list.frameX), oy = s.originY = std::max(0, list.frameY);
+    const bool boxed = list.surfaceWidth > 0 && list.surfaceHeight > 0 &&
+                       (ox > 0 || oy > 0 || list.surfaceWidth > s.width || list.surfaceHeight > s.height);
+    auto unclipped = [&] {
+        if (!boxed) {
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(ox, oy, s.width, s.height);
+    };
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
+    if (boxed) {
+        glViewport(0, 0, list.surfaceWidth, list.surfaceHeight);
+        glClearColor(list.marginColor[0], list.marginColor[1], list.marginColor[2], 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glViewport(ox, oy, s.width, s.height);
+    unclipped();
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
     glEnable(GL_BLEND);
@@ -422,7 +441,8 @@ void GlRenderServer::draw(const DrawList& list) {
             // The frame so far, down-scaled into the first image.
             glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.blurFbo[0]);
-            glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+            glBlitFramebuffer(ox, oy, ox + s.width, oy + s.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                              GL_LINEAR);
             ++calls;
             glUseProgram(s.imageProgram);
             glUniform1i(s.uImageTexture, 0);
@@ -440,7 +460,8 @@ void GlRenderServer::draw(const DrawList& list) {
             }
             // Back over the whole frame.
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(0, 0, s.width, s.height);
+            glViewport(ox, oy, s.width, s.height);
+            unclipped();
             glUniform1f(s.uBox, 0);
             glBindTexture(GL_TEXTURE_2D, s.blurTex[current]);
             glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -452,7 +473,7 @@ void GlRenderServer::draw(const DrawList& list) {
             continue;
         }
         if (pass.kind == DrawPass::Kind::World && pass.clearsColor && !pass.covered) {
-            glDisable(GL_SCISSOR_TEST);
+            unclipped();
             glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, 1);
             glClear(GL_COLOR_BUFFER_BIT);
         }
@@ -484,9 +505,9 @@ void GlRenderServer::draw(const DrawList& list) {
             }
             if (b.clip) {
                 glEnable(GL_SCISSOR_TEST);
-                glScissor(b.clipRect[0], b.clipRect[1], b.clipRect[2], b.clipRect[3]);
+                glScissor(ox + b.clipRect[0], oy + b.clipRect[1], b.clipRect[2], b.clipRect[3]);
             } else {
-                glDisable(GL_SCISSOR_TEST);
+                unclipped();
             }
             glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                            reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
@@ -524,7 +545,7 @@ bool GlRenderServer::readPixels(CpuImage& out) {
     out.rgba.resize(rowBytes * s.height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+    glReadPixels(s.originX, s.originY, s.width, s.height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
     // GL reads rows from the bottom.
     s.scratch.resize(rowBytes);
     for (int y = 0; y < s.height / 2; ++y) {

@@ -63,16 +63,19 @@ UISystem::UISystem() {
     engine.addFrameHook([this] {
         refresh();
         processPointer();
+        m_focus.update(Engine::current().input(), *this);
     });
     auto& builders = engine.service<ScreenLayer>().builders;
     m_builderIndex = builders.size();
     builders.push_back([this](ScreenMesh& mesh) { build(mesh); });
     engine.input().setInterfaceQuery([this](Vec2 p) { return isPointerOverInterface(p); });
+    engine.input().setFocusQuery([this] { return m_focus.focused(*this) != nullptr; });
 }
 
 UISystem::~UISystem() {
     if (Engine::exists()) {
         Engine::current().input().setInterfaceQuery(nullptr);
+        Engine::current().input().setFocusQuery(nullptr);
         // The screen layer may outlive this service (services go in reverse order of making).
         if (ScreenLayer* layer = Engine::current().findService<ScreenLayer>();
             layer && m_builderIndex < layer->builders.size())
@@ -227,6 +230,7 @@ void UISystem::build(ScreenMesh& mesh) {
         if (!g || !node.draw) continue;
         g->populate(writer, node.ctx);
     }
+    m_focus.drawMark(*this, writer);
 }
 
 Graphic* UISystem::raycast(Vec2 screen) const {

@@ -6,6 +6,7 @@
 #include "engine/render/screen_mesh.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/focus_navigator.h"
 #include "engine/ui/graphic.h"
 
 namespace engine {
@@ -37,6 +38,7 @@ public:
     bool isPointerOverInterface(Vec2 screen) const { return coveredByAd() || raycast(screen) != nullptr; }
 
     EventSystem& events() { return m_events; }
+    FocusNavigator& focus() { return m_focus; }
     // Graphics drawn last frame, in drawing order.
     size_t drawnCount() const { return m_nodes.size(); }
 
@@ -59,6 +61,7 @@ private:
     std::vector<Node> m_nodes;
     std::vector<Graphic*> m_scratch;
     EventSystem m_events;
+    FocusNavigator m_focus;
     // A press that began while an advertisement covered the screen: its whole gesture, release
     // included, belongs to the advertisement and reaches no element under it.
     bool m_gestureOnAd = false;

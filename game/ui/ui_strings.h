@@ -31,6 +31,7 @@ enum class eUIString : int {
     Agree = 120025,
     Decline = 120026,
     Ad = 120027,
+    ReduceMotion = 120040,
 };
 
 } // namespace tidalo

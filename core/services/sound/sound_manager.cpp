@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/console.h"
+#include "engine/audio/audio_system.h"
 #include "engine/tween/tween_manager.h"
 
 namespace varnik {
@@ -23,6 +24,11 @@ engine::Tween fadeVolume(engine::AudioSource& source, float to, float seconds, b
         .setUpdate(realTime);
 }
 
+// Playing or paused: the speaker's sound is not over.
+bool holdsSound(const engine::AudioSource& source) {
+    return source.isPlaying() || source.isPaused();
+}
+
 // The live speaker a source belongs to, if it still has one.
 Speaker* speakerOf(engine::AudioSource& source) {
     return source.gameObject().getComponent<Speaker>();
@@ -30,7 +36,9 @@ Speaker* speakerOf(engine::AudioSource& source) {
 
 } // namespace
 
-SoundManagerCore::~SoundManagerCore() = default;
+SoundManagerCore::~SoundManagerCore() {
+    releaseMix();
+}
 
 void SoundManagerCore::setHolders(engine::Transform* bgmHolder, engine::Transform* seHolder) {
     m_bgmHolder = bgmHolder;
@@ -57,7 +65,6 @@ void SoundManagerCore::initializePool(int size, SoundType type) {
             engine::GameObject::create(bgm ? "Bgm_Speaker" : "SE_Speaker", holder.get());
         engine::AudioSource& source = object.addComponent<engine::AudioSource>();
         source.setLoop(false);
-        source.setOutput(bgm ? engine::AudioOutput::Music : engine::AudioOutput::Effect);
         Speaker& speaker = object.addComponent<Speaker>();
         speaker.filepath.reserve(m_pathRoom);
         speakers.emplace_back(&speaker);
@@ -134,29 +141,34 @@ void SoundManagerCore::playBgm(bool forceStopBgmList, const PackageEntry& found,
 
 void SoundManagerCore::playSE(std::string_view filepath, const SoundPackage& found, float prevFadeOut,
                               float curFadeIn, bool loop, float defaultVolume, int sameCount) {
+    // The same-sound limit counts every copy in the pool, wherever the first free speaker lies:
+    // counting only up to it let looped copies further on pile up unseen.
     m_samePath.clear();
+    Speaker* free = nullptr;
     for (const engine::Ref<Speaker>& ref : m_sePool) {
         Speaker* speaker = ref.get();
         if (!speaker) continue;
         engine::AudioSource& source = speaker->sound();
-        if (!source.isPlaying()) source.setClip(nullptr);
+        // A paused speaker still holds its sound (an advertisement paused it): it is not free.
+        if (!holdsSound(source)) source.setClip(nullptr);
         if (!source.clip()) {
-            setSpeaker(SoundType::SE, filepath, *speaker, found, curFadeIn, loop, defaultVolume);
-            return;
+            if (!free) free = speaker;
+            continue;
         }
-        if (speaker->filepath == filepath) m_samePath.push_back(speaker);
-        if (int(m_samePath.size()) > sameCount) {
-            // The copy that has played longest gives way (the later one on a tie).
-            size_t oldest = 0;
-            for (size_t i = 1; i < m_samePath.size(); ++i)
-                if (m_samePath[i]->sound().timeSamples() >= m_samePath[oldest]->sound().timeSamples())
-                    oldest = i;
-            Speaker* evicted = m_samePath[oldest];
-            killFades(evicted->sound());
-            fadeOutAndStop(*evicted, prevFadeOut, true);
-            m_samePath.erase(m_samePath.begin() + std::ptrdiff_t(oldest));
-        }
+        // A copy already fading out to its stop has given way.
+        if (speaker->filepath == filepath && !speaker->stopping) m_samePath.push_back(speaker);
     }
+    while (int(m_samePath.size()) > sameCount) {
+        // The copy that has played longest gives way (the later one on a tie).
+        size_t oldest = 0;
+        for (size_t i = 1; i < m_samePath.size(); ++i)
+            if (m_samePath[i]->sound().timeSamples() >= m_samePath[oldest]->sound().timeSamples()) oldest = i;
+        Speaker* evicted = m_samePath[oldest];
+        killFades(evicted->sound());
+        fadeOutAndStop(*evicted, prevFadeOut, true);
+        m_samePath.erase(m_samePath.begin() + std::ptrdiff_t(oldest));
+    }
+    if (free) setSpeaker(SoundType::SE, filepath, *free, found, curFadeIn, loop, defaultVolume);
 }
 
 void SoundManagerCore::setSpeaker(SoundType type, std::string_view filepath, Speaker& speaker,
@@ -202,13 +214,17 @@ Speaker* SoundManagerCore::firstHolding(SoundType type, std::string_view filepat
 
 void SoundManagerCore::stop(std::string_view filepath, float curFadeOut) {
     if (filepath.empty()) return;
-    Speaker* speaker = firstHolding(SoundType::Bgm, filepath);
-    if (!speaker) speaker = firstHolding(SoundType::SE, filepath);
-    // A sound already fading out to its stop keeps its fade: the fish that stays in the air asks
-    // every step, and restarting the fade each time would never let it end.
-    if (!speaker || (speaker->stopping && speaker->sound().isPlaying())) return;
-    killFades(speaker->sound());
-    fadeOutAndStop(*speaker, curFadeOut, false);
+    // Every speaker holding the path stops: a copy left sounding would never be stopped by anyone.
+    const SoundType type = firstHolding(SoundType::Bgm, filepath) ? SoundType::Bgm : SoundType::SE;
+    for (const engine::Ref<Speaker>& ref : pool(type)) {
+        Speaker* speaker = ref.get();
+        if (!speaker || speaker->filepath != filepath || !holdsSound(speaker->sound())) continue;
+        // A sound already fading out to its stop keeps its fade: the fish that stays in the air
+        // asks every step, and restarting the fade each time would never let it end.
+        if (speaker->stopping) continue;
+        killFades(speaker->sound());
+        fadeOutAndStop(*speaker, curFadeOut, false);
+    }
 }
 
 void SoundManagerCore::stop(SoundType type, float curFadeOut) {
@@ -237,6 +253,13 @@ void SoundManagerCore::pause(SoundType type) {
 void SoundManagerCore::pauseAll() {
     pause(SoundType::Bgm);
     pause(SoundType::SE);
+    // While everything is paused (an advertisement is up) nothing may sound, also what starts in
+    // the meantime: the mix itself holds until resumeAll.
+    if (!m_mixHeld)
+        if (engine::AudioSystem* audio = engine::AudioSystem::find()) {
+            audio->hold();
+            m_mixHeld = true;
+        }
 }
 
 void SoundManagerCore::resume(SoundType type) {
@@ -247,11 +270,23 @@ void SoundManagerCore::resume(SoundType type) {
 void SoundManagerCore::resumeAll() {
     resume(SoundType::Bgm);
     resume(SoundType::SE);
+    releaseMix();
+}
+
+void SoundManagerCore::releaseMix() {
+    if (!m_mixHeld) return;
+    m_mixHeld = false;
+    if (engine::AudioSystem* audio = engine::AudioSystem::find()) audio->release();
 }
 
 bool SoundManagerCore::isPlaying(std::string_view filepath, SoundType type) const {
-    const Speaker* speaker = firstHolding(type, filepath);
-    return speaker && speaker->soundIfAny() && speaker->soundIfAny()->isPlaying();
+    // Any speaker of the kind holding the path, paused ones too: "play if not playing" must not
+    // start a second copy of a loop that an advertisement paused.
+    for (const engine::Ref<Speaker>& ref : pool(type))
+        if (const Speaker* s = ref.get();
+            s && s->filepath == filepath && s->soundIfAny() && holdsSound(*s->soundIfAny()))
+            return true;
+    return false;
 }
 
 void SoundManagerCore::fadeToLevel(SoundType type, Speaker& speaker, float fadeTime) {

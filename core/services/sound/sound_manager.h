@@ -40,9 +40,12 @@ public:
     void stop(SoundType type, float curFadeOut);
     void pause(std::string_view filepath);
     void pause(SoundType type);
+    // Pauses both pools and holds the whole mix, so that nothing sounds (nor advances) until
+    // resumeAll, not even a sound started in between; what an advertisement needs.
     void pauseAll();
     void resume(SoundType type);
     void resumeAll();
+    // Whether any speaker of the kind holds the path and has not ended (playing or paused).
     bool isPlaying(std::string_view filepath, SoundType type) const;
 
     void setMasterVolume(float volume, float fadeTime);
@@ -105,6 +108,7 @@ private:
     }
     Speaker* firstHolding(SoundType type, std::string_view filepath) const;
     void stopBgmList();
+    void releaseMix();
     engine::Routine coBgmList();
     void playBgmListTrack();
 
@@ -117,6 +121,7 @@ private:
     std::vector<engine::Ref<Speaker>> m_bgmPool;
     std::vector<engine::Ref<Speaker>> m_sePool;
     std::vector<Speaker*> m_samePath;
+    bool m_mixHeld = false;
     bool m_isActiveBgm = true;
     bool m_isActiveSE = true;
     float m_masterVolume = 1;

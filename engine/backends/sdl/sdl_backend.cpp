@@ -3,9 +3,13 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "engine/camera/camera.h"
 #include "engine/log.h"
+#include "engine/preferences.h"
 #include "engine/render/gl_render_server.h"
 #include "engine/render/screen_capture.h"
 
@@ -13,7 +17,10 @@ namespace engine {
 
 namespace {
 
-constexpr uint32_t kHeldByMouse = 1, kHeldByFinger = 2, kHeldBySpace = 4, kHeldByDown = 8;
+constexpr uint32_t kHeldByMouse = 1, kHeldByFinger = 2, kHeldBySpace = 4, kHeldByDown = 8, kHeldByPad = 16,
+                   kHeldByTrigger = 32;
+// Stick and trigger travel (of 32767) that counts as pushed, and the lower one that lets go.
+constexpr int kAxisOn = 20000, kAxisOff = 12000;
 constexpr size_t kRingSize = 4096;
 
 bool keyOf(SDL_Keycode code, Key& key) {
@@ -119,6 +126,10 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::stri
         error = std::string("cannot open a window: ") + SDL_GetError();
         return nullptr;
     }
+    // Gamepads that are plugged in already arrive as device-added events.
+    if (!options.offscreen && !SDL_WasInit(SDL_INIT_GAMECONTROLLER) &&
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        Log::info(std::string("No gamepads: ") + SDL_GetError());
     b->m_context = SDL_GL_CreateContext(b->m_window);
     if (!b->m_context) {
         error = std::string("cannot make an OpenGL ES 3.0 context: ") + SDL_GetError();
@@ -145,6 +156,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::stri
 }
 
 SdlBackend::~SdlBackend() {
+    if (m_pad) SDL_GameControllerClose(m_pad);
     m_server.reset();
     if (m_context) SDL_GL_DeleteContext(m_context);
     if (m_window) SDL_DestroyWindow(m_window);
@@ -164,10 +176,74 @@ void SdlBackend::updateDrawableSize() {
         w = ww;
         h = wh;
     }
-    m_drawableWidth = std::max(1, w);
-    m_drawableHeight = std::max(1, h);
-    m_pixelScale = ww > 0 ? static_cast<float>(m_drawableWidth) / static_cast<float>(ww) : 1.0f;
+    m_surfaceWidth = std::max(1, w);
+    m_surfaceHeight = std::max(1, h);
+    m_pixelScale = ww > 0 ? static_cast<float>(m_surfaceWidth) / static_cast<float>(ww) : 1.0f;
+    // Offscreen pictures are drawn at the size asked for; a window shows the game's portrait frame.
+    m_frame = m_options.offscreen
+                  ? PixelRect{0, 0, m_surfaceWidth, m_surfaceHeight}
+                  : letterbox(m_surfaceWidth, m_surfaceHeight, m_options.frameWidth, m_options.frameHeight);
+    m_drawableWidth = m_frame.width;
+    m_drawableHeight = m_frame.height;
     Camera::setScreenSize(m_drawableWidth, m_drawableHeight);
+}
+
+void SdlBackend::setFullScreen(bool on) {
+    if (m_options.offscreen || on == m_fullScreen) return;
+    if (SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::warning(std::string("Full screen refused: ") + SDL_GetError());
+        return;
+    }
+    m_fullScreen = on;
+    updateDrawableSize();
+    rememberPlacement();
+}
+
+// "x,y,width,height,fullscreen" in screen points.
+void SdlBackend::rememberPlacement() {
+    if (m_options.offscreen || !m_placementRestored) return;
+    Preferences& prefs = Preferences::instance();
+    if (m_fullScreen) {
+        // The windowed place stays as it was; only the state changes.
+        std::string kept = prefs.getString(kPlacementKey);
+        const size_t comma = kept.rfind(',');
+        if (comma != std::string::npos) prefs.setString(kPlacementKey, kept.substr(0, comma) + ",1");
+        return;
+    }
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(m_window, &x, &y);
+    SDL_GetWindowSize(m_window, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    prefs.setString(kPlacementKey, std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) +
+                                       "," + std::to_string(h) + ",0");
+}
+
+void SdlBackend::restorePlacement() {
+    m_placementRestored = true;
+    if (m_options.offscreen) return;
+    const std::string kept = Preferences::instance().getString(kPlacementKey);
+    int x = 0, y = 0, w = 0, h = 0, fs = 0;
+    if (kept.empty() || std::sscanf(kept.c_str(), "%d,%d,%d,%d,%d", &x, &y, &w, &h, &fs) != 5) {
+        rememberPlacement();
+        return;
+    }
+    if (w < 160 || h < 160 || w > 16384 || h > 16384) {
+        Log::warning("The kept window size " + kept + " is unusable; the window keeps its own");
+        rememberPlacement();
+        return;
+    }
+    SDL_SetWindowSize(m_window, w, h);
+    // Only onto a screen that is still there: a display unplugged since must not hide the window.
+    bool onScreen = false;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayBounds(i, &r) == 0 && x + w / 2 >= r.x && x + w / 2 < r.x + r.w && y >= r.y &&
+            y < r.y + r.h)
+            onScreen = true;
+    }
+    if (onScreen) SDL_SetWindowPosition(m_window, x, y);
+    updateDrawableSize();
+    if (fs) setFullScreen(true);
 }
 
 void SdlBackend::setHeld(Engine& engine, uint32_t source, bool down) {
@@ -180,7 +256,8 @@ void SdlBackend::handleEvent(Engine& engine, const SDL_Event& e) {
     auto toScreen = [&](float x, float y) {
         int ww = 0, wh = 0;
         SDL_GetWindowSize(m_window, &ww, &wh);
-        return Vec2{x * m_pixelScale, (static_cast<float>(wh) - y) * m_pixelScale};
+        return Vec2{x * m_pixelScale - static_cast<float>(m_frame.x),
+                    (static_cast<float>(wh) - y) * m_pixelScale - static_cast<float>(m_frame.y)};
     };
     switch (e.type) {
     case SDL_QUIT:
@@ -209,6 +286,10 @@ void SdlBackend::handleEvent(Engine& engine, const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
             updateDrawableSize();
+            rememberPlacement();
+            break;
+        case SDL_WINDOWEVENT_MOVED:
+            rememberPlacement();
             break;
         case SDL_WINDOWEVENT_CLOSE:
             engine.requestQuit();
@@ -237,8 +318,8 @@ void SdlBackend::handleEvent(Engine& engine, const SDL_Event& e) {
             m_finger = e.tfinger.fingerId;
         }
         if (!m_hasFinger || e.tfinger.fingerId != m_finger) break;
-        m_pointer = {e.tfinger.x * static_cast<float>(m_drawableWidth),
-                     (1 - e.tfinger.y) * static_cast<float>(m_drawableHeight)};
+        m_pointer = {e.tfinger.x * static_cast<float>(m_surfaceWidth) - static_cast<float>(m_frame.x),
+                     (1 - e.tfinger.y) * static_cast<float>(m_surfaceHeight) - static_cast<float>(m_frame.y)};
         if (e.type == SDL_FINGERMOTION) {
             engine.input().injectPointer(m_held != 0, m_pointer);
         } else {
@@ -252,6 +333,11 @@ void SdlBackend::handleEvent(Engine& engine, const SDL_Event& e) {
         if (e.key.repeat) break;
         const bool down = e.type == SDL_KEYDOWN;
         const SDL_Keycode code = e.key.keysym.sym;
+        const bool altEnter = (code == SDLK_RETURN || code == SDLK_KP_ENTER) && (e.key.keysym.mod & KMOD_ALT);
+        if (code == SDLK_F11 || altEnter) {
+            if (down) setFullScreen(!m_fullScreen);
+            break;
+        }
         if (down && (code == SDLK_F12 || code == SDLK_PRINTSCREEN)) {
             if (auto* capture = engine.findService<ScreenCapture>(); capture && !capture->inGameFile.empty())
                 capture->request(capture->inGameFile);
@@ -268,13 +354,120 @@ void SdlBackend::handleEvent(Engine& engine, const SDL_Event& e) {
         if (key == Key::Down) setHeld(engine, kHeldByDown, down);
         break;
     }
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+        handleController(engine, e);
+        break;
     default:
         break;
     }
 }
 
+void SdlBackend::handleController(Engine& engine, const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        // One gamepad plays: the first one plugged in.
+        if (m_pad) break;
+        m_pad = SDL_GameControllerOpen(e.cdevice.which);
+        if (!m_pad) break;
+        m_padId = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(m_pad));
+        Log::info(std::string("Gamepad: ") +
+                  (SDL_GameControllerName(m_pad) ? SDL_GameControllerName(m_pad) : "?"));
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        if (!m_pad || e.cdevice.which != m_padId) break;
+        SDL_GameControllerClose(m_pad);
+        m_pad = nullptr;
+        m_padId = -1;
+        setHeld(engine, kHeldByPad | kHeldByTrigger, false);
+        break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        if (m_padId >= 0 && e.cbutton.which != m_padId) break;
+        const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+        switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_A:
+            // With a button in focus A presses it; otherwise it holds the dive like a finger.
+            if (down && engine.input().hasFocus()) {
+                engine.input().injectKey(Key::Enter, true);
+                m_padPressesFocus = true;
+            } else if (!down && m_padPressesFocus) {
+                engine.input().injectKey(Key::Enter, false);
+                m_padPressesFocus = false;
+            } else {
+                setHeld(engine, kHeldByPad, down);
+            }
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+        case SDL_CONTROLLER_BUTTON_START:
+            // B is the back key; Start too, which in a run is the pause.
+            engine.input().injectKey(Key::Back, down);
+            engine.input().injectKey(Key::Escape, down);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            engine.input().injectKey(Key::Up, down);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            engine.input().injectKey(Key::Down, down);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            engine.input().injectKey(Key::Left, down);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            engine.input().injectKey(Key::Right, down);
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+        if (m_padId >= 0 && e.caxis.which != m_padId) break;
+        const int v = e.caxis.value;
+        if (e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT) {
+            if (!m_triggerHeld && v > kAxisOn)
+                m_triggerHeld = true;
+            else if (m_triggerHeld && v < kAxisOff)
+                m_triggerHeld = false;
+            else
+                break;
+            setHeld(engine, kHeldByTrigger, m_triggerHeld);
+        } else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX || e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) {
+            setStickKey(engine, e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX ? 0 : 1, v);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// The stick moves the focus like the d-pad: pushed past a threshold it holds the arrow key of its
+// direction, and lets go nearer the middle (so a resting stick does not flicker).
+void SdlBackend::setStickKey(Engine& engine, int axis, int value) {
+    int& held = m_stickKey[axis];
+    const Key negative = axis == 0 ? Key::Left : Key::Up; // the stick's y grows downwards
+    const Key positive = axis == 0 ? Key::Right : Key::Down;
+    int want = held;
+    if (value <= -kAxisOn)
+        want = int(negative);
+    else if (value >= kAxisOn)
+        want = int(positive);
+    else if (std::abs(value) < kAxisOff)
+        want = -1;
+    if (want == held) return;
+    if (held >= 0) engine.input().injectKey(Key(held), false);
+    if (want >= 0) engine.input().injectKey(Key(want), true);
+    held = want;
+}
+
 void SdlBackend::pollEvents(Engine& engine) {
     m_frameStart = SDL_GetPerformanceCounter();
+    // Once the data folder is known (after start-up): the window where the player left it.
+    if (!m_placementRestored) restorePlacement();
     SDL_Event e;
     while (SDL_PollEvent(&e))
         handleEvent(engine, e);
@@ -309,6 +502,11 @@ double SdlBackend::nextFrameTime(Engine& engine) {
 
 void SdlBackend::drawFrame(Engine& engine) {
     m_builder.build(engine, m_server->atlas(), m_drawableWidth, m_drawableHeight, m_list);
+    m_list.frameX = m_frame.x;
+    m_list.frameY = m_frame.y;
+    m_list.surfaceWidth = m_surfaceWidth;
+    m_list.surfaceHeight = m_surfaceHeight;
+    std::copy(m_options.margin, m_options.margin + 3, m_list.marginColor);
     m_server->draw(m_list);
 }
 

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/backends/sdl/letterbox.h"
 #include "engine/engine.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/draw_list_builder.h"
 
 struct SDL_Window;
+struct _SDL_GameController;
 union SDL_Event;
 
 namespace engine {
@@ -20,7 +22,9 @@ class GlRenderServer;
 class RenderServer;
 
 // A window (or, offscreen, a drawing surface with no display) with an OpenGL ES 3.0 context,
-// pointer and key input, pause on focus loss, quit on close, and frame pacing.
+// pointer, key and gamepad input, pause on focus loss, quit on close, and frame pacing. A window
+// resizes freely and goes full screen (F11, Alt+Enter); the game keeps its portrait frame in it,
+// letterboxed, and the window's place and size are kept in the preferences for the next start.
 class SdlBackend : public Backend {
 public:
     struct Options {
@@ -31,7 +35,13 @@ public:
         double frameTime = 1.0 / 60.0;
         bool vsync = true;
         std::string title = "Tidalo";
+        // The game's own shape: a window of another shape shows it letterboxed in `margin`.
+        int frameWidth = 1080, frameHeight = 1920;
+        float margin[3] = {0x1C / 255.0f, 0x84 / 255.0f, 0xB8 / 255.0f}; // the sea's deep blue
     };
+
+    // Preference keys of the window's place and size (screen points) and full-screen state.
+    static constexpr const char* kPlacementKey = "WindowPlacement";
 
     // None, with a one-line reason in `error`, when no window or no GL ES 3.0 context can be made.
     static std::unique_ptr<SdlBackend> create(const Options& options, std::string& error);
@@ -49,8 +59,12 @@ public:
     SDL_Window* window() const { return m_window; }
     GlRenderServer& glServer() { return *m_server; }
     const DrawList& drawList() const { return m_list; }
+    // The game's frame, in drawable pixels (the letterbox's inner rectangle).
     int drawableWidth() const { return m_drawableWidth; }
     int drawableHeight() const { return m_drawableHeight; }
+    const PixelRect& frame() const { return m_frame; }
+    bool fullScreen() const { return m_fullScreen; }
+    void setFullScreen(bool on);
 
     // Draws the engine's scenes as they stand now, without a frame step (not shown).
     void redraw(Engine& engine) { drawFrame(engine); }
@@ -76,6 +90,10 @@ private:
     void updateDrawableSize();
     void setHeld(Engine& engine, uint32_t source, bool down);
     void recordFrame(float ms);
+    void restorePlacement();
+    void rememberPlacement();
+    void handleController(Engine& engine, const SDL_Event& event);
+    void setStickKey(Engine& engine, int axis, int value);
 
     Options m_options;
     SDL_Window* m_window = nullptr;
@@ -84,8 +102,17 @@ private:
     DrawListBuilder m_builder;
     DrawList m_list;
     int m_drawableWidth = 0, m_drawableHeight = 0;
+    PixelRect m_frame;
+    int m_surfaceWidth = 0, m_surfaceHeight = 0;
+    bool m_fullScreen = false;
+    bool m_placementRestored = false;
+    _SDL_GameController* m_pad = nullptr;
+    int m_padId = -1;
+    int m_stickKey[2] = {-1, -1}; // the key each stick axis holds down, or -1
+    bool m_triggerHeld = false;
+    bool m_padPressesFocus = false;
     float m_pixelScale = 1;
-    // What holds the pointer down: the mouse, the primary finger, Space, the Down arrow.
+    // What holds the pointer down: the mouse, the primary finger, Space, the Down arrow, a gamepad.
     uint32_t m_held = 0;
     int64_t m_finger = -1;
     bool m_hasFinger = false;

@@ -24,6 +24,9 @@ public:
     void setActiveSE(bool value);
     bool isActiveVibration() const { return m_isActiveVibration; }
     void setActiveVibration(bool value);
+    // Screen shakes and fast parallax off; on by default when the platform asks for less motion.
+    bool isReduceMotion() const { return m_isReduceMotion; }
+    void setReduceMotion(bool value);
     eLanguage language() const { return m_language; }
     void setLanguage(eLanguage value);
 
@@ -37,6 +40,7 @@ private:
     bool m_isActiveBgm = true;
     bool m_isActiveSE = true;
     bool m_isActiveVibration = true;
+    bool m_isReduceMotion = false;
     eLanguage m_language = eLanguage::En;
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/console.h"
+#include "game/flow/camera/motion_settings.h"
 
 namespace tidalo {
 
@@ -43,6 +44,8 @@ bool CameraController::isBlur() const {
 }
 
 void CameraController::shake(std::string_view presetName) {
+    // A player who asked for less motion gets no shakes.
+    if (MotionSettings::reduced()) return;
     if (engine::ShakeExtension* shakeExtension = m_shake.get()) shakeExtension->shake(presetName);
 }
 

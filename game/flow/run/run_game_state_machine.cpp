@@ -117,8 +117,11 @@ void RunGameStateMachineLobby::begin(const varnik::Args&) {
         resetDay();
         WindowHelper::openLobbyWindow<UILobbyWindow>(WindowHelper::createData<UILobbyWindowCreateData>());
     }
-    GameSoundManager::playSE(eResource::SE_SeaWave, 1, 0, true, 0.35f);
-    GameSoundManager::playSE(eResource::SE_Birds, 1, 0, true, 0.2f);
+    // The ambience loops go on from an earlier visit: a second copy would never be stopped.
+    if (!GameSoundManager::isPlayingSE(eResource::SE_SeaWave))
+        GameSoundManager::playSE(eResource::SE_SeaWave, 1, 0, true, 0.35f);
+    if (!GameSoundManager::isPlayingSE(eResource::SE_Birds))
+        GameSoundManager::playSE(eResource::SE_Birds, 1, 0, true, 0.2f);
     if (ChestController* chests = run->chestController()) chests->checkAndShow(*run);
 }
 

@@ -134,6 +134,11 @@ void UIOptionWindow::build(engine::Transform* frame) {
     m_imgVibeOn = on;
     m_imgVibeOff = off;
     m_objVibrationPanel = vibe;
+    // In the vibration row's place, which a desktop or browser never shows.
+    switchRow(frame, "ReduceMotion", -580, "Art/UI/Options/Motion", eUIString::ReduceMotion, "ButtonCalmOn",
+              "ButtonCalmOff", on, off, call(&UIOptionWindow::onCalmOn), call(&UIOptionWindow::onCalmOff));
+    m_imgCalmOn = on;
+    m_imgCalmOff = off;
     GameTextExtension::setText(
         &uib::label(frame, "LanguageTitle", {0.5f, 1}, {0, -560}, {800, 70}, uib::kHeading, uib::kInk),
         str(eUIString::Language));
@@ -219,6 +224,7 @@ void UIOptionWindow::refreshSwitches() {
     pair(m_imgBgmOn, m_imgBgmOff, !s || s->isActiveBgm());
     pair(m_imgSEOn, m_imgSEOff, !s || s->isActiveSE());
     pair(m_imgVibeOn, m_imgVibeOff, !s || s->isActiveVibration());
+    pair(m_imgCalmOn, m_imgCalmOff, s && s->isReduceMotion());
 }
 
 void UIOptionWindow::refreshLanguages() {
@@ -240,6 +246,11 @@ void UIOptionWindow::setBgm(bool on) {
 void UIOptionWindow::setSE(bool on) {
     if (UserSettingDB* s = settings()) s->setActiveSE(on);
     if (GameSoundManager* sound = GameSoundManager::instance()) sound->setActiveSE(on);
+    refreshSwitches();
+}
+
+void UIOptionWindow::setCalm(bool on) {
+    if (UserSettingDB* s = settings()) s->setReduceMotion(on);
     refreshSwitches();
 }
 

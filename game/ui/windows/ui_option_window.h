@@ -15,7 +15,7 @@
 
 namespace tidalo {
 
-// Options: music, effects and vibration switches, the language list, cloud save and load, and
+// Options: music, effects, vibration and reduce-motion switches, the language list, cloud save and load, and
 // the privacy and community pages.
 class UIOptionWindow : public UIGameWindow {
 public:
@@ -28,6 +28,8 @@ public:
     void onSEOff() { setSE(false); }
     void onVibeOn() { setVibe(true); }
     void onVibeOff() { setVibe(false); }
+    void onCalmOn() { setCalm(true); }
+    void onCalmOff() { setCalm(false); }
     void onSave();
     void onLoad();
     void onPrivacy();
@@ -41,6 +43,7 @@ public:
     engine::Color m_soundActiveColor{1, 1, 1, 1};
     engine::Color m_soundDeactiveColor{1, 1, 1, 0.5f};
     engine::Ref<engine::Image> m_imgBgmOn, m_imgBgmOff, m_imgSEOn, m_imgSEOff, m_imgVibeOn, m_imgVibeOff;
+    engine::Ref<engine::Image> m_imgCalmOn, m_imgCalmOff;
     engine::Ref<engine::Text> m_textVersion;
     engine::Ref<engine::GameObject> m_objVibrationPanel;
 
@@ -53,6 +56,7 @@ private:
     void setBgm(bool on);
     void setSE(bool on);
     void setVibe(bool on);
+    void setCalm(bool on);
     void refreshSwitches();
     void refreshLanguages();
     engine::Ref<engine::RectTransform> m_languageGrid;

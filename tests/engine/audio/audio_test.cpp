@@ -1,6 +1,6 @@
-#include <SDL.h>
-#include <SDL_mixer.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +12,7 @@
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
+#include "engine/audio/mix_queue.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/engine.h"
 #include "engine/resources.h"
@@ -213,70 +214,99 @@ TEST_F(AudioTest, WithoutASoundCardTheGameRunsSilentAfterOneLine) {
     unsetenv("SDL_AUDIODRIVER");
 }
 
-TEST_F(AudioTest, ASoundCardPlaysEffectsOnChannelsAndMusicOnTheMusicStream) {
-    // SDL's dummy driver stands in for a card: it consumes the mix in real time.
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    AudioSystem& audio = AudioSystem::current();
-    ASSERT_TRUE(audio.openDevice());
-    AudioDevice& device = *audio.device();
-    AudioSource& effect = source();
-    effect.setClip(flatClip(44100 * 5));
-    effect.play();
-    ASSERT_GE(effect.deviceChannel(), 0);
-    EXPECT_TRUE(device.isSounding(effect));
-    effect.setVolume(0.5f);
-    EXPECT_EQ(Mix_Volume(effect.deviceChannel(), -1), MIX_MAX_VOLUME / 2);
-    effect.pause();
-    EXPECT_FALSE(device.isSounding(effect));
-    effect.unPause();
-    EXPECT_TRUE(device.isSounding(effect));
+TEST(MixQueueTest, TheCardWaitsForALeadPlaysInOrderAndNeverLagsFarBehind) {
+    MixQueue queue(16, 4, 8);
+    std::vector<float> in(2 * 16), out(2 * 16, -1.0f);
+    for (int i = 0; i < 16; ++i)
+        in[size_t(2 * i)] = in[size_t(2 * i + 1)] = float(i + 1);
 
-    AudioSource& music = GameObject::create("Music").addComponent<AudioSource>();
-    music.setOutput(AudioOutput::Music);
-    music.setClip(flatClip(44100 * 5));
-    music.setLoop(true);
-    music.play();
-    EXPECT_TRUE(device.isSounding(music));
-    EXPECT_TRUE(Mix_PlayingMusic());
+    queue.push(in.data(), 3);
+    queue.pull(out.data(), 2);
+    EXPECT_EQ(out[0], 0.0f) << "silence until the lead is queued";
+    EXPECT_EQ(queue.queuedFrames(), 3);
 
-    // A second effect takes another channel; stopping the first leaves it alone.
-    AudioSource& other = GameObject::create("Other").addComponent<AudioSource>();
-    other.setClip(flatClip(44100 * 5));
-    other.play();
-    EXPECT_NE(other.deviceChannel(), effect.deviceChannel());
-    effect.stop();
-    EXPECT_FALSE(device.isSounding(effect));
-    EXPECT_TRUE(device.isSounding(other));
-    music.stop();
-    EXPECT_FALSE(Mix_PlayingMusic());
-    EXPECT_FALSE(audio.startRecording("/tmp/tidalo_never.wav")) << "the card plays; nothing to record";
-    unsetenv("SDL_AUDIODRIVER");
+    queue.push(in.data() + 6, 3); // frames 4..6
+    queue.pull(out.data(), 4);
+    EXPECT_EQ((std::vector<float>{out[0], out[2], out[4], out[6]}), (std::vector<float>{1, 2, 3, 4}));
+    EXPECT_EQ(out[1], 1.0f) << "both channels";
+
+    // Running dry: what is left, then silence, then a new lead before the card starts again.
+    queue.pull(out.data(), 4);
+    EXPECT_EQ((std::vector<float>{out[0], out[2], out[4], out[6]}), (std::vector<float>{5, 6, 0, 0}));
+    queue.push(in.data(), 2);
+    queue.pull(out.data(), 1);
+    EXPECT_EQ(out[0], 0.0f) << "two frames are not yet a lead";
+    queue.push(in.data() + 4, 2);
+    queue.pull(out.data(), 1);
+    EXPECT_EQ(out[0], 1.0f);
+
+    // The mix runs ahead: the oldest frames beyond the lag cap are skipped, what does not fit at
+    // all is dropped at the door.
+    MixQueue ahead(16, 4, 8);
+    ahead.push(in.data(), 16);
+    ahead.push(in.data(), 4);
+    EXPECT_EQ(ahead.droppedFrames(), 4);
+    ahead.pull(out.data(), 2);
+    EXPECT_EQ(out[0], 9.0f) << "the card plays the newest eight frames";
+    EXPECT_EQ(out[2], 10.0f);
+    EXPECT_EQ(ahead.droppedFrames(), 12);
 }
 
-TEST(AudioDeviceTest, TheCardReceivesTheMixedSound) {
+// The frames of a 16-bit stereo stream that are not silence.
+std::vector<int32_t> soundingFrames(const std::string& pcm, size_t offset) {
+    std::vector<int32_t> frames;
+    for (size_t i = offset; i + 3 < pcm.size(); i += 4) {
+        const auto l = int16_t(uint8_t(pcm[i]) | uint8_t(pcm[i + 1]) << 8);
+        const auto r = int16_t(uint8_t(pcm[i + 2]) | uint8_t(pcm[i + 3]) << 8);
+        if (l != 0 || r != 0) frames.push_back(int32_t(uint16_t(l)) << 16 | uint16_t(r));
+    }
+    return frames;
+}
+
+TEST(AudioDeviceTest, TheCardAndTheRecordingGetTheSameLimitedMix) {
     // SDL's disk driver writes what the card would play to a file, in real time.
-    const auto file = std::filesystem::temp_directory_path() / "tidalo_audio_disk_test.raw";
-    std::filesystem::remove(file);
+    const auto dir = std::filesystem::temp_directory_path();
+    const auto card = dir / ("tidalo_audio_card_" + std::to_string(getpid()) + ".raw");
+    const auto wav = dir / ("tidalo_audio_card_" + std::to_string(getpid()) + ".wav");
     setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", file.c_str(), 1);
+    setenv("SDL_DISKAUDIOFILE", card.c_str(), 1);
     {
         Engine engine;
-        ASSERT_TRUE(AudioSystem::current().openDevice());
-        AudioSource& s = GameObject::create("Source").addComponent<AudioSource>();
-        s.setClip(flatClip(44100, 44100, 8000));
-        s.setLoop(true);
-        s.play();
-        SDL_Delay(300);
+        FrameDriver driver{engine};
+        AudioSystem& audio = AudioSystem::current();
+        ASSERT_TRUE(audio.openDevice());
+        ASSERT_TRUE(audio.startRecording(wav.string())) << "the recorder taps the card's mix";
+        // Five loud rising tones at once would pass full scale well over twice.
+        for (int k = 0; k < 5; ++k) {
+            std::vector<int16_t> tone(44100);
+            for (size_t i = 0; i < tone.size(); ++i)
+                tone[i] = int16_t(16000 * std::sin(double(i) * (0.05 + 0.01 * k)) + 0.5);
+            AudioSource& s = GameObject::create("Tone").addComponent<AudioSource>();
+            s.setClip(std::make_shared<AudioClip>("tone", 1, 44100, std::move(tone)));
+            s.setLoop(true);
+            s.play();
+        }
+        // Frames at the pace of the card, so the card neither runs dry for long nor lags.
+        for (int i = 0; i < 40; ++i) {
+            driver.frame(0.01);
+            SDL_Delay(10);
+        }
+        SDL_Delay(200);
+        audio.stopRecording();
     }
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
-    const std::string bytes = readAll(file);
-    ASSERT_GT(bytes.size(), 4000u);
-    int loud = 0;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const int16_t v = int16_t(uint8_t(bytes[i]) | uint8_t(bytes[i + 1]) << 8);
-        loud += std::abs(v) > 7000;
-    }
-    EXPECT_GT(loud, 1000) << "the clip's level reached the card";
-    std::filesystem::remove(file);
+    const std::vector<int32_t> played = soundingFrames(readAll(card), 0);
+    const std::vector<int32_t> recorded = soundingFrames(readAll(wav), 44);
+    ASSERT_GT(played.size(), 8000u) << "the mix reached the card";
+    ASSERT_GE(recorded.size(), played.size());
+    EXPECT_TRUE(std::equal(played.begin(), played.end(), recorded.begin()))
+        << "the card plays the recording's samples, in order";
+    int16_t peak = 0;
+    for (int32_t f : played)
+        peak = std::max({peak, int16_t(std::abs(int16_t(f >> 16))), int16_t(std::abs(int16_t(f & 0xffff)))});
+    EXPECT_LE(peak, int16_t(0.881 * 32767)) << "the card's peaks stay under -1 dBFS too";
+    EXPECT_GT(peak, int16_t(0.85 * 32767));
+    std::filesystem::remove(card);
+    std::filesystem::remove(wav);
 }

@@ -146,6 +146,26 @@ TEST_F(GameSoundTest, TheRunStatesSetTheMusicAndTheLobbyItsAmbience) {
         << "a revive brings the music back";
 }
 
+TEST_F(GameSoundTest, LobbyAmbienceDoesNotPileUpOverManyVisits) {
+    auto copies = [&](eResource id) {
+        int n = 0;
+        for (auto& s : sound->sePool())
+            n += s->filepath == sound->pathOf(int(id)) && (s->sound().isPlaying() || s->sound().isPaused());
+        return n;
+    };
+    for (int visit = 0; visit < 40; ++visit) {
+        post(eState::Lobby);
+        driver.frame();
+        post(eState::Start);
+        post(eState::Play);
+        driver.frame();
+    }
+    post(eState::Lobby);
+    driver.seconds(1.2);
+    EXPECT_EQ(copies(eResource::SE_SeaWave), 1);
+    EXPECT_EQ(copies(eResource::SE_Birds), 1);
+}
+
 TEST_F(GameSoundTest, TheSettingsRecordAppliesItsSwitches) {
     UserSettingDB settings;
     settings.setActiveBgm(false);

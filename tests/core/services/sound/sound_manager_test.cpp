@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 
 #include "core/services/sound/sound_manager.h"
+#include "engine/audio/audio_system.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/engine.h"
 
@@ -39,6 +44,13 @@ struct SoundManagerTest : ::testing::Test {
     engine::AudioSource& bgm() { return sound.bgmPool()[0]->sound(); }
     void effect(const std::string& path, float prevFadeOut = 0.5f, float volume = 1, float fadeIn = 0) {
         sound.play(path, SoundType::SE, prevFadeOut, fadeIn, false, volume, 3);
+    }
+    // Copies that sound (or are paused) and are not on their way out.
+    int liveCopies(const std::string& path) {
+        int n = 0;
+        for (auto& s : sound.sePool())
+            n += s->filepath == path && (s->sound().isPlaying() || s->sound().isPaused()) && !s->stopping;
+        return n;
     }
     int playingCopies(const std::string& path) {
         int n = 0;
@@ -199,10 +211,15 @@ TEST_F(SoundManagerTest, StopPauseAndResumeReachTheRightSpeakers) {
         sound.stop("loop", 0.2f);
         driver.frame();
     }
-    EXPECT_FALSE(se(0).isPlaying()) << "the first speaker in pool order stops";
+    EXPECT_FALSE(se(0).isPlaying()) << "every speaker holding the path stops";
     EXPECT_EQ(se(0).timeSamples(), 0);
-    EXPECT_TRUE(se(1).isPlaying()) << "the second goes on";
-    EXPECT_FALSE(sound.isPlaying("loop", SoundType::SE)) << "isPlaying asks the first speaker holding it";
+    EXPECT_FALSE(se(1).isPlaying()) << "a second copy is not left sounding";
+    EXPECT_FALSE(sound.isPlaying("loop", SoundType::SE));
+    // isPlaying sees any speaker holding the path, not only the first.
+    effect("loop");
+    effect("loop");
+    se(0).stop();
+    EXPECT_TRUE(sound.isPlaying("loop", SoundType::SE)) << "the second copy still plays";
 
     sound.play("theme", SoundType::Bgm, 0, 0, true, 1, 3);
     sound.pauseAll();
@@ -250,4 +267,73 @@ TEST_F(SoundManagerTest, TheMusicListPlaysItsTracksInTurnAndWraps) {
     EXPECT_FALSE(sound.isBgmListRunning()) << "a music start stops the list";
     sound.playBgmList({});
     EXPECT_FALSE(sound.isBgmListRunning());
+}
+
+TEST_F(SoundManagerTest, AnAdvertisementHoldsTheWholeMixAndPausedLoopsAreNeitherFreeNorEnded) {
+    const auto file =
+        std::filesystem::temp_directory_path() / ("tidalo_sound_ad_" + std::to_string(getpid()) + ".wav");
+    engine::AudioSystem& audio = engine::AudioSystem::current();
+    ASSERT_TRUE(audio.startRecording(file.string()));
+    sound.play("bubbles", SoundType::SE, 0, 0, true, 1, 3);
+    driver.frames(30);
+    sound.pauseAll(); // the advertisement opens
+    const int bubblesAt = se(0).timeSamples();
+
+    // "Play if not playing" sees the paused loop and starts no second copy.
+    EXPECT_TRUE(sound.isPlaying("bubbles", SoundType::SE)) << "a paused loop has not ended";
+    // Another effect does not take the paused speaker for a free one.
+    effect("ambience");
+    EXPECT_EQ(sound.sePool()[0]->filepath, "bubbles");
+    EXPECT_TRUE(se(0).isPaused());
+    EXPECT_EQ(sound.sePool()[1]->filepath, "ambience");
+    // What starts under the advertisement waits for its end: nothing sounds or advances.
+    driver.frames(30);
+    EXPECT_TRUE(audio.held());
+    EXPECT_EQ(se(1).timeSamples(), 0);
+    EXPECT_EQ(se(0).timeSamples(), bubblesAt);
+
+    sound.resumeAll(); // the advertisement closes
+    EXPECT_FALSE(audio.held());
+    driver.frames(30);
+    EXPECT_EQ(se(1).timeSamples(), 22050);
+    EXPECT_EQ(se(0).timeSamples(), bubblesAt + 22050) << "the loop goes on where it was";
+    audio.stopRecording();
+
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    std::string error;
+    auto recorded = AudioClip::decodeWav(bytes.str(), "ad", error);
+    ASSERT_TRUE(recorded) << error;
+    ASSERT_EQ(recorded->samples(), 3 * 22050);
+    auto loudest = [&](int from, int to) {
+        int peak = 0;
+        for (int i = 2 * from; i < 2 * to; ++i)
+            peak = std::max(peak, std::abs(int(recorded->data()[i])));
+        return peak;
+    };
+    EXPECT_GT(loudest(0, 22050), 500) << "before the advertisement";
+    EXPECT_EQ(loudest(22050, 44100), 0) << "the advertisement: silence";
+    EXPECT_GT(loudest(44100, 66150), 1500) << "after it, both sounds";
+    std::filesystem::remove(file);
+}
+
+TEST_F(SoundManagerTest, TheSameSoundLimitCountsEveryCopyInThePool) {
+    // A free speaker in front of four looped copies: the limit still sees all four.
+    effect("click:0.05");
+    for (int i = 0; i < 4; ++i)
+        sound.play("wave", SoundType::SE, 1, 0, true, 1, 3);
+    EXPECT_EQ(liveCopies("wave"), 4);
+    driver.seconds(0.1);
+    ASSERT_FALSE(se(0).isPlaying()) << "the click has ended; its speaker is free";
+    for (int visit = 0; visit < 40; ++visit) {
+        sound.play("wave", SoundType::SE, 1, 0, true, 1, 3);
+        EXPECT_LE(liveCopies("wave"), 4) << "visit " << visit;
+        driver.seconds(0.5);
+    }
+    driver.seconds(1.1);
+    int holding = 0;
+    for (auto& s : sound.sePool())
+        holding += s->sound().isPlaying();
+    EXPECT_EQ(holding, 4) << "evicted loops fade out and give their speakers back";
 }

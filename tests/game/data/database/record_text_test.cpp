@@ -48,6 +48,7 @@ RecordJson documentOf(const UserSettingDB& db) {
     return {{"isActiveBgm", db.isActiveBgm()},
             {"isActiveSE", db.isActiveSE()},
             {"isActiveVibration", db.isActiveVibration()},
+            {"isReduceMotion", db.isReduceMotion()},
             {"language", static_cast<int32_t>(db.language())},
             {"isInitialized", true}};
 }
@@ -120,7 +121,7 @@ TEST_F(UserDbTest, EveryRecordKindWritesTheTextItsDocumentDumped) {
 TEST_F(UserDbTest, FilesStoredEarlierLoadAndAreStoredAgainUnchanged) {
     const std::pair<eDB, std::string> stored[] = {
         {eDB::Setting,
-         R"({"isActiveBgm":false,"isActiveSE":true,"isActiveVibration":false,"language":0,"isInitialized":true})"},
+         R"({"isActiveBgm":false,"isActiveSE":true,"isActiveVibration":false,"isReduceMotion":true,"language":0,"isInitialized":true})"},
         {eDB::Info, R"({"isNoAds":true,"isAskReview":false,"isInitialized":true})"},
         {eDB::Item, R"({"items":{"1":{"itemId":1,"count":999},"101":{"itemId":101,"count":0},)"
                     R"("102":{"itemId":102,"count":1},"3":{"itemId":3,"count":0}},"isInitialized":true})"},

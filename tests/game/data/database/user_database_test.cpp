@@ -47,7 +47,7 @@ TEST_F(UserDbTest, FilesAreBase64OfEncryptedJsonWithTheRecordMemberNames) {
     ASSERT_TRUE(engine::crypto::base64Decode(text));
     EXPECT_EQ(
         decrypt(text),
-        R"({"isActiveBgm":true,"isActiveSE":true,"isActiveVibration":true,"language":1,"isInitialized":true})");
+        R"({"isActiveBgm":true,"isActiveSE":true,"isActiveVibration":true,"isReduceMotion":false,"language":1,"isInitialized":true})");
     EXPECT_EQ(decrypt(readText(file(eDB::Info))),
               R"({"isNoAds":false,"isAskReview":false,"isInitialized":true})");
     EXPECT_EQ(decrypt(readText(file(eDB::Item))),

@@ -7,6 +7,7 @@
 #include "game/data/records/user_item_db.h"
 #include "game/data/records/user_player_db.h"
 #include "game/data/records/user_setting_db.h"
+#include "game/flow/camera/motion_settings.h"
 #include "tests/game/data/database/user_db_fixture.h"
 
 using namespace tidalo;
@@ -239,6 +240,8 @@ TEST_F(RecordsTest, SettingsAndInfoSaveEveryChange) {
     auto* settings = DBHelper::getDB<UserSettingDB>(eDB::Setting);
     settings->setActiveBgm(false);
     settings->setActiveVibration(false);
+    settings->setReduceMotion(true);
+    EXPECT_TRUE(MotionSettings::reduced()) << "the camera and the scenery hear of it at once";
     settings->setLanguage(eLanguage::Jp);
     DBHelper::getDB<UserInfoDB>(eDB::Info)->setAskReview(true);
     GameSettings::get().app.setLanguage(eLanguage::En);
@@ -247,10 +250,12 @@ TEST_F(RecordsTest, SettingsAndInfoSaveEveryChange) {
     EXPECT_FALSE(saved.isActiveBgm());
     EXPECT_TRUE(saved.isActiveSE());
     EXPECT_FALSE(saved.isActiveVibration());
+    EXPECT_TRUE(saved.isReduceMotion());
     EXPECT_EQ(saved.language(), eLanguage::Jp);
     EXPECT_EQ(GameSettings::get().app.language, eLanguage::Jp)
         << "a loaded setting sets the current language";
     EXPECT_TRUE(DBHelper::getDB<UserInfoDB>(eDB::Info)->isAskReview());
+    MotionSettings::setReduced(false); // for the tests after this one
     GameSettings::reload();
 }
 

@@ -9,6 +9,7 @@
 #include "engine/camera/shake_extension.h"
 #include "game/flow/camera/box_blur.h"
 #include "game/flow/camera/camera_controller.h"
+#include "game/flow/camera/motion_settings.h"
 
 using namespace tidalo;
 using eCam = CameraController::eState;
@@ -242,6 +243,10 @@ TEST_F(CameraFixture, BlurAndShake) {
 
     controller->shake("NoSuchPreset");
     EXPECT_FALSE(shake->isShaking());
+    MotionSettings::setReduced(true);
+    controller->shake(eCameraShake::SmallExplosion);
+    EXPECT_FALSE(shake->isShaking()) << "reduce motion: no shakes";
+    MotionSettings::setReduced(false);
     controller->shake(eCameraShake::SmallExplosion);
     EXPECT_TRUE(shake->isShaking()) << "the shake extension was found on the rig";
 }

@@ -1,0 +1,121 @@
+#include "engine/motion_preference.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/platform.h"
+
+extern char** environ;
+
+namespace engine {
+
+namespace {
+
+std::string_view trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\'' || s.front() == '"'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\r' || s.back() == '\t' ||
+                          s.back() == '\'' || s.back() == '"'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// "false"/"0" → animations off.
+std::optional<bool> animationsOff(std::string_view value) {
+    value = trim(value);
+    if (value == "false" || value == "0") return true;
+    if (value == "true" || value == "1") return false;
+    return std::nullopt;
+}
+
+// gsettings' answer, run with an argument vector (never a shell); none when it is not there.
+std::optional<std::string> askGsettings() {
+    int out[2];
+    if (pipe(out) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    char a0[] = "gsettings", a1[] = "get", a2[] = "org.gnome.desktop.interface", a3[] = "enable-animations";
+    char* argv[] = {a0, a1, a2, a3, nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawnp(&pid, "gsettings", &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    if (spawned == 0) {
+        char buffer[256];
+        ssize_t n;
+        while ((n = read(out[0], buffer, sizeof buffer)) > 0 && text.size() < 4096)
+            text.append(buffer, size_t(n));
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) text.clear();
+    }
+    close(out[0]);
+    if (text.empty()) return std::nullopt;
+    return text;
+}
+
+bool detect() {
+    if (auto v = reducedMotionFromEnvironment(std::getenv("TIDALO_REDUCE_MOTION"))) return *v;
+    // Only a desktop session has a desktop switch to read.
+    const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (bus && *bus)
+        if (auto out = askGsettings())
+            if (auto v = reducedMotionFromGsettings(*out)) return *v;
+    std::filesystem::path config;
+    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg)
+        config = xdg;
+    else if (const char* home = std::getenv("HOME"); home && *home)
+        config = std::filesystem::path(home) / ".config";
+    if (!config.empty())
+        for (const char* version : {"gtk-4.0", "gtk-3.0"})
+            if (auto text = readFile(config / version / "settings.ini"))
+                if (auto v = reducedMotionFromGtkSettings(*text)) return *v;
+    return false;
+}
+
+} // namespace
+
+std::optional<bool> reducedMotionFromEnvironment(const char* value) {
+    if (!value || !*value) return std::nullopt;
+    const std::string_view v = trim(value);
+    if (v == "1" || v == "true" || v == "yes") return true;
+    if (v == "0" || v == "false" || v == "no") return false;
+    return std::nullopt;
+}
+
+std::optional<bool> reducedMotionFromGsettings(std::string_view output) {
+    return animationsOff(output);
+}
+
+std::optional<bool> reducedMotionFromGtkSettings(std::string_view ini) {
+    constexpr std::string_view key = "gtk-enable-animations";
+    for (size_t start = 0; start < ini.size();) {
+        size_t end = ini.find('\n', start);
+        if (end == std::string_view::npos) end = ini.size();
+        std::string_view line = trim(ini.substr(start, end - start));
+        start = end + 1;
+        if (!line.starts_with(key)) continue;
+        line.remove_prefix(key.size());
+        line = trim(line);
+        if (!line.starts_with('=')) continue;
+        line.remove_prefix(1);
+        return animationsOff(line);
+    }
+    return std::nullopt;
+}
+
+bool platformPrefersReducedMotion() {
+    static const bool reduced = detect();
+    return reduced;
+}
+
+} // namespace engine
