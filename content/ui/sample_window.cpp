@@ -6,10 +6,13 @@
 #include "engine/engine.h"
 #include "game/ads/game_ads_manager.h"
 #include "game/data/economy/economy_rules.h"
+#include "game/data/localization/string_helper.h"
 #include "game/data/tables/game_table_manager.h"
+#include "game/flow/run/run_game.h"
 #include "game/flow/scene_names.h"
 #include "game/ui/ui_lobby_windows.h"
 #include "game/ui/ui_option_windows.h"
+#include "game/ui/ui_run_windows.h"
 #include "game/ui/window_helper.h"
 
 namespace tidalo::content {
@@ -40,6 +43,33 @@ private:
             RewardGrant coin{RewardGrant::eKind::Item, 0, 1, 500, "icon_coin"};
             RewardGrant shield{RewardGrant::eKind::Item, 0, 101, 3, "icon_shield"};
             openAcquireToast({coin, shield});
+        } else if (which == "fish") {
+            WindowHelper::openPlayerSelectWindow<UIPlayerSelectWindow>();
+        } else if (which == "item-select") {
+            WindowHelper::openItemSelectWindow<UIItemSelectWindow>();
+        } else if (which == "revive") {
+            WindowHelper::openReviveWindow<UIReviveWindow>();
+        } else if (which == "result" || which == "result-achieve") {
+            RunGame::Result result;
+            result.distance = 412;
+            result.gem = 17;
+            result.score = 429;
+            result.extraScore = 21;
+            if (which == "result") {
+                auto data = WindowHelper::createData<UIResultWindowCreateData>();
+                data->resultData = result;
+                WindowHelper::openResultWindow<UIResultWindow>(data);
+            } else {
+                auto data = WindowHelper::createData<UIResultAchieveWindowCreateData>();
+                data->resultData = result;
+                WindowHelper::openResultAchieveWindow<UIResultAchieveWindow>(data);
+            }
+        } else if (which == "result-ads") {
+            auto data = WindowHelper::createData<UIResultAdsWindowCreateData>();
+            data->rewardCount = 150;
+            WindowHelper::openResultAdsWindow<UIResultAdsWindow>(data);
+        } else if (which == "toast") {
+            WindowHelper::openToastWindow(StringHelper::get(eString::MsgNotEnoughCoin), nullptr, 30);
         } else if (which == "ad") {
             if (GameAdsManager* ads = GameAdsManager::instance())
                 ads->showAds(eAdsSystem::Revive, [](bool) {});
