@@ -17,10 +17,16 @@
 #include "game/sound/game_sound_manager.h"
 #include "game/ui/e_window.h"
 #include "game/ui/ui_build.h"
-#include "game/ui/ui_lobby_windows.h"
-#include "game/ui/ui_option_windows.h"
 #include "game/ui/ui_strings.h"
 #include "game/ui/window_helper.h"
+#include "game/ui/windows/ui_achieve_window.h"
+#include "game/ui/windows/ui_acquire_toast_window.h"
+#include "game/ui/windows/ui_app_tracker_panel.h"
+#include "game/ui/windows/ui_chest_window.h"
+#include "game/ui/windows/ui_consent_window.h"
+#include "game/ui/windows/ui_option_window.h"
+#include "game/ui/windows/ui_pause_window.h"
+#include "game/ui/windows/ui_shop_window.h"
 
 namespace tidalo::content {
 

@@ -21,9 +21,21 @@
 #include "game/ui/text_counter.h"
 #include "game/ui/ui_build.h"
 #include "game/ui/ui_marker.h"
-#include "game/ui/ui_run_windows.h"
 #include "game/ui/window_create_data.h"
 #include "game/ui/window_helper.h"
+#include "game/ui/windows/fish_figure_shelf.h"
+#include "game/ui/windows/ui_item_select_panel.h"
+#include "game/ui/windows/ui_item_select_window.h"
+#include "game/ui/windows/ui_lobby_window.h"
+#include "game/ui/windows/ui_player_layout_group_item.h"
+#include "game/ui/windows/ui_player_select_info_panel.h"
+#include "game/ui/windows/ui_player_select_window.h"
+#include "game/ui/windows/ui_result_achieve_item.h"
+#include "game/ui/windows/ui_result_achieve_window.h"
+#include "game/ui/windows/ui_result_ads_window.h"
+#include "game/ui/windows/ui_result_window.h"
+#include "game/ui/windows/ui_revive_window.h"
+#include "game/ui/windows/ui_run_game_window.h"
 
 namespace tidalo::content {
 

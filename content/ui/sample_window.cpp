@@ -10,10 +10,19 @@
 #include "game/data/tables/game_table_manager.h"
 #include "game/flow/run/run_game.h"
 #include "game/flow/scene_names.h"
-#include "game/ui/ui_lobby_windows.h"
-#include "game/ui/ui_option_windows.h"
-#include "game/ui/ui_run_windows.h"
 #include "game/ui/window_helper.h"
+#include "game/ui/windows/ui_achieve_window.h"
+#include "game/ui/windows/ui_acquire_toast_window.h"
+#include "game/ui/windows/ui_chest_window.h"
+#include "game/ui/windows/ui_item_select_window.h"
+#include "game/ui/windows/ui_option_window.h"
+#include "game/ui/windows/ui_pause_window.h"
+#include "game/ui/windows/ui_player_select_window.h"
+#include "game/ui/windows/ui_result_achieve_window.h"
+#include "game/ui/windows/ui_result_ads_window.h"
+#include "game/ui/windows/ui_result_window.h"
+#include "game/ui/windows/ui_revive_window.h"
+#include "game/ui/windows/ui_shop_window.h"
 
 namespace tidalo::content {
 

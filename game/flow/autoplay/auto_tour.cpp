@@ -18,8 +18,8 @@
 #include "game/flow/run/run_game.h"
 #include "game/ui/e_window.h"
 #include "game/ui/game_ui_manager.h"
-#include "game/ui/ui_lobby_windows.h"
 #include "game/ui/window_helper.h"
+#include "game/ui/windows/ui_shop_window.h"
 
 namespace tidalo {
 

@@ -10,9 +10,13 @@
 #include "game/flow/run/run_game.h"
 #include "game/player/player.h"
 #include "game/sound/game_sound_manager.h"
-#include "game/ui/ui_run_windows.h"
 #include "game/ui/window_create_data.h"
 #include "game/ui/window_helper.h"
+#include "game/ui/windows/ui_item_select_window.h"
+#include "game/ui/windows/ui_lobby_window.h"
+#include "game/ui/windows/ui_result_achieve_window.h"
+#include "game/ui/windows/ui_revive_window.h"
+#include "game/ui/windows/ui_run_game_window.h"
 #include "game/world/day/day_controller.h"
 
 namespace tidalo {

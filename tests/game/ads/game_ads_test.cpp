@@ -31,7 +31,7 @@
 #include "game/flow/game_scenes.h"
 #include "game/flow/run/run_game.h"
 #include "game/flow/scene_names.h"
-#include "game/ui/ui_option_windows.h"
+#include "game/ui/windows/ui_app_tracker_panel.h"
 #include "tests/support/log_capture.h"
 
 using namespace tidalo;

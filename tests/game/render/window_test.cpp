@@ -31,7 +31,8 @@
 #include "game/player/player.h"
 #include "game/ui/e_window.h"
 #include "game/ui/game_ui_manager.h"
-#include "game/ui/ui_run_windows.h"
+#include "game/ui/windows/ui_item_select_window.h"
+#include "game/ui/windows/ui_lobby_window.h"
 
 namespace {
 

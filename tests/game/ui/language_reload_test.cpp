@@ -19,9 +19,9 @@
 #include "game/flow/scene_names.h"
 #include "game/flow/settings.h"
 #include "game/ui/game_ui_manager.h"
-#include "game/ui/ui_option_windows.h"
 #include "game/ui/ui_strings.h"
 #include "game/ui/window_helper.h"
+#include "game/ui/windows/ui_option_window.h"
 
 using namespace tidalo;
 

@@ -25,8 +25,13 @@
 #include "game/data/tables/game_table_manager.h"
 #include "game/flow/msg/game_msg_manager.h"
 #include "game/ui/ui_build.h"
-#include "game/ui/ui_lobby_windows.h"
-#include "game/ui/ui_option_windows.h"
+#include "game/ui/windows/lobby_rewards.h"
+#include "game/ui/windows/number_text.h"
+#include "game/ui/windows/ui_achieve_window.h"
+#include "game/ui/windows/ui_chest_window.h"
+#include "game/ui/windows/ui_option_window.h"
+#include "game/ui/windows/ui_pause_window.h"
+#include "game/ui/windows/ui_shop_window.h"
 #include "tests/game/ui/ui_fixture.h"
 
 namespace tidalo::test {

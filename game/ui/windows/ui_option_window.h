@@ -64,46 +64,4 @@ private:
 // toast and no record changes.
 void applyCloudLoad(eSocialResult result, const std::vector<uint8_t>& bytes);
 
-// The pause window over a run: the game's time stands still while it is up.
-class UIPauseWindow : public UIGameWindow {
-public:
-    void build(engine::Transform* frame);
-    void initialize(varnik::UIWindowCreateData* createData) override;
-    void onContinue() { onClose(); }
-    void onQuit();
-};
-
-// The first start's consent form: agree or decline.
-class UIConsentWindow : public UIGameWindow {
-public:
-    void build(engine::Transform* frame);
-    void initialize(varnik::UIWindowCreateData* createData) override;
-    void answer(bool agreed);
-    void back() override {}
-    void onTouchBlockToClose() override {}
-
-private:
-    std::function<void(bool)> m_answer;
-};
-
-struct UIConsentWindowCreateData : UIGameWindowCreateData {
-    std::function<void(bool agreed)> answer;
-};
-
-// Asks through the consent window where windows are up; else answers as the preference store
-// says (headless runs).
-class WindowConsentPresenter : public engine::ConsentFormPresenter {
-public:
-    void present(std::function<void(bool agreed)> answer) override;
-};
-
-// The tracking explanation of the AppTracker scene, before the system's permission question; its
-// button continues (the scene's onOpenAppTrackingAlert).
-class UIAppTrackerPanel : public engine::Behaviour {
-public:
-    void build(engine::Transform* frame);
-    void onContinue();
-    std::function<void()> continueHandler;
-};
-
 } // namespace tidalo

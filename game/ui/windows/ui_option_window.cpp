@@ -1,4 +1,11 @@
-#include "game/ui/ui_option_windows.h"
+// Sections:
+//   row builders and cloud-time text
+//   building and opening
+//   switches and languages
+//   pages
+//   cloud save and load
+
+#include "game/ui/windows/ui_option_window.h"
 
 #include <chrono>
 #include <cstdio>
@@ -29,29 +36,23 @@
 #include "game/ui/e_window.h"
 #include "game/ui/game_ui_loading_manager.h"
 #include "game/ui/ui_build.h"
-#include "game/ui/ui_lobby_windows.h"
 #include "game/ui/ui_strings.h"
 #include "game/ui/window_helper.h"
+#include "game/ui/windows/window_support.h"
 
 namespace tidalo {
 
 using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
+using namespace window_support;
+
+// ---------------------------------------------------------------- row builders and cloud-time text
 
 namespace {
 
-const std::string& str(eUIString id) {
-    return StringHelper::get(static_cast<int>(id));
-}
-
 void toast(eString id) {
     WindowHelper::openToastWindow(StringHelper::get(id), nullptr, 1);
-}
-
-void askYesNo(const std::string& desc, std::function<void()> yes, std::function<void()> no = nullptr) {
-    if (GameMsgManager* bus = GameMsgManager::instance())
-        bus->addMsg(MsgYesNoMessageWindow(desc, std::move(yes), std::move(no)));
 }
 
 // A switch row: icon, name and an on/off pair.
@@ -103,6 +104,8 @@ UserSettingDB* settings() {
 } // namespace
 
 // ---------------------------------------------------------------- options
+
+// ---------------------------------------------------------------- building and opening
 
 void UIOptionWindow::build(engine::Transform* frame) {
     GameTextExtension::setText(
@@ -198,6 +201,8 @@ void UIOptionWindow::initialize(varnik::UIWindowCreateData* createData) {
     UIGameWindow::initialize(createData);
 }
 
+// ---------------------------------------------------------------- switches and languages
+
 void UIOptionWindow::refreshSwitches() {
     UserSettingDB* s = settings();
     auto pair = [this](const engine::Ref<engine::Image>& onImg, const engine::Ref<engine::Image>& offImg,
@@ -243,6 +248,8 @@ void UIOptionWindow::setVibe(bool on) {
     refreshSwitches();
 }
 
+// ---------------------------------------------------------------- pages
+
 void UIOptionWindow::onPrivacy() {
     engine::UrlOpener::open(GameSettings::get().app.privacyUrl);
 }
@@ -258,6 +265,8 @@ void UIOptionWindow::onClickLanguage(eLanguage language) {
         SceneHelper::loadScenePlayReload();
     });
 }
+
+// ---------------------------------------------------------------- cloud save and load
 
 void UIOptionWindow::reportCloudResult(eSocialResult result, bool isLoad) {
     switch (result) {
@@ -367,128 +376,6 @@ void UIOptionWindow::onLoad() {
             });
         });
     });
-}
-
-// ---------------------------------------------------------------- pause
-
-void UIPauseWindow::build(engine::Transform* frame) {
-    GameTextExtension::setText(
-        &uib::label(frame, "Title", {0.5f, 1}, {0, -120}, {700, 100}, uib::kTitle, uib::kInk),
-        str(eUIString::Paused));
-    uib::icon(frame, "Icon", {0.5f, 1}, {0, -290}, {150, 150}, "Art/UI/Pause/Pause").color = uib::kTeal;
-    engine::Ref<UIPauseWindow> self(this);
-    engine::Text* label = nullptr;
-    engine::Button& cont =
-        uib::button(frame, "ButtonContinue", uib::kCoral, {0.5f, 0}, {0, 330}, {600, 150}, &label);
-    label->gameObject().rectTransform()->setOffsetMin({110, 12});
-    uib::icon(&cont.transform(), "Icon", {0, 0.5f}, {90, 0}, {72, 72}, "Art/UI/Pause/Play");
-    GameTextExtension::setText(label, str(eUIString::Continue));
-    cont.onClick.addListener([self] {
-        if (UIPauseWindow* w = self.get()) w->onContinue();
-    });
-    engine::Button& quit =
-        uib::button(frame, "ButtonQuit", uib::kTeal, {0.5f, 0}, {0, 150}, {600, 150}, &label);
-    label->gameObject().rectTransform()->setOffsetMin({110, 12});
-    uib::icon(&quit.transform(), "Icon", {0, 0.5f}, {90, 0}, {72, 72}, "Art/UI/Pause/Home");
-    GameTextExtension::setText(label, str(eUIString::Quit));
-    quit.onClick.addListener([self] {
-        if (UIPauseWindow* w = self.get()) w->onQuit();
-    });
-}
-
-void UIPauseWindow::initialize(varnik::UIWindowCreateData* createData) {
-    UIGameWindow::initialize(createData);
-}
-
-void UIPauseWindow::onQuit() {
-    engine::Ref<UIPauseWindow> self(this);
-    askYesNo(StringHelper::get(eString::MsgAskPause), [self] {
-        UIPauseWindow* w = self.get();
-        if (!w) return;
-        GameSoundManager::stopKind(SoundType::Bgm, 1.5f);
-        w->onClose(
-            [] {
-                GameUILoadingManager* loading = GameUILoadingManager::instance();
-                auto post = [] {
-                    if (GameMsgManager* bus = GameMsgManager::instance())
-                        bus->addMsg(MsgSetRunGameState(RunGameStateMachine::eState::Lobby, {}));
-                };
-                if (!loading) {
-                    post();
-                    return;
-                }
-                varnik::UILoadingCreateData data;
-                data.container->add<varnik::LoadingItemAction>(post);
-                loading->start<UILoadingCircleFade>(eUILoading::CircleFade, std::move(data));
-            },
-            0);
-    });
-}
-
-// ---------------------------------------------------------------- consent and tracking
-
-void UIConsentWindow::build(engine::Transform* frame) {
-    auto& desc = uib::label(frame, "Desc", {0.5f, 0.5f}, {0, 120}, {780, 400}, uib::kBody, uib::kInk);
-    GameTextExtension::setText(&desc, str(eUIString::ConsentQuestion));
-    engine::Ref<UIConsentWindow> self(this);
-    engine::Text* label = nullptr;
-    uib::button(frame, "ButtonAgree", uib::kCoral, {0.5f, 0}, {190, 120}, {340, 140}, &label)
-        .onClick.addListener([self] {
-            if (UIConsentWindow* w = self.get()) w->answer(true);
-        });
-    GameTextExtension::setText(label, str(eUIString::Agree));
-    uib::button(frame, "ButtonDecline", uib::kTeal, {0.5f, 0}, {-190, 120}, {340, 140}, &label)
-        .onClick.addListener([self] {
-            if (UIConsentWindow* w = self.get()) w->answer(false);
-        });
-    GameTextExtension::setText(label, str(eUIString::Decline));
-}
-
-void UIConsentWindow::initialize(varnik::UIWindowCreateData* createData) {
-    if (auto* data = dynamic_cast<UIConsentWindowCreateData*>(createData)) m_answer = data->answer;
-    UIGameWindow::initialize(createData);
-}
-
-void UIConsentWindow::answer(bool agreed) {
-    if (!m_answer) return;
-    auto answer = std::move(m_answer);
-    m_answer = nullptr;
-    onClose([answer, agreed] { answer(agreed); }, 0);
-}
-
-void WindowConsentPresenter::present(std::function<void(bool agreed)> answer) {
-    // A person answers in the window; scripted runs (virtual time, or a preset answer in the
-    // preference store) answer from the preference.
-    engine::Backend* backend = engine::Engine::current().backend();
-    const bool preset =
-        engine::Preferences::instance().hasKey(engine::PreferenceConsentPresenter::kAnswerKey);
-    if (GameUIManager::instance() && backend && backend->realTime() && !preset) {
-        auto data = std::make_shared<UIConsentWindowCreateData>();
-        data->answer = answer;
-        data->isAlwaysOnMemory = true;
-        data->useTouchBlockEvent = false;
-        data->lockEscapeKey = true;
-        if (WindowHelper::open<UIConsentWindow>(eWindow::ConsentWindow, data, [](auto&) {})) return;
-    }
-    engine::PreferenceConsentPresenter().present(std::move(answer));
-}
-
-void UIAppTrackerPanel::build(engine::Transform* frame) {
-    uib::icon(frame, "Icon", {0.5f, 1}, {0, -200}, {200, 200}, "Art/UI/Achieve/Trophy");
-    GameTextExtension::setText(
-        &uib::label(frame, "Desc", {0.5f, 0.5f}, {0, 40}, {780, 400}, uib::kBody, uib::kInk),
-        str(eUIString::TrackingExplain));
-    engine::Ref<UIAppTrackerPanel> self(this);
-    engine::Text* label = nullptr;
-    uib::button(frame, "ButtonContinue", uib::kCoral, {0.5f, 0}, {0, 120}, {520, 150}, &label)
-        .onClick.addListener([self] {
-            if (UIAppTrackerPanel* w = self.get()) w->onContinue();
-        });
-    GameTextExtension::setText(label, str(eUIString::Next));
-}
-
-void UIAppTrackerPanel::onContinue() {
-    if (continueHandler) continueHandler();
 }
 
 } // namespace tidalo

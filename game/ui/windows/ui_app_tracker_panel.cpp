@@ -1,0 +1,61 @@
+#include "game/ui/windows/ui_app_tracker_panel.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+
+#include "core/console.h"
+#include "engine/engine.h"
+#include "engine/platform.h"
+#include "engine/preferences.h"
+#include "engine/services/url_opener.h"
+#include "game/data/cloud/cloud_data.h"
+#include "game/data/cloud/user_database_cloud.h"
+#include "game/data/database/user_database_manager.h"
+#include "game/data/localization/e_string.h"
+#include "game/data/localization/game_text_extension.h"
+#include "game/data/localization/string_helper.h"
+#include "game/data/records/user_setting_db.h"
+#include "game/data/social/game_social_manager.h"
+#include "game/data/tables/game_table_manager.h"
+#include "game/flow/game_scene_manager.h"
+#include "game/flow/game_scenes.h"
+#include "game/flow/msg/game_msg_manager.h"
+#include "game/flow/msg/game_msgs.h"
+#include "game/flow/msg/ui_msgs.h"
+#include "game/flow/scene_names.h"
+#include "game/flow/settings.h"
+#include "game/sound/game_sound_manager.h"
+#include "game/ui/e_window.h"
+#include "game/ui/game_ui_loading_manager.h"
+#include "game/ui/ui_build.h"
+#include "game/ui/ui_strings.h"
+#include "game/ui/window_helper.h"
+#include "game/ui/windows/window_support.h"
+
+namespace tidalo {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using namespace window_support;
+
+void UIAppTrackerPanel::build(engine::Transform* frame) {
+    uib::icon(frame, "Icon", {0.5f, 1}, {0, -200}, {200, 200}, "Art/UI/Achieve/Trophy");
+    GameTextExtension::setText(
+        &uib::label(frame, "Desc", {0.5f, 0.5f}, {0, 40}, {780, 400}, uib::kBody, uib::kInk),
+        str(eUIString::TrackingExplain));
+    engine::Ref<UIAppTrackerPanel> self(this);
+    engine::Text* label = nullptr;
+    uib::button(frame, "ButtonContinue", uib::kCoral, {0.5f, 0}, {0, 120}, {520, 150}, &label)
+        .onClick.addListener([self] {
+            if (UIAppTrackerPanel* w = self.get()) w->onContinue();
+        });
+    GameTextExtension::setText(label, str(eUIString::Next));
+}
+
+void UIAppTrackerPanel::onContinue() {
+    if (continueHandler) continueHandler();
+}
+
+} // namespace tidalo

@@ -1,0 +1,179 @@
+// Sections:
+//   showing a fish
+//   buying, equipping, upgrading
+
+#include "game/ui/windows/ui_player_select_info_panel.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/ui/ui_loading.h"
+#include "engine/tween/tween_manager.h"
+#include "game/ads/e_analytics.h"
+#include "game/ads/game_ads_manager.h"
+#include "game/ads/game_analytics.h"
+#include "game/data/database/user_database_manager.h"
+#include "game/data/economy/system_random.h"
+#include "game/data/localization/game_text_extension.h"
+#include "game/data/localization/string_helper.h"
+#include "game/data/records/user_item_db.h"
+#include "game/data/records/user_player_db.h"
+#include "game/data/tables/game_table_manager.h"
+#include "game/data/version/extension_helper.h"
+#include "game/flow/msg/game_msg_manager.h"
+#include "game/flow/msg/game_msgs.h"
+#include "game/sound/game_sound_manager.h"
+#include "game/ui/e_window.h"
+#include "game/ui/game_ui_loading_manager.h"
+#include "game/ui/window_create_data.h"
+#include "game/ui/window_helper.h"
+#include "game/ui/windows/ui_player_select_window.h"
+#include "game/ui/windows/ui_run_game_window.h"
+#include "game/ui/windows/window_support.h"
+
+namespace tidalo {
+
+using namespace window_support;
+
+// ---------------------------------------------------------------- showing a fish
+
+void UIPlayerSelectInfoPanel::refresh() {
+    if (m_playerId <= 0) return;
+    if (UIMarker* m = m_buyMarker.get()) m->setData(eMarkerType::EachBuyPlayer, {m_playerId});
+    if (UIMarker* m = m_upgradeMarker.get()) m->setData(eMarkerType::EachUpgradePlayer, {m_playerId});
+    refreshUI();
+    refreshSkeleton();
+}
+
+void UIPlayerSelectInfoPanel::refreshUI() {
+    for (auto* o : {&m_objBuyButton, &m_objEquipButton, &m_objEquippedPanel, &m_objUpgradeButton,
+                    &m_objMaxUpgradePanel, &m_objUpgradeActivePanel, &m_objUpgradeLockPanel})
+        showObject(*o, false);
+    auto showNext = [&](bool on) {
+        if (engine::RectTransform* next = m_rectNextLevelPanel.get()) next->gameObject().setActive(on);
+        if (engine::Text* t = m_textNextAbilityLevel.get()) t->gameObject().setActive(on);
+        if (engine::Text* t = m_textNextAbilityValue.get()) t->gameObject().setActive(on);
+    };
+    showNext(false);
+    const UserPlayerDB* db = players();
+    const PlayerTable* playerTable = tables().playerTable();
+    const PlayerRow* row = playerTable ? playerTable->getRow(m_playerId) : nullptr;
+    if (!db || !row) return;
+    const bool owned = db->isAcquired(m_playerId);
+    if (owned) {
+        showObject(m_objUpgradeActivePanel, true);
+        showObject(db->curPlayerId() == m_playerId ? m_objEquippedPanel : m_objEquipButton, true);
+    } else {
+        showObject(m_objBuyButton, true);
+        showObject(m_objUpgradeLockPanel, true);
+    }
+    float best = 0;
+    if (const AchieveTrackTable* tracks = tables().achieveTrackTable())
+        if (const auto* track =
+                db->getAchieveTrack(m_playerId, tracks->getTrackId(eAchieve::DistanceAchieved)))
+            best = track->curAchieveValue;
+    setText(m_textBestRecord, UIRunGameWindow::distanceText(static_cast<int>(best)));
+    setText(m_textBuyCost, count(row->purchasePrice()));
+    setText(m_textPlayerName, StringHelper::get(row->nameId()));
+    const PlayerAbilityTable* abilities = tables().playerAbilityTable();
+    const PlayerAbilityRow* ability = abilities ? abilities->getRow(db->getAbilityId(m_playerId)) : nullptr;
+    if (!ability) return;
+    setText(m_textAbilityName, StringHelper::get(ability->nameId()));
+    setText(m_textAbilityDesc, StringHelper::get(ability->descId()));
+    setText(m_textAbilityLevel, StringHelper::get(eString::Lv, ability->level()));
+    setText(m_textCurAbilityLevel, StringHelper::get(eString::Lv, ability->level()));
+    setText(m_textCurAbilityValue, percent(ability->abilityValue()));
+    const PlayerAbilityRow* next = abilities->getRow(ability->nextId());
+    engine::RectTransform* cur = m_rectCurLevelPanel.get();
+    if (db->isMaxAbility(m_playerId) || !next) {
+        if (cur) cur->anchoredPosition = {0, cur->anchoredPosition.y};
+        setText(m_textUpgradeCost, count(ability->upgradeCost()));
+        showObject(m_objMaxUpgradePanel, true);
+    } else {
+        if (cur) cur->anchoredPosition = m_defaultCurLevelPanelPos;
+        setText(m_textUpgradeCost, count(next->upgradeCost()));
+        setText(m_textNextAbilityValue, percent(next->abilityValue()));
+        setText(m_textNextAbilityLevel, StringHelper::get(eString::Lv, next->level()));
+        setText(m_textButtonNextAbilityLevel, StringHelper::get(eString::Lv, next->level()));
+        showNext(true);
+        if (owned) showObject(m_objUpgradeButton, true);
+    }
+    refreshLevelBlock(ability->level());
+    applyMarkers();
+}
+
+void UIPlayerSelectInfoPanel::applyMarkers() {
+    if (UIMarker* m = m_buyMarker.get()) m->apply();
+    if (UIMarker* m = m_upgradeMarker.get()) m->apply();
+    if (UIMarkerManager* markers = UIMarkerManager::instance()) {
+        markers->apply(eMarkerType::EachPlayer);
+        markers->apply(eMarkerType::PlayerAll);
+    }
+}
+
+void UIPlayerSelectInfoPanel::refreshLevelBlock(int level) {
+    for (size_t k = 0; k < m_levelBlocks.size(); ++k)
+        if (engine::Image* block = m_levelBlocks[k].get())
+            block->color = engine::Color{1, 1, 1, static_cast<int>(k) < level ? 1.0f : 0.5f};
+}
+
+void UIPlayerSelectInfoPanel::refreshSkeleton() {
+    m_skeleton.reset();
+    engine::RectTransform* area = m_rectSkeletonArea.get();
+    if (!area) return;
+    m_skeleton = m_figures.show(*area, m_playerId);
+}
+
+// ---------------------------------------------------------------- buying, equipping, upgrading
+
+void UIPlayerSelectInfoPanel::onBuy() {
+    UserPlayerDB* db = players();
+    UserItemDB* coins = items();
+    const PlayerTable* table = tables().playerTable();
+    const PlayerRow* row = table ? table->getRow(m_playerId) : nullptr;
+    if (!db || !coins || !row || db->isAcquired(m_playerId)) return;
+    if (!coins->isEnough(kCoin, row->purchasePrice())) {
+        refuseNotEnoughCoin();
+        return;
+    }
+    coins->use(kCoin, row->purchasePrice());
+    db->acquire(m_playerId);
+    if (GameUIManager* ui = GameUIManager::instance())
+        if (auto* w = ui->getWindowByPath<UIPlayerSelectWindow>(eWindow::PlayerSelectWindow)) w->refresh();
+    WindowHelper::openToastWindow(StringHelper::get(eString::MsgPurchaseComplete), nullptr, 1);
+    refreshUI();
+}
+
+void UIPlayerSelectInfoPanel::onEquip() {
+    UserPlayerDB* db = players();
+    if (!db || !db->isAcquired(m_playerId) || db->curPlayerId() == m_playerId) return;
+    db->equip(m_playerId);
+    if (RunGame* run = currentRunGame()) run->loadPlayer(m_playerId);
+    refresh();
+    if (GameMsgManager* bus = GameMsgManager::instance()) bus->addMsg(MsgRefreshStartFieldId());
+    WindowHelper::openToastWindow(StringHelper::get(eString::MsgEquipped), nullptr, 1);
+}
+
+void UIPlayerSelectInfoPanel::onUpgrade() {
+    UserPlayerDB* db = players();
+    UserItemDB* coins = items();
+    const PlayerAbilityTable* abilities = tables().playerAbilityTable();
+    if (!db || !coins || !abilities || !db->isAcquired(m_playerId) || db->isMaxAbility(m_playerId)) return;
+    const PlayerAbilityRow* ability = abilities->getRow(db->getAbilityId(m_playerId));
+    const PlayerAbilityRow* next = ability ? abilities->getRow(ability->nextId()) : nullptr;
+    if (!next) return;
+    if (!coins->isEnough(kCoin, next->upgradeCost())) {
+        refuseNotEnoughCoin();
+        return;
+    }
+    coins->use(kCoin, next->upgradeCost());
+    db->upgradeAbility(m_playerId);
+    refresh();
+    GameSoundManager::playSE(eResource::SE_Upgrade, 0, 0, false, 1, 3);
+}
+
+} // namespace tidalo

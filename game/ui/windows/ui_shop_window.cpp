@@ -1,0 +1,310 @@
+// Sections:
+//   building
+//   the listed rows
+//   rows and pages
+//   opening and tabs
+//   buying
+
+#include "game/ui/windows/ui_shop_window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "core/console.h"
+#include "core/time/time_manager.h"
+#include "engine/tween/ease.h"
+#include "game/ads/e_analytics.h"
+#include "game/ads/game_ads_manager.h"
+#include "game/ads/game_analytics.h"
+#include "game/data/database/user_database_manager.h"
+#include "game/data/economy/probability_helper.h"
+#include "game/data/localization/e_string.h"
+#include "game/data/localization/game_text_extension.h"
+#include "game/data/localization/string_helper.h"
+#include "game/data/records/user_info_db.h"
+#include "game/data/records/user_item_db.h"
+#include "game/data/records/user_player_db.h"
+#include "game/data/tables/game_table_manager.h"
+#include "game/flow/msg/game_msg_manager.h"
+#include "game/flow/msg/ui_msgs.h"
+#include "game/sound/e_resource.h"
+#include "game/sound/game_sound_manager.h"
+#include "game/ui/e_window.h"
+#include "game/ui/ui_build.h"
+#include "game/ui/ui_game_window_event.h"
+#include "game/ui/ui_sprites.h"
+#include "game/ui/ui_strings.h"
+#include "game/ui/window_helper.h"
+#include "game/ui/windows/lobby_rewards.h"
+#include "game/ui/windows/ui_acquire_toast_window.h"
+#include "game/ui/windows/window_support.h"
+
+namespace tidalo {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using namespace window_support;
+
+// ---------------------------------------------------------------- building
+
+void UIShopWindow::build(engine::Transform* frame) {
+    setText(&uib::label(frame, "Title", {0.5f, 1}, {0, -100}, {700, 100}, uib::kTitle, uib::kInk),
+            str(eUIString::Shop));
+    engine::Ref<UIShopWindow> self(this);
+    uib::closeButton(frame).onClick.addListener([self] {
+        if (UIShopWindow* w = self.get()) w->onClose();
+    });
+    // The coin balance, in a pill at the bottom.
+    GameObject& balance = uib::node("Balance", frame);
+    uib::place(balance, {0.5f, 0}, {0, 78}, {420, 96});
+    uib::image(balance, uib::kCard, 50).raycastTarget = false;
+    uib::icon(&balance.transform(), "Coin", {0, 0.5f}, {60, 0}, {72, 72}, UISprites::path("icon_coin"));
+    m_textCoins = &uib::label(&balance.transform(), "Count", {0.5f, 0.5f}, {30, 0}, {300, 80}, uib::kHeading,
+                              uib::kInk);
+    const char* names[3] = {"ButtonTabNoAds", "ButtonTabCoin", "ButtonTabItem"};
+    const eUIString labels[3] = {eUIString::NoAds, eUIString::Coins, eUIString::Items};
+    for (int i = 0; i < 3; ++i) {
+        engine::Text* label = nullptr;
+        engine::Button& tab = uib::button(frame, names[i], uib::kTeal, {0.5f, 1},
+                                          {(static_cast<float>(i) - 1) * 300, -250}, {280, 120}, &label, 44);
+        setText(label, str(labels[i]));
+        const auto type = static_cast<eShopType>(i);
+        tab.onClick.addListener([self, type] {
+            if (UIShopWindow* w = self.get()) w->setTab(type);
+        });
+        GameObject& page = uib::node("Page", frame);
+        auto* rt = page.rectTransform();
+        rt->anchorMin = {0, 0};
+        rt->anchorMax = {1, 1};
+        rt->setOffsetMin({40, 140});
+        rt->setOffsetMax({-40, -330});
+        m_pages[i].root = &page;
+        m_pages[i].tabButton = &tab;
+        m_pages[i].tabImage = tab.gameObject().getComponent<engine::Image>();
+    }
+    m_listed.reserve(16);
+    m_granted.reserve(8);
+}
+
+// ---------------------------------------------------------------- the listed rows
+
+void UIShopWindow::collectListed(eShopType type, std::vector<int32_t>& out) const {
+    out.clear();
+    const ShopTable* shop = tables().shopTable();
+    if (!shop) return;
+    const bool noAds = LobbyRewards::isNoAds();
+    for (const ShopRow& row : shop->rows())
+        if (row.shopType() == type && LobbyRewards::isShopRowListed(row, noAds)) out.push_back(row.id());
+}
+
+std::vector<int32_t> UIShopWindow::listedRows(eShopType type) const {
+    std::vector<int32_t> out;
+    collectListed(type, out);
+    return out;
+}
+
+// ---------------------------------------------------------------- rows and pages
+
+UIShopWindow::Row& UIShopWindow::rowFor(int pageIndex, int32_t shopId) {
+    Page& page = m_pages[pageIndex];
+    for (Row& r : page.rows)
+        if (r.shopId == shopId) return r;
+    // A row is made for a shop row the first time it is listed and named after it for good, so
+    // refills never rename (nor allocate).
+    Row row;
+    row.shopId = shopId;
+    GameObject& card = uib::node("Row", &page.root->transform());
+    uib::image(card, uib::kCard, 28).raycastTarget = false;
+    GameObject& iconBg = uib::node("IconBg", &card.transform());
+    uib::place(iconBg, {0, 0.5f}, {110, 0}, {180, 180});
+    uib::image(iconBg, Color{0.8f, 0.93f, 0.95f, 1}, 90).raycastTarget = false;
+    row.icon = &uib::icon(&iconBg.transform(), "Icon", {0.5f, 0.5f}, {0, 0}, {140, 140}, {});
+    row.title = &uib::label(&card.transform(), "Title", {0, 1}, {420, -60}, {400, 64}, 48, uib::kInk,
+                            engine::TextAnchor::MiddleLeft);
+    auto& descText = uib::label(&card.transform(), "Desc", {0, 0}, {420, 70}, {400, 100}, uib::kSmall,
+                                Color{0.3f, 0.42f, 0.47f, 1}, engine::TextAnchor::MiddleLeft);
+    descText.resizeTextMinSize = 22;
+    row.desc = &descText;
+    engine::Text* price = nullptr;
+    const std::string name = "ButtonBuy" + std::to_string(shopId);
+    engine::Button& buy = uib::button(&card.transform(), name.c_str(), uib::kCoral, {1, 0.5f}, {-130, 0},
+                                      {220, 140}, &price, 44);
+    row.coin =
+        &uib::icon(&buy.transform(), "Coin", {0, 0.5f}, {46, 0}, {56, 56}, UISprites::path("icon_coin"))
+             .gameObject();
+    row.price = price;
+    row.priceRect = price->gameObject().rectTransform();
+    row.buy = &buy;
+    row.buyImage = buy.gameObject().getComponent<engine::Image>();
+    row.card = &card;
+    engine::Ref<UIShopWindow> self(this);
+    buy.onClick.addListener([self, shopId] {
+        if (UIShopWindow* w = self.get()) w->onClickRow(shopId);
+    });
+    page.rows.push_back(std::move(row));
+    return page.rows.back();
+}
+
+void UIShopWindow::fillPage(eShopType type) {
+    const int pageIndex = static_cast<int>(type);
+    Page& page = m_pages[pageIndex];
+    if (!page.root) return;
+    const ShopTable* shop = tables().shopTable();
+    const RewardTable* rewards = tables().rewardTable();
+    if (shop)
+        collectListed(type, m_listed);
+    else
+        m_listed.clear();
+    for (Row& r : page.rows)
+        r.listed = false;
+    for (size_t i = 0; i < m_listed.size(); ++i) {
+        const int32_t id = m_listed[i];
+        Row& r = rowFor(pageIndex, id);
+        r.listed = true;
+        GameObject* card = r.card.get();
+        if (!card) continue;
+        // Placed and ordered as the list goes.
+        card->setActive(true);
+        card->transform().setAsLastSibling();
+        uib::place(*card, {0.5f, 1}, {0, -10 - 222.0f * static_cast<float>(i) - 102}, {880, 204});
+        const ShopRow* row = shop->getRow(id);
+        const RewardRow* reward = rewards ? rewards->getRow(row->rewardId()) : nullptr;
+        if (engine::Image* icon = r.icon.get()) uib::setSprite(*icon, row->spriteName());
+        setText(r.title.get(), StringHelper::get(row->titleId()));
+        m_buffer.clear();
+        if (row->descId() > 0 && reward) {
+            const bool counted =
+                reward->rewardType() == eRewardType::Coin || reward->rewardType() == eRewardType::Item;
+            if (counted) {
+                m_number.clear();
+                uib::appendGrouped(m_number, reward->maxCount());
+                uib::formatInto(m_buffer, StringHelper::get(row->descId()), {m_number});
+            } else {
+                m_buffer.assign(StringHelper::get(row->descId()));
+            }
+        }
+        setText(r.desc.get(), m_buffer);
+        const bool byAd = row->priceType() == ePriceType::Ads;
+        if (engine::Image* bg = r.buyImage.get()) bg->color = byAd ? uib::kTeal : uib::kCoral;
+        if (engine::RectTransform* rt = r.priceRect.get())
+            rt->setOffsetMin(byAd ? Vec2{12, 12} : Vec2{64, 12});
+        if (GameObject* coin = r.coin.get()) coin->setActive(!byAd);
+        if (byAd) {
+            setText(r.price.get(), str(eUIString::Free));
+        } else {
+            m_buffer.clear();
+            uib::appendGrouped(m_buffer, row->coinPrice());
+            setText(r.price.get(), m_buffer);
+        }
+    }
+    for (Row& r : page.rows)
+        if (!r.listed)
+            if (GameObject* card = r.card.get()) card->setActive(false);
+}
+
+void UIShopWindow::refreshBalance() {
+    auto* items = DBHelper::getDB<UserItemDB>(eDB::Item);
+    m_buffer.clear();
+    uib::appendGrouped(m_buffer, items ? items->getCount(kCoinItemId) : 0);
+    setText(m_textCoins.get(), m_buffer);
+}
+
+// ---------------------------------------------------------------- opening and tabs
+
+void UIShopWindow::initialize(varnik::UIWindowCreateData* createData) {
+    // Opened again from memory it starts over as a fresh one would.
+    m_adPending = false;
+    m_dirty = false;
+    refreshBalance();
+    for (int i = 0; i < 3; ++i)
+        fillPage(static_cast<eShopType>(i));
+    UIGameWindow::initialize(createData);
+    setTab(LobbyRewards::isNoAds() ? eShopType::Item : eShopType::NoAds);
+    refreshByNoAds();
+}
+
+void UIShopWindow::setTab(eShopType type) {
+    m_tab = type;
+    for (int i = 0; i < 3; ++i) {
+        const bool on = i == static_cast<int>(type);
+        if (GameObject* page = m_pages[i].root.get()) page->setActive(on);
+        if (engine::Image* img = m_pages[i].tabImage.get()) img->color = on ? uib::kCoral : uib::kTeal;
+    }
+}
+
+void UIShopWindow::refreshWindow() {
+    // Rebuilt after the frame's input: a row's button may be the one being pressed.
+    m_dirty = true;
+}
+
+void UIShopWindow::lateUpdate() {
+    if (!m_dirty) return;
+    m_dirty = false;
+    refreshBalance();
+    for (int i = 0; i < 3; ++i)
+        fillPage(static_cast<eShopType>(i));
+    setTab(m_tab);
+    refreshByNoAds();
+}
+
+void UIShopWindow::refreshByNoAds() {
+    const bool noAds = LobbyRewards::isNoAds();
+    Page& page = m_pages[static_cast<int>(eShopType::NoAds)];
+    if (engine::Button* tab = page.tabButton.get()) tab->gameObject().setActive(!noAds);
+    if (noAds) {
+        if (GameObject* root = page.root.get()) root->setActive(false);
+        if (m_tab == eShopType::NoAds) setTab(eShopType::Item);
+    }
+}
+
+// ---------------------------------------------------------------- buying
+
+void UIShopWindow::onClickRow(int32_t shopId) {
+    const ShopTable* shop = tables().shopTable();
+    const ShopRow* row = shop ? shop->getRow(shopId) : nullptr;
+    if (!row || m_adPending || !LobbyRewards::isShopRowListed(*row, LobbyRewards::isNoAds())) return;
+    if (row->priceType() == ePriceType::Ads) {
+        GameAdsManager* ads = GameAdsManager::instance();
+        if (!ads) return;
+        m_adPending = true;
+        engine::Ref<UIShopWindow> self(this);
+        const auto placement = static_cast<eAdsSystem>(row->adsSystemId());
+        ads->showAds(placement, [self, shopId](bool rewarded) {
+            UIShopWindow* w = self.get();
+            if (!w) return;
+            w->m_adPending = false;
+            const ShopRow* r = tables().shopTable()->getRow(shopId);
+            if (!rewarded || !r) return;
+            LobbyRewards::acquireShopRow(*r, w->m_granted);
+            w->acquired(*r, w->m_granted);
+        });
+        return;
+    }
+    std::vector<RewardGrant>& granted = m_granted;
+    if (!LobbyRewards::buyShopRow(*row, granted)) {
+        WindowHelper::openToastWindow(StringHelper::get(eString::MsgNotEnoughCoin), nullptr, 1);
+        GameSoundManager::playSE(eResource::SE_Fail, 0, 0, false, 1, 3);
+        return;
+    }
+    acquired(*row, granted);
+}
+
+void UIShopWindow::acquired(const ShopRow& row, const std::vector<RewardGrant>& grants) {
+    if (grants.empty()) return;
+    openAcquireToast(grants);
+    const bool noAdsNow = std::any_of(grants.begin(), grants.end(), [](const RewardGrant& g) {
+        return g.kind == RewardGrant::eKind::NoAds;
+    });
+    (void)row;
+    if (noAdsNow) {
+        if (GameMsgManager* bus = GameMsgManager::instance()) {
+            bus->addMsg(MsgUIRefreshShopWindowByNoAds());
+            bus->addMsg(MsgUISetShopWindowTab(eShopType::Item));
+        }
+    }
+    refreshWindow();
+}
+
+} // namespace tidalo
