@@ -66,10 +66,10 @@ void registerLobbyWindowTemplates() {
         return frameWindow<UIChestWindow>(p, "UIChestWindow", {900, 1120});
     });
     add(eWindow::AchieveWindow, [](engine::Transform* p) -> GameObject& {
-        return frameWindow<UIAchieveWindow>(p, "UIAchieveWindow", {980, 1700});
+        return frameWindow<UIAchieveWindow>(p, "UIAchieveWindow", {980, 1720});
     });
     add(eWindow::OptionWindow, [](engine::Transform* p) -> GameObject& {
-        return frameWindow<UIOptionWindow>(p, "UIOptionWindow", {980, 1560});
+        return frameWindow<UIOptionWindow>(p, "UIOptionWindow", {980, 1740});
     });
     add(eWindow::PauseWindow, [](engine::Transform* p) -> GameObject& {
         return frameWindow<UIPauseWindow>(p, "UIPauseWindow", {800, 900});

@@ -244,8 +244,9 @@ GameObject& playerSelectWindow(Transform* parent) {
     Transform* f = &frame.transform();
     UIPlayerSelectWindow& w = finish<UIPlayerSelectWindow>(p, frame.rectTransform());
     say(label(f, "Title", {0.5f, 1}, {0, -80}, {700, 90}, 56, kInk), eString::ChooseFish);
-    uib::onClick(uib::iconButton(f, "ButtonClose", kTeal, {1, 1}, {-80, -80}, 120, "Art/UI/Icons/Close"), w,
-                 [](UIPlayerSelectWindow& win) { win.onClose(); });
+    uib::onClick(uib::iconButton(f, "ButtonClose", kTeal, {1, 1}, {-100, -100}, uib::kTouchHeight,
+                                 "Art/UI/Icons/Close"),
+                 w, [](UIPlayerSelectWindow& win) { win.onClose(); });
     coinPill(safe, {0, 1}, {48 + 150, -48 - 48});
 
     // The info panel: figure, name, best distance, ability, level and the buttons.
@@ -301,7 +302,8 @@ GameObject& playerSelectWindow(Transform* parent) {
     info.m_objEquipButton = &equip.transform().parent()->gameObject();
     GameObject& equipped = at("EquippedPanel", row, {0.5f, 0.5f}, {-220, 0}, {420, 150});
     picture(equipped, kGrey, 75);
-    say(label(&equipped.transform(), "Label", {0.5f, 0.5f}, {0, 0}, {380, 120}, 52, Color::white()),
+    // Plates that cannot be pressed: dark text on the disabled grey (white on it is too faint).
+    say(label(&equipped.transform(), "Label", {0.5f, 0.5f}, {0, 0}, {380, 120}, uib::kButton, kInk),
         eString::Equipped);
     info.m_objEquippedPanel = &equipped;
     // Upgrade: the button with its cost, the max-level plate, and the lock for fish not owned.
@@ -321,13 +323,12 @@ GameObject& playerSelectWindow(Transform* parent) {
                                                {-80, 0}, {120, 60}, 34, Color::white());
     GameObject& maxed = at("MaxUpgradePanel", &upActive.transform(), {0.5f, 0.5f}, {0, 0}, {420, 150});
     picture(maxed, kGrey, 75);
-    say(label(&maxed.transform(), "Label", {0.5f, 0.5f}, {0, 0}, {380, 120}, 48, Color::white()),
-        eString::MaxLevel);
+    say(label(&maxed.transform(), "Label", {0.5f, 0.5f}, {0, 0}, {380, 120}, 48, kInk), eString::MaxLevel);
     info.m_objMaxUpgradePanel = &maxed;
     GameObject& lock = at("UpgradeLockPanel", row, {0.5f, 0.5f}, {220, 0}, {420, 150});
     picture(lock, kGrey, 75);
-    icon(&lock.transform(), "Art/UI/Icons/Lock", {0, 0.5f}, {70, 0}, 80);
-    say(label(&lock.transform(), "Label", {0.5f, 0.5f}, {40, 0}, {300, 120}, 34, Color::white()),
+    icon(&lock.transform(), "Art/UI/Icons/Lock", {0, 0.5f}, {70, 0}, 80).color = kInk;
+    say(label(&lock.transform(), "Label", {0.5f, 0.5f}, {40, 0}, {300, 120}, uib::kSmall, kInk),
         eString::BuyToUpgrade);
     info.m_objUpgradeLockPanel = &lock;
     w.m_infoPanel = &info;
@@ -382,9 +383,9 @@ GameObject& reviveWindow(Transform* parent) {
         uib::onClick(uib::button(f, "ButtonReviveAd", kTeal, {0.5f, 0}, {0, 270}, {640, 150}), w,
                      [](UIReviveWindow& win) { win.onAdsRevive(); });
     icon(&ad.transform(), "Art/UI/Icons/Ad", {0.5f, 0.5f}, {0, 0}, 96);
-    engine::Button& giveUp =
-        uib::onClick(uib::button(f, "ButtonGiveUp", Color{0, 0, 0, 0}, {0.5f, 0}, {0, 110}, {480, 110}), w,
-                     [](UIReviveWindow& win) { win.onGiveUp(); });
+    engine::Button& giveUp = uib::onClick(
+        uib::button(f, "ButtonGiveUp", uib::kClear, {0.5f, 0}, {0, 110}, {480, uib::kTouchHeight}), w,
+        [](UIReviveWindow& win) { win.onGiveUp(); });
     say(label(&giveUp.transform(), "Label", {0.5f, 0.5f}, {0, 0}, {460, 100}, 44, kSoft), eString::GiveUp);
     w.screenBlock()->transform().setAsLastSibling();
     return *p.shell.root;
@@ -459,9 +460,9 @@ GameObject& resultWindow(Transform* parent) {
     icon(&coins.transform(), "Art/Items/Coin", {0, 0.5f}, {80, 0}, 96);
     w.m_textTotalCoin = &label(&coins.transform(), "TotalCoin", {0, 0.5f}, {150 + 160, 0}, {320, 110}, 72,
                                kInk, engine::TextAnchor::MiddleLeft);
-    engine::Button& ad = uib::onClick(
-        uib::button(&coins.transform(), "ButtonDoubleCoin", kTeal, {1, 0.5f}, {-30 - 150, 0}, {300, 120}), w,
-        [](UIResultWindow& win) { win.onAdsCoinDouble(); });
+    engine::Button& ad = uib::onClick(uib::button(&coins.transform(), "ButtonDoubleCoin", kTeal, {1, 0.5f},
+                                                  {-30 - 150, 0}, {300, uib::kTouchHeight}),
+                                      w, [](UIResultWindow& win) { win.onAdsCoinDouble(); });
     icon(&ad.transform(), "Art/UI/Icons/Ad", {0, 0.5f}, {70, 0}, 72);
     w.m_textAdsMultiple =
         &label(&ad.transform(), "Multiple", {1, 0.5f}, {-90, 0}, {140, 100}, 56, Color::white());
@@ -481,8 +482,9 @@ GameObject& resultAdsWindow(Transform* parent) {
     frame.addComponent<engine::CanvasGroup>();
     Transform* f = &frame.transform();
     auto& w = finish<UIResultAdsWindow>(p, frame.rectTransform());
-    uib::onClick(uib::iconButton(f, "ButtonClose", kTeal, {1, 1}, {-80, -80}, 120, "Art/UI/Icons/Close"), w,
-                 [](UIResultAdsWindow& win) { win.onClose(); });
+    uib::onClick(uib::iconButton(f, "ButtonClose", kTeal, {1, 1}, {-100, -100}, uib::kTouchHeight,
+                                 "Art/UI/Icons/Close"),
+                 w, [](UIResultAdsWindow& win) { win.onClose(); });
     icon(f, "Art/Items/Coin", {0.5f, 1}, {0, -200}, 180);
     w.m_textReward = &label(f, "Reward", {0.5f, 1}, {0, -360}, {700, 100}, 72, kInk);
     w.m_textDesc = &label(f, "Desc", {0.5f, 1}, {0, -470}, {760, 110}, 44, kSoft);

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <deque>
-#include <span>
 #include <utility>
 
-#include "core/text_format.h"
 #include "game/data/localization/font_manager.h"
 #include "game/ui/ui_sprites.h"
 
@@ -62,7 +60,7 @@ engine::Text& text(GameObject& o, int size, Color c, engine::TextAnchor anchor) 
     t.color = c;
     t.alignment = anchor;
     t.resizeTextForBestFit = true;
-    t.resizeTextMinSize = std::min(24, size);
+    t.resizeTextMinSize = std::min(kMinText, size);
     t.resizeTextMaxSize = size;
     t.raycastTarget = false;
     return t;
@@ -173,10 +171,6 @@ void appendGrouped(std::string& out, int64_t value) {
     } while (magnitude > 0);
     if (value < 0) buffer[--at] = '-';
     out.append(buffer + at, sizeof buffer - static_cast<size_t>(at));
-}
-
-void formatInto(std::string& out, std::string_view pattern, std::initializer_list<std::string_view> args) {
-    varnik::formatIndexedInto(out, pattern, std::span<const std::string_view>(args.begin(), args.size()));
 }
 
 const std::string& spritePath(std::string_view spriteName) {

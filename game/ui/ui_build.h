@@ -123,9 +123,7 @@ template <class W, class F> engine::Button& onClick(engine::Button& b, W& window
 // longest text it is given, making one costs no allocation.
 // "#,##0" of `value` appended to `out`.
 void appendGrouped(std::string& out, int64_t value);
-// `pattern` with "{0}", "{1}", ... replaced by `args` in order (the placeholders of
-// varnik::formatIndexedInto), into `out`.
-void formatInto(std::string& out, std::string_view pattern, std::initializer_list<std::string_view> args);
+// (Placeholder texts are made with varnik::formatInto of core/text_format.h.)
 // The art path of a sprite name of the tables (see UISprites), resolved once and kept.
 const std::string& spritePath(std::string_view spriteName);
 // Sets the image's sprite to that art, in place.
