@@ -38,41 +38,18 @@ using engine::Vec2;
 // A full-screen window: the shade that catches background touches, the rimmed frame in the
 // middle and the transition blocker; the window lays out its own content in the frame.
 template <class W> GameObject& frameWindow(engine::Transform* parent, const char* name, Vec2 frameSize) {
-    GameObject& root = uib::node(name, parent);
-    uib::stretch(root);
-    GameObject& block = uib::node("Block", &root.transform());
-    uib::stretch(block);
-    uib::image(block, uib::kShade);
-    auto& windowBlock = block.addComponent<UIWindowBlock>();
-    GameObject& frame = uib::panel(&root.transform(), "Frame", frameSize);
-    GameObject& screen = uib::node("ScreenBlock", &root.transform());
-    uib::stretch(screen);
-    screen.addComponent<engine::RaycastArea>();
-    screen.setActive(false);
-    auto& window = root.addComponent<W>();
-    window.setParts(&windowBlock, frame.rectTransform(), &screen);
-    window.build(&frame.transform());
-    return root;
+    const uib::WindowShell shell = uib::windowShell(parent, name, &uib::kShade);
+    GameObject& frame = uib::panel(&shell.root->transform(), "Frame", frameSize);
+    uib::finishWindow<W>(shell, frame.rectTransform()).build(&frame.transform());
+    return *shell.root;
 }
 
 GameObject& acquireToast(engine::Transform* parent) {
-    GameObject& root = uib::node("UIAcquireToastWindow", parent);
-    uib::stretch(root);
-    GameObject& block = uib::node("Block", &root.transform());
-    uib::stretch(block);
-    block.addComponent<engine::RaycastArea>();
-    auto& windowBlock = block.addComponent<UIWindowBlock>();
-    GameObject& pill = uib::node("Frame", &root.transform());
-    uib::place(pill, {0.5f, 0.6f}, {0, 0}, {900, 400});
-    uib::image(pill, engine::Color{0.05f, 0.18f, 0.23f, 0.9f}, 56);
-    GameObject& screen = uib::node("ScreenBlock", &root.transform());
-    uib::stretch(screen);
-    screen.addComponent<engine::RaycastArea>();
-    screen.setActive(false);
-    auto& window = root.addComponent<UIAcquireToastWindow>();
-    window.setParts(&windowBlock, pill.rectTransform(), &screen);
-    window.build(&pill.transform());
-    return root;
+    const uib::WindowShell shell = uib::windowShell(parent, "UIAcquireToastWindow", nullptr);
+    GameObject& pill = uib::at("Frame", &shell.root->transform(), {0.5f, 0.6f}, {0, 0}, {900, 400});
+    uib::image(pill, uib::kToast, 56);
+    uib::finishWindow<UIAcquireToastWindow>(shell, pill.rectTransform()).build(&pill.transform());
+    return *shell.root;
 }
 
 void add(const char* path, GameObject& (*build)(engine::Transform*)) {
@@ -89,10 +66,10 @@ void registerLobbyWindowTemplates() {
         return frameWindow<UIChestWindow>(p, "UIChestWindow", {900, 1120});
     });
     add(eWindow::AchieveWindow, [](engine::Transform* p) -> GameObject& {
-        return frameWindow<UIAchieveWindow>(p, "UIAchieveWindow", {980, 1700});
+        return frameWindow<UIAchieveWindow>(p, "UIAchieveWindow", {980, 1720});
     });
     add(eWindow::OptionWindow, [](engine::Transform* p) -> GameObject& {
-        return frameWindow<UIOptionWindow>(p, "UIOptionWindow", {980, 1560});
+        return frameWindow<UIOptionWindow>(p, "UIOptionWindow", {980, 1740});
     });
     add(eWindow::PauseWindow, [](engine::Transform* p) -> GameObject& {
         return frameWindow<UIPauseWindow>(p, "UIPauseWindow", {800, 900});

@@ -47,158 +47,58 @@ using engine::Transform;
 using engine::Vec2;
 
 // The interface's colours and builders (art direction), shared with the other windows.
+using uib::at;
 using uib::kCoral;
 using uib::kGrey;
 using uib::kInk;
-using uib::kPanel;
-using uib::kRim;
 using uib::kShade;
+using uib::kSoft;
 using uib::kTeal;
+using uib::label;
 using uib::node;
+using uib::overWorld;
+using uib::picture;
 using uib::stretch;
-constexpr Color kSoft{0.36f, 0.5f, 0.55f, 1};
-constexpr Color kPill{0.05f, 0.18f, 0.23f, 0.72f};
+constexpr Color kPill = uib::kPill;
 constexpr Color kTile = uib::kCard;
-
-GameObject& at(const char* name, Transform* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-    GameObject& o = node(name, parent);
-    engine::RectTransform* rt = o.rectTransform();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->anchoredPosition = pos;
-    rt->sizeDelta = size;
-    return o;
-}
-
-engine::Image& image(GameObject& o, Color c, float radius = 0, const char* sprite = nullptr) {
-    auto& img = o.addComponent<engine::Image>();
-    img.color = c;
-    img.cornerRadius = radius;
-    img.raycastTarget = false;
-    if (sprite) img.sprite = sprite;
-    return img;
-}
-
-engine::Image& icon(Transform* parent, const char* sprite, Vec2 anchor, Vec2 pos, float size) {
-    GameObject& o = at("Icon", parent, anchor, pos, {size, size});
-    return image(o, Color::white(), 0, sprite);
-}
-
-engine::Text& text(GameObject& o, int size, Color c,
-                   engine::TextAnchor anchor = engine::TextAnchor::MiddleCenter, bool outline = false) {
-    auto& t = o.addComponent<engine::Text>();
-    t.font = eFont::SpoqaHanSansKR_R;
-    t.fontSize = size;
-    t.color = c;
-    t.alignment = anchor;
-    t.resizeTextForBestFit = true;
-    t.resizeTextMinSize = 24;
-    t.resizeTextMaxSize = size;
-    t.raycastTarget = false;
-    if (outline) t.outlineWidth = 4;
-    return t;
-}
-
-engine::Text& label(Transform* parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size, int fontSize,
-                    Color c, engine::TextAnchor align = engine::TextAnchor::MiddleCenter,
-                    bool outline = false) {
-    GameObject& o = at(name, parent, anchor, pos, size);
-    return text(o, fontSize, c, align, outline);
-}
 
 void say(engine::Text& t, eString id) {
     GameTextExtension::setText(t, StringHelper::get(id));
 }
 
-// A rounded panel with a darker rim.
-GameObject& panel(Transform* parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size,
-                  Color fill = kPanel) {
-    GameObject& rim = at(name, parent, anchor, pos, size);
-    image(rim, kRim, 32).raycastTarget = true;
-    GameObject& inner = node("Inner", &rim.transform());
-    stretch(inner, 6);
-    image(inner, fill, 26);
-    return rim;
-}
-
-// A pill button; `call` runs on a click while its window is alive.
-template <class W, class F>
-engine::Button& button(W& window, Transform* parent, const char* name, Color c, Vec2 anchor, Vec2 pos,
-                       Vec2 size, F call) {
-    GameObject& b = at(name, parent, anchor, pos, size);
-    auto& bg = image(b, c, size.y * 0.5f);
-    bg.raycastTarget = true;
-    auto& btn = b.addComponent<engine::Button>();
-    btn.targetGraphic = &bg;
-    engine::Ref<W> self(&window);
-    btn.onClick.addListener([self, call] {
-        if (W* w = self.get()) call(*w);
-    });
-    return btn;
-}
-
-// A button with an icon on the left and a label filling the rest.
-template <class W, class F>
-engine::Text& labelButton(W& window, Transform* parent, const char* name, Color c, Vec2 anchor, Vec2 pos,
-                          Vec2 size, const char* sprite, F call) {
-    engine::Button& b = button(window, parent, name, c, anchor, pos, size, call);
-    Transform* t = &b.transform();
-    float left = 40;
-    if (sprite) {
-        icon(t, sprite, {0, 0.5f}, {30 + size.y * 0.32f, 0}, size.y * 0.56f);
-        left = 40 + size.y * 0.56f;
-    }
-    GameObject& l = node("Label", t);
-    stretch(l);
-    l.rectTransform()->setOffsetMin({left, 10});
-    l.rectTransform()->setOffsetMax({-36, -10});
-    return text(l, 52, Color::white());
-}
-
-// A round icon-only button.
-template <class W, class F>
-engine::Button& iconButton(W& window, Transform* parent, const char* name, Color c, Vec2 anchor, Vec2 pos,
-                           float size, const char* sprite, F call) {
-    engine::Button& b = button(window, parent, name, c, anchor, pos, {size, size}, call);
-    icon(&b.transform(), sprite, {0.5f, 0.5f}, {0, 0}, size * 0.52f);
-    return b;
-}
-
+// Root, background catcher (shade or a clear one) and the safe-area box the content goes into;
+// uib::finishWindow adds the transition blocker.
 struct RunWindowParts {
-    GameObject* root;
-    UIWindowBlock* block;
+    uib::WindowShell shell;
     GameObject* safe;
-    GameObject* screen;
 };
 
-// Root, background catcher (shade or none), the safe-area box the content goes into, and the
-// transition blocker (added last so it lies over everything).
-RunWindowParts windowRoot(Transform* parent, const char* name, Color shade) {
-    GameObject& root = node(name, parent);
-    stretch(root);
-    GameObject& block = node("Block", &root.transform());
-    stretch(block);
-    image(block, shade).raycastTarget = true;
-    auto& windowBlock = block.addComponent<UIWindowBlock>();
-    GameObject& safe = node("SafeArea", &root.transform());
+RunWindowParts windowRoot(Transform* parent, const char* name, const Color& shade) {
+    const uib::WindowShell shell = uib::windowShell(parent, name, &shade);
+    GameObject& safe = node("SafeArea", &shell.root->transform());
     stretch(safe);
     safe.addComponent<SafeAreaApplyer>();
-    return {&root, &windowBlock, &safe, nullptr};
+    return {shell, &safe};
 }
 
-template <class W> W& finish(RunWindowParts& p, engine::RectTransform* frame, bool blocksTouches = true) {
-    GameObject& screen = node("ScreenBlock", &p.root->transform());
-    stretch(screen);
-    if (blocksTouches) screen.addComponent<engine::RaycastArea>();
-    screen.setActive(false);
-    auto& window = p.root->addComponent<W>();
-    window.setParts(p.block, frame, &screen);
-    return window;
+template <class W>
+W& finish(const RunWindowParts& p, engine::RectTransform* frame, bool blocksTouches = true) {
+    return uib::finishWindow<W>(p.shell, frame, blocksTouches);
+}
+
+// The label a uib::labelButton made.
+engine::Text& labelText(engine::Button& b) {
+    return *b.transform().find("Label")->gameObject().getComponent<engine::Text>();
+}
+
+engine::Image& icon(Transform* parent, std::string_view sprite, Vec2 anchor, Vec2 pos, float size) {
+    return uib::icon(parent, "Icon", anchor, pos, {size, size}, sprite);
 }
 
 // A coin count with its icon, for the top bar of the lobby windows.
 void coinPill(Transform* parent, Vec2 anchor, Vec2 pos) {
     GameObject& pill = at("CoinPill", parent, anchor, pos, {300, 96});
-    image(pill, kPill, 48);
+    picture(pill, kPill, 48);
     icon(&pill.transform(), "Art/Items/Coin", {0, 0.5f}, {52, 0}, 72);
     engine::Text& t = label(&pill.transform(), "Count", {0.5f, 0.5f}, {56, 0}, {170, 80}, 48, Color::white(),
                             engine::TextAnchor::MiddleLeft);
@@ -212,10 +112,10 @@ UIMarker& badge(Transform* parent, eMarkerType type, std::vector<int> args, Vec2
     GameObject& holder = at("Marker", parent, {1, 1}, offset, {52, 52});
     GameObject& dot = node("Badge", &holder.transform());
     stretch(dot);
-    image(dot, Color::white(), 26);
+    picture(dot, Color::white(), 26);
     GameObject& inner = node("Dot", &dot.transform());
     stretch(inner, 7);
-    image(inner, kCoral, 19);
+    picture(inner, kCoral, 19);
     auto& marker = holder.addComponent<UIMarker>();
     marker.m_objContent = &dot;
     marker.setData(type, std::move(args));
@@ -230,27 +130,28 @@ GameObject& runGameWindow(Transform* parent) {
     Transform* safe = &p.safe->transform();
     // Counters in the top corners, out of the fish's lane; pause in the top-right corner.
     GameObject& gems = at("GemPill", safe, {0, 1}, {48 + 150, -48 - 50}, {300, 100});
-    image(gems, kPill, 50);
+    picture(gems, kPill, 50);
     icon(&gems.transform(), "Art/Items/Gem", {0, 0.5f}, {54, 0}, 70);
-    engine::Text& gemText = label(&gems.transform(), "TextGem", {0.5f, 0.5f}, {50, 0}, {180, 84}, 56,
-                                  Color::white(), engine::TextAnchor::MiddleLeft, true);
+    engine::Text& gemText = overWorld(label(&gems.transform(), "TextGem", {0.5f, 0.5f}, {50, 0}, {180, 84},
+                                            56, Color::white(), engine::TextAnchor::MiddleLeft));
     GameObject& dist = at("DistancePill", safe, {1, 1}, {-48 - 140 - 24 - 170, -48 - 50}, {340, 100});
-    image(dist, kPill, 50);
-    engine::Text& distText = label(&dist.transform(), "TextDistance", {0.5f, 0.5f}, {0, 0}, {300, 84}, 56,
-                                   Color::white(), engine::TextAnchor::MiddleCenter, true);
+    picture(dist, kPill, 50);
+    engine::Text& distText = overWorld(
+        label(&dist.transform(), "TextDistance", {0.5f, 0.5f}, {0, 0}, {300, 84}, 56, Color::white()));
     auto& adjust = p.safe->addComponent<UIIphoneXAnchoredPositionAdjust>();
     adjust.m_anchoredPositionOffset = {0, -24};
     // Its transition blocker takes no touch: steering must work from the first frame of a run.
     UIRunGameWindow& w = finish<UIRunGameWindow>(p, p.safe->rectTransform(), false);
-    iconButton(w, safe, "ButtonPause", kTeal, {1, 1}, {-48 - 70, -48 - 70}, 140, "Art/UI/Icons/Pause",
-               [](UIRunGameWindow& win) { win.onPause(); });
+    uib::onClick(
+        uib::iconButton(safe, "ButtonPause", kTeal, {1, 1}, {-48 - 70, -48 - 70}, 140, "Art/UI/Icons/Pause"),
+        w, [](UIRunGameWindow& win) { win.onPause(); });
     // The pause button must lie under the transition blocker.
     w.screenBlock()->transform().setAsLastSibling();
     w.m_textGem = &gemText;
     w.m_textDistance = &distText;
     w.setGem(0);
     w.setDistance(0);
-    return *p.root;
+    return *p.shell.root;
 }
 
 // ------------------------------------------------------------------------------------ lobby
@@ -260,38 +161,40 @@ GameObject& lobbyWindow(Transform* parent) {
     Transform* safe = &p.safe->transform();
     UILobbyWindow& w = finish<UILobbyWindow>(p, p.safe->rectTransform());
     // The whole screen is the start button; the other buttons lie over it.
-    engine::Button& start = button(w, safe, "ButtonStart", Color{0, 0, 0, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0},
-                                   [](UILobbyWindow& win) { win.onStartGame(); });
+    engine::Button& start =
+        uib::onClick(uib::button(safe, "ButtonStart", Color{0, 0, 0, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0}), w,
+                     [](UILobbyWindow& win) { win.onStartGame(); });
     stretch(start.gameObject());
     start.pressedScale = 1;
     // The title: the lobby's emblem swims in when the intro hands over.
     GameObject& title = at("Title", safe, {0.5f, 1}, {0, -330}, {520, 260});
     GameObject& emblem = at("Emblem", &title.transform(), {0.5f, 0.5f}, {0, 0}, {520, 260});
-    image(emblem, Color::white(), 0, "Art/UI/Title");
+    picture(emblem, Color::white(), 0, "Art/UI/Title");
     w.m_titleAnimator = &title;
     // The start prompt pulses above the bottom buttons.
     GameObject& prompt = at("StartPrompt", safe, {0.5f, 0}, {0, 520}, {900, 120});
     auto& group = prompt.addComponent<engine::CanvasGroup>();
-    engine::Text& promptText = text(prompt, 72, Color::white(), engine::TextAnchor::MiddleCenter, true);
+    engine::Text& promptText = overWorld(uib::text(prompt, 72, Color::white()));
     say(promptText, eString::TapToStart);
     w.m_cvStart = &group;
     coinPill(safe, {0, 1}, {48 + 150, -48 - 48});
-    iconButton(w, safe, "ButtonOption", kTeal, {1, 1}, {-48 - 70, -48 - 70}, 140, "Art/UI/Icons/Gear",
-               [](UILobbyWindow& win) { win.onOpenOption(); });
+    uib::onClick(
+        uib::iconButton(safe, "ButtonOption", kTeal, {1, 1}, {-48 - 70, -48 - 70}, 140, "Art/UI/Icons/Gear"),
+        w, [](UILobbyWindow& win) { win.onOpenOption(); });
     // Bottom row: fish, shop, achievements.
     const float y = 48 + 100;
-    engine::Button& fish =
-        iconButton(w, safe, "ButtonPlayerSelect", kCoral, {0.5f, 0}, {-300, y}, 200, "Art/UI/Icons/Fish",
-                   [](UILobbyWindow& win) { win.onOpenPlayerSelect(); });
+    engine::Button& fish = uib::onClick(
+        uib::iconButton(safe, "ButtonPlayerSelect", kCoral, {0.5f, 0}, {-300, y}, 200, "Art/UI/Icons/Fish"),
+        w, [](UILobbyWindow& win) { win.onOpenPlayerSelect(); });
     badge(&fish.transform(), eMarkerType::PlayerAll, {});
-    iconButton(w, safe, "ButtonShop", kTeal, {0.5f, 0}, {0, y}, 200, "Art/UI/Icons/Bag",
-               [](UILobbyWindow& win) { win.onOpenShop(); });
-    engine::Button& achieve =
-        iconButton(w, safe, "ButtonAchieve", kTeal, {0.5f, 0}, {300, y}, 200, "Art/UI/Icons/Trophy",
-                   [](UILobbyWindow& win) { win.onOpenAchievement(); });
+    uib::onClick(uib::iconButton(safe, "ButtonShop", kTeal, {0.5f, 0}, {0, y}, 200, "Art/UI/Icons/Bag"), w,
+                 [](UILobbyWindow& win) { win.onOpenShop(); });
+    engine::Button& achieve = uib::onClick(
+        uib::iconButton(safe, "ButtonAchieve", kTeal, {0.5f, 0}, {300, y}, 200, "Art/UI/Icons/Trophy"), w,
+        [](UILobbyWindow& win) { win.onOpenAchievement(); });
     badge(&achieve.transform(), eMarkerType::AchieveAll, {});
     w.screenBlock()->transform().setAsLastSibling();
-    return *p.root;
+    return *p.shell.root;
 }
 
 // ------------------------------------------------------------------------------------ item select
@@ -299,7 +202,7 @@ GameObject& lobbyWindow(Transform* parent) {
 GameObject& itemSelectWindow(Transform* parent) {
     RunWindowParts p = windowRoot(parent, "UIItemSelectWindow", kShade);
     Transform* safe = &p.safe->transform();
-    GameObject& frame = panel(safe, "Frame", {0.5f, 0.5f}, {0, -80}, {900, 760});
+    GameObject& frame = uib::panel(safe, "Frame", {0.5f, 0.5f}, {0, -80}, {900, 760});
     Transform* f = &frame.transform();
     say(label(f, "Title", {0.5f, 1}, {0, -90}, {800, 100}, 56, kInk), eString::TakeAlong);
     UIItemSelectWindow& w = finish<UIItemSelectWindow>(p, frame.rectTransform());
@@ -307,27 +210,29 @@ GameObject& itemSelectWindow(Transform* parent) {
     for (int i = 0; i < 2; ++i) {
         const float x = i == 0 ? -200.0f : 200.0f;
         engine::Button& tile =
-            button(w, f, i == 0 ? "ButtonItemShield" : "ButtonItemRocket", kTile, {0.5f, 0.5f}, {x, 40},
-                   {320, 320}, [i](UIItemSelectWindow& win) {
-                       if (UIItemSelectPanel* panelRef = win.m_panels[static_cast<size_t>(i)].get())
-                           panelRef->onClick();
-                   });
+            uib::onClick(uib::button(f, i == 0 ? "ButtonItemShield" : "ButtonItemRocket", kTile, {0.5f, 0.5f},
+                                     {x, 40}, {320, 320}),
+                         w, [i](UIItemSelectWindow& win) {
+                             if (UIItemSelectPanel* panelRef = win.m_panels[static_cast<size_t>(i)].get())
+                                 panelRef->onClick();
+                         });
         tile.targetGraphic->gameObject().getComponent<engine::Image>()->cornerRadius = 32;
         auto& itemPanel = tile.gameObject().addComponent<UIItemSelectPanel>();
         itemPanel.m_itemId = itemIds[i];
-        itemPanel.m_itemIcon = &icon(&tile.transform(), nullptr, {0.5f, 0.5f}, {0, 30}, 180);
+        itemPanel.m_itemIcon = &icon(&tile.transform(), {}, {0.5f, 0.5f}, {0, 30}, 180);
         itemPanel.m_checkIcon = &icon(&tile.transform(), "Art/UI/Icons/Check", {1, 1}, {-50, -50}, 72);
         GameObject& countPill = at("CountPill", &tile.transform(), {0.5f, 0}, {0, 56}, {160, 72});
-        image(countPill, kPill, 36);
+        picture(countPill, kPill, 36);
         itemPanel.m_textItemCount =
             &label(&countPill.transform(), "Count", {0.5f, 0.5f}, {0, 0}, {140, 64}, 44, Color::white());
         w.m_panels.emplace_back(&itemPanel);
     }
-    engine::Text& go = labelButton(w, f, "ButtonConfirm", kCoral, {0.5f, 0}, {0, 130}, {480, 150}, nullptr,
-                                   [](UIItemSelectWindow& win) { win.onUse(); });
+    engine::Text& go = labelText(uib::onClick(
+        uib::labelButton(f, "ButtonConfirm", kCoral, {0.5f, 0}, {0, 130}, {480, 150}, {}, nullptr), w,
+        [](UIItemSelectWindow& win) { win.onUse(); }));
     say(go, eString::Go);
     w.screenBlock()->transform().setAsLastSibling();
-    return *p.root;
+    return *p.shell.root;
 }
 
 // ------------------------------------------------------------------------------------ player select
@@ -335,17 +240,18 @@ GameObject& itemSelectWindow(Transform* parent) {
 GameObject& playerSelectWindow(Transform* parent) {
     RunWindowParts p = windowRoot(parent, "UIPlayerSelectWindow", kShade);
     Transform* safe = &p.safe->transform();
-    GameObject& frame = panel(safe, "Frame", {0.5f, 0.5f}, {0, -60}, {984, 1560});
+    GameObject& frame = uib::panel(safe, "Frame", {0.5f, 0.5f}, {0, -60}, {984, 1560});
     Transform* f = &frame.transform();
     UIPlayerSelectWindow& w = finish<UIPlayerSelectWindow>(p, frame.rectTransform());
     say(label(f, "Title", {0.5f, 1}, {0, -80}, {700, 90}, 56, kInk), eString::ChooseFish);
-    iconButton(w, f, "ButtonClose", kTeal, {1, 1}, {-80, -80}, 120, "Art/UI/Icons/Close",
-               [](UIPlayerSelectWindow& win) { win.onClose(); });
+    uib::onClick(uib::iconButton(f, "ButtonClose", kTeal, {1, 1}, {-100, -100}, uib::kTouchHeight,
+                                 "Art/UI/Icons/Close"),
+                 w, [](UIPlayerSelectWindow& win) { win.onClose(); });
     coinPill(safe, {0, 1}, {48 + 150, -48 - 48});
 
     // The info panel: figure, name, best distance, ability, level and the buttons.
     GameObject& infoObj = at("InfoPanel", f, {0.5f, 1}, {0, -560}, {900, 760});
-    image(infoObj, kTile, 32);
+    picture(infoObj, kTile, 32);
     auto& info = infoObj.addComponent<UIPlayerSelectInfoPanel>();
     Transform* in = &infoObj.transform();
     GameObject& area = at("FigureArea", in, {0.5f, 1}, {0, -170}, {520, 220});
@@ -358,11 +264,11 @@ GameObject& playerSelectWindow(Transform* parent) {
                                      engine::TextAnchor::MiddleRight);
     info.m_textAbilityDesc = &label(in, "AbilityDesc", {0.5f, 1}, {0, -540}, {780, 80}, 34, kSoft);
     GameObject& bar = at("LevelBar", in, {0.5f, 1}, {0, -610}, {440, 40});
-    image(bar, kTeal, 20);
+    picture(bar, kTeal, 20);
     for (int k = 0; k < 5; ++k) {
         GameObject& block =
             at("LevelBlock", in, {0.5f, 1}, {(static_cast<float>(k) - 2) * 84.0f, -610}, {72, 20});
-        auto& img = image(block, kCoral, 10);
+        auto& img = picture(block, kCoral, 10);
         info.m_levelBlocks.emplace_back(&img);
     }
     GameObject& cur = at("CurLevelPanel", in, {0.5f, 0}, {-200, 70}, {320, 90});
@@ -378,31 +284,37 @@ GameObject& playerSelectWindow(Transform* parent) {
 
     // The action row under the info panel.
     Transform* row = &at("Actions", f, {0.5f, 1}, {0, -1050}, {900, 160}).transform();
-    engine::Text& buyCost = labelButton(w, row, "ButtonBuy", kCoral, {0.5f, 0.5f}, {-220, 0}, {420, 150},
-                                        "Art/Items/Coin", [](UIPlayerSelectWindow& win) {
-                                            if (auto* i = win.m_infoPanel.get()) i->onBuy();
-                                        });
+    engine::Text& buyCost =
+        labelText(uib::onClick(uib::labelButton(row, "ButtonBuy", kCoral, {0.5f, 0.5f}, {-220, 0}, {420, 150},
+                                                "Art/Items/Coin", nullptr),
+                               w, [](UIPlayerSelectWindow& win) {
+                                   if (auto* i = win.m_infoPanel.get()) i->onBuy();
+                               }));
     info.m_textBuyCost = &buyCost;
     info.m_objBuyButton = &buyCost.transform().parent()->gameObject();
     info.m_buyMarker = &badge(buyCost.transform().parent(), eMarkerType::EachBuyPlayer, {});
-    engine::Text& equip = labelButton(w, row, "ButtonEquip", kCoral, {0.5f, 0.5f}, {-220, 0}, {420, 150},
-                                      nullptr, [](UIPlayerSelectWindow& win) {
-                                          if (auto* i = win.m_infoPanel.get()) i->onEquip();
-                                      });
+    engine::Text& equip = labelText(uib::onClick(
+        uib::labelButton(row, "ButtonEquip", kCoral, {0.5f, 0.5f}, {-220, 0}, {420, 150}, {}, nullptr), w,
+        [](UIPlayerSelectWindow& win) {
+            if (auto* i = win.m_infoPanel.get()) i->onEquip();
+        }));
     say(equip, eString::Equip);
     info.m_objEquipButton = &equip.transform().parent()->gameObject();
     GameObject& equipped = at("EquippedPanel", row, {0.5f, 0.5f}, {-220, 0}, {420, 150});
-    image(equipped, kGrey, 75);
-    say(label(&equipped.transform(), "Label", {0.5f, 0.5f}, {0, 0}, {380, 120}, 52, Color::white()),
+    picture(equipped, kGrey, 75);
+    // Plates that cannot be pressed: dark text on the disabled grey (white on it is too faint).
+    say(label(&equipped.transform(), "Label", {0.5f, 0.5f}, {0, 0}, {380, 120}, uib::kButton, kInk),
         eString::Equipped);
     info.m_objEquippedPanel = &equipped;
     // Upgrade: the button with its cost, the max-level plate, and the lock for fish not owned.
     GameObject& upActive = at("UpgradeActive", row, {0.5f, 0.5f}, {220, 0}, {420, 150});
     info.m_objUpgradeActivePanel = &upActive;
-    engine::Text& upCost = labelButton(w, &upActive.transform(), "ButtonUpgrade", kTeal, {0.5f, 0.5f}, {0, 0},
-                                       {420, 150}, "Art/UI/Icons/Up", [](UIPlayerSelectWindow& win) {
-                                           if (auto* i = win.m_infoPanel.get()) i->onUpgrade();
-                                       });
+    engine::Text& upCost =
+        labelText(uib::onClick(uib::labelButton(&upActive.transform(), "ButtonUpgrade", kTeal, {0.5f, 0.5f},
+                                                {0, 0}, {420, 150}, "Art/UI/Icons/Up", nullptr),
+                               w, [](UIPlayerSelectWindow& win) {
+                                   if (auto* i = win.m_infoPanel.get()) i->onUpgrade();
+                               }));
     info.m_textUpgradeCost = &upCost;
     info.m_objUpgradeButton = &upCost.transform().parent()->gameObject();
     info.m_upgradeMarker = &badge(upCost.transform().parent(), eMarkerType::EachUpgradePlayer, {});
@@ -410,14 +322,13 @@ GameObject& playerSelectWindow(Transform* parent) {
     info.m_textButtonNextAbilityLevel = &label(&upCost.transform().parent()->transform(), "Level", {1, 0.5f},
                                                {-80, 0}, {120, 60}, 34, Color::white());
     GameObject& maxed = at("MaxUpgradePanel", &upActive.transform(), {0.5f, 0.5f}, {0, 0}, {420, 150});
-    image(maxed, kGrey, 75);
-    say(label(&maxed.transform(), "Label", {0.5f, 0.5f}, {0, 0}, {380, 120}, 48, Color::white()),
-        eString::MaxLevel);
+    picture(maxed, kGrey, 75);
+    say(label(&maxed.transform(), "Label", {0.5f, 0.5f}, {0, 0}, {380, 120}, 48, kInk), eString::MaxLevel);
     info.m_objMaxUpgradePanel = &maxed;
     GameObject& lock = at("UpgradeLockPanel", row, {0.5f, 0.5f}, {220, 0}, {420, 150});
-    image(lock, kGrey, 75);
-    icon(&lock.transform(), "Art/UI/Icons/Lock", {0, 0.5f}, {70, 0}, 80);
-    say(label(&lock.transform(), "Label", {0.5f, 0.5f}, {40, 0}, {300, 120}, 34, Color::white()),
+    picture(lock, kGrey, 75);
+    icon(&lock.transform(), "Art/UI/Icons/Lock", {0, 0.5f}, {70, 0}, 80).color = kInk;
+    say(label(&lock.transform(), "Label", {0.5f, 0.5f}, {40, 0}, {300, 120}, uib::kSmall, kInk),
         eString::BuyToUpgrade);
     info.m_objUpgradeLockPanel = &lock;
     w.m_infoPanel = &info;
@@ -432,10 +343,11 @@ GameObject& playerSelectWindow(Transform* parent) {
             const int index = i;
             // The outline lies behind the tile and shows around it when the tile is chosen.
             GameObject& outline = at("Outline", f, {0.5f, 1}, {x, y}, {300, 216});
-            image(outline, kCoral, 44);
+            picture(outline, kCoral, 44);
             outline.setActive(false);
-            engine::Button& tile = button(w, f, "ButtonFish", Color::white(), {0.5f, 1}, {x, y}, {260, 180},
-                                          [index](UIPlayerSelectWindow& win) { win.selectIndex(index); });
+            engine::Button& tile =
+                uib::onClick(uib::button(f, "ButtonFish", Color::white(), {0.5f, 1}, {x, y}, {260, 180}), w,
+                             [index](UIPlayerSelectWindow& win) { win.selectIndex(index); });
             tile.gameObject().setName("ButtonFish" + std::to_string(r.id()));
             auto* bg = tile.gameObject().getComponent<engine::Image>();
             bg->cornerRadius = 32;
@@ -449,7 +361,7 @@ GameObject& playerSelectWindow(Transform* parent) {
             ++i;
         }
     w.screenBlock()->transform().setAsLastSibling();
-    return *p.root;
+    return *p.shell.root;
 }
 
 // ------------------------------------------------------------------------------------ revive
@@ -457,22 +369,26 @@ GameObject& playerSelectWindow(Transform* parent) {
 GameObject& reviveWindow(Transform* parent) {
     RunWindowParts p = windowRoot(parent, "UIReviveWindow", kShade);
     Transform* safe = &p.safe->transform();
-    GameObject& frame = panel(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {900, 900});
+    GameObject& frame = uib::panel(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {900, 900});
     Transform* f = &frame.transform();
     UIReviveWindow& w = finish<UIReviveWindow>(p, frame.rectTransform());
     icon(f, "Art/UI/Icons/Heart", {0.5f, 1}, {0, -150}, 170);
     say(label(f, "Title", {0.5f, 1}, {0, -300}, {800, 100}, 72, kInk), eString::AskRevive);
-    engine::Text& cost = labelButton(w, f, "ButtonReviveCoin", kCoral, {0.5f, 0}, {0, 440}, {640, 150},
-                                     "Art/Items/Coin", [](UIReviveWindow& win) { win.onRevive(); });
+    engine::Text& cost =
+        labelText(uib::onClick(uib::labelButton(f, "ButtonReviveCoin", kCoral, {0.5f, 0}, {0, 440},
+                                                {640, 150}, "Art/Items/Coin", nullptr),
+                               w, [](UIReviveWindow& win) { win.onRevive(); }));
     w.m_textReviveCost = &cost;
-    engine::Button& ad = button(w, f, "ButtonReviveAd", kTeal, {0.5f, 0}, {0, 270}, {640, 150},
-                                [](UIReviveWindow& win) { win.onAdsRevive(); });
+    engine::Button& ad =
+        uib::onClick(uib::button(f, "ButtonReviveAd", kTeal, {0.5f, 0}, {0, 270}, {640, 150}), w,
+                     [](UIReviveWindow& win) { win.onAdsRevive(); });
     icon(&ad.transform(), "Art/UI/Icons/Ad", {0.5f, 0.5f}, {0, 0}, 96);
-    engine::Button& giveUp = button(w, f, "ButtonGiveUp", Color{0, 0, 0, 0}, {0.5f, 0}, {0, 110}, {480, 110},
-                                    [](UIReviveWindow& win) { win.onGiveUp(); });
+    engine::Button& giveUp = uib::onClick(
+        uib::button(f, "ButtonGiveUp", uib::kClear, {0.5f, 0}, {0, 110}, {480, uib::kTouchHeight}), w,
+        [](UIReviveWindow& win) { win.onGiveUp(); });
     say(label(&giveUp.transform(), "Label", {0.5f, 0.5f}, {0, 0}, {460, 100}, 44, kSoft), eString::GiveUp);
     w.screenBlock()->transform().setAsLastSibling();
-    return *p.root;
+    return *p.shell.root;
 }
 
 // ------------------------------------------------------------------------------------ result achieve
@@ -483,14 +399,14 @@ UIResultAchieveItem& achieveItem(Transform& list) {
         at("AchieveItem", &list, {0.5f, 1}, {0, -90 - static_cast<float>(index) * 200.0f}, {820, 180});
     GameObject& tween = node("TweenPanel", &slot.transform());
     stretch(tween);
-    image(tween, kTile, 32);
+    picture(tween, kTile, 32);
     auto& group = tween.addComponent<engine::CanvasGroup>();
     auto& item = slot.addComponent<UIResultAchieveItem>();
     item.m_rectTweenPanel = tween.rectTransform();
     item.m_cvTweenPanel = &group;
     Transform* t = &tween.transform();
     GameObject& mark = at("CheckMark", t, {0, 0.5f}, {90, 0}, {100, 100});
-    item.m_imgCheckMark = &image(mark, Color::white(), 0, "Art/UI/Icons/Check");
+    item.m_imgCheckMark = &picture(mark, Color::white(), 0, "Art/UI/Icons/Check");
     item.m_textAchieveName =
         &label(t, "Name", {0, 0.5f}, {170 + 300, 30}, {600, 70}, 44, kInk, engine::TextAnchor::MiddleLeft);
     item.m_textAchieveValue =
@@ -501,7 +417,7 @@ UIResultAchieveItem& achieveItem(Transform& list) {
 GameObject& resultAchieveWindow(Transform* parent) {
     RunWindowParts p = windowRoot(parent, "UIResultAchieveWindow", kShade);
     Transform* safe = &p.safe->transform();
-    GameObject& frame = panel(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {900, 900});
+    GameObject& frame = uib::panel(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {900, 900});
     Transform* f = &frame.transform();
     say(label(f, "Title", {0.5f, 1}, {0, -100}, {800, 100}, 72, kInk), eString::Achievements);
     GameObject& list = at("List", f, {0.5f, 1}, {0, -500}, {840, 640});
@@ -509,14 +425,14 @@ GameObject& resultAchieveWindow(Transform* parent) {
     w.m_achieveLayoutGroup = list.rectTransform();
     w.m_makeItem = [](Transform& l) -> UIResultAchieveItem& { return achieveItem(l); };
     w.screenBlock()->transform().setAsLastSibling();
-    return *p.root;
+    return *p.shell.root;
 }
 
 // ------------------------------------------------------------------------------------ result
 
 engine::Text& statRow(Transform* f, const char* name, float y, eString caption, const char* sprite) {
     GameObject& row = at(name, f, {0.5f, 1}, {0, y}, {800, 110});
-    image(row, kTile, 32);
+    picture(row, kTile, 32);
     if (sprite) icon(&row.transform(), sprite, {0, 0.5f}, {70, 0}, 72);
     say(label(&row.transform(), "Caption", {0, 0.5f}, {130 + 200, 0}, {400, 90}, 44, kSoft,
               engine::TextAnchor::MiddleLeft),
@@ -528,7 +444,7 @@ engine::Text& statRow(Transform* f, const char* name, float y, eString caption, 
 GameObject& resultWindow(Transform* parent) {
     RunWindowParts p = windowRoot(parent, "UIResultWindow", kShade);
     Transform* safe = &p.safe->transform();
-    GameObject& frame = panel(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {940, 1340});
+    GameObject& frame = uib::panel(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {940, 1340});
     Transform* f = &frame.transform();
     auto& w = finish<UIResultWindow>(p, frame.rectTransform());
     GameObject& area = at("FigureArea", f, {0.5f, 1}, {0, -165}, {620, 230});
@@ -540,41 +456,44 @@ GameObject& resultWindow(Transform* parent) {
     w.m_textExtraScoreDesc = &label(f, "ExtraScore", {0.5f, 1}, {0, -800}, {800, 60}, 40, kCoral);
     // The coins earned, with the doubling offer beside them.
     GameObject& coins = at("Coins", f, {0.5f, 1}, {0, -930}, {800, 150});
-    image(coins, Color{1.0f, 0.95f, 0.8f, 1}, 40);
+    picture(coins, Color{1.0f, 0.95f, 0.8f, 1}, 40);
     icon(&coins.transform(), "Art/Items/Coin", {0, 0.5f}, {80, 0}, 96);
     w.m_textTotalCoin = &label(&coins.transform(), "TotalCoin", {0, 0.5f}, {150 + 160, 0}, {320, 110}, 72,
                                kInk, engine::TextAnchor::MiddleLeft);
-    engine::Button& ad = button(w, &coins.transform(), "ButtonDoubleCoin", kTeal, {1, 0.5f}, {-30 - 150, 0},
-                                {300, 120}, [](UIResultWindow& win) { win.onAdsCoinDouble(); });
+    engine::Button& ad = uib::onClick(uib::button(&coins.transform(), "ButtonDoubleCoin", kTeal, {1, 0.5f},
+                                                  {-30 - 150, 0}, {300, uib::kTouchHeight}),
+                                      w, [](UIResultWindow& win) { win.onAdsCoinDouble(); });
     icon(&ad.transform(), "Art/UI/Icons/Ad", {0, 0.5f}, {70, 0}, 72);
     w.m_textAdsMultiple =
         &label(&ad.transform(), "Multiple", {1, 0.5f}, {-90, 0}, {140, 100}, 56, Color::white());
     w.m_objAdsButton = &ad.gameObject();
-    iconButton(w, f, "ButtonLobby", kTeal, {0.5f, 0}, {-200, 150}, 180, "Art/UI/Icons/Home",
-               [](UIResultWindow& win) { win.onLobby(); });
-    iconButton(w, f, "ButtonRetry", kCoral, {0.5f, 0}, {200, 150}, 180, "Art/UI/Icons/Retry",
-               [](UIResultWindow& win) { win.onRetry(); });
+    uib::onClick(uib::iconButton(f, "ButtonLobby", kTeal, {0.5f, 0}, {-200, 150}, 180, "Art/UI/Icons/Home"),
+                 w, [](UIResultWindow& win) { win.onLobby(); });
+    uib::onClick(uib::iconButton(f, "ButtonRetry", kCoral, {0.5f, 0}, {200, 150}, 180, "Art/UI/Icons/Retry"),
+                 w, [](UIResultWindow& win) { win.onRetry(); });
     w.screenBlock()->transform().setAsLastSibling();
-    return *p.root;
+    return *p.shell.root;
 }
 
 GameObject& resultAdsWindow(Transform* parent) {
     RunWindowParts p = windowRoot(parent, "UIResultAdsWindow", kShade);
     Transform* safe = &p.safe->transform();
-    GameObject& frame = panel(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {860, 820});
+    GameObject& frame = uib::panel(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {860, 820});
     frame.addComponent<engine::CanvasGroup>();
     Transform* f = &frame.transform();
     auto& w = finish<UIResultAdsWindow>(p, frame.rectTransform());
-    iconButton(w, f, "ButtonClose", kTeal, {1, 1}, {-80, -80}, 120, "Art/UI/Icons/Close",
-               [](UIResultAdsWindow& win) { win.onClose(); });
+    uib::onClick(uib::iconButton(f, "ButtonClose", kTeal, {1, 1}, {-100, -100}, uib::kTouchHeight,
+                                 "Art/UI/Icons/Close"),
+                 w, [](UIResultAdsWindow& win) { win.onClose(); });
     icon(f, "Art/Items/Coin", {0.5f, 1}, {0, -200}, 180);
     w.m_textReward = &label(f, "Reward", {0.5f, 1}, {0, -360}, {700, 100}, 72, kInk);
     w.m_textDesc = &label(f, "Desc", {0.5f, 1}, {0, -470}, {760, 110}, 44, kSoft);
-    engine::Button& ad = button(w, f, "ButtonAdsReward", kCoral, {0.5f, 0}, {0, 130}, {560, 150},
-                                [](UIResultAdsWindow& win) { win.onAdsReward(); });
+    engine::Button& ad =
+        uib::onClick(uib::button(f, "ButtonAdsReward", kCoral, {0.5f, 0}, {0, 130}, {560, 150}), w,
+                     [](UIResultAdsWindow& win) { win.onAdsReward(); });
     icon(&ad.transform(), "Art/UI/Icons/Ad", {0.5f, 0.5f}, {0, 0}, 96);
     w.screenBlock()->transform().setAsLastSibling();
-    return *p.root;
+    return *p.shell.root;
 }
 
 // ------------------------------------------------------------------------------------ chests
@@ -601,8 +520,7 @@ GameObject& chestTracker(Transform* parent) {
     auto& tracker = root.addComponent<UIChestTracker>();
     GameObject& b = node("ButtonChest", &root.transform());
     stretch(b);
-    auto& bg = image(b, kCoral, 75);
-    bg.raycastTarget = true;
+    auto& bg = uib::image(b, kCoral, 75);
     auto& btn = b.addComponent<engine::Button>();
     btn.targetGraphic = &bg;
     engine::Ref<UIChestTracker> self(&tracker);
@@ -611,7 +529,7 @@ GameObject& chestTracker(Transform* parent) {
     });
     GameObject& ring = node("Ring", &b.transform());
     stretch(ring, 8);
-    image(ring, Color::white(), 67);
+    picture(ring, Color::white(), 67);
     icon(&b.transform(), "Art/UI/Icons/Chest", {0.5f, 0.5f}, {0, 0}, 96);
     // A short hop again and again, in real time, so the eye finds it.
     engine::TweenManager::current()

@@ -6,14 +6,22 @@
 #include "engine/engine.h"
 #include "game/ads/game_ads_manager.h"
 #include "game/data/economy/economy_rules.h"
+#include "game/data/localization/string_helper.h"
 #include "game/data/tables/game_table_manager.h"
+#include "game/flow/run/run_game.h"
 #include "game/flow/scene_names.h"
 #include "game/ui/window_helper.h"
 #include "game/ui/windows/ui_achieve_window.h"
 #include "game/ui/windows/ui_acquire_toast_window.h"
 #include "game/ui/windows/ui_chest_window.h"
+#include "game/ui/windows/ui_item_select_window.h"
 #include "game/ui/windows/ui_option_window.h"
 #include "game/ui/windows/ui_pause_window.h"
+#include "game/ui/windows/ui_player_select_window.h"
+#include "game/ui/windows/ui_result_achieve_window.h"
+#include "game/ui/windows/ui_result_ads_window.h"
+#include "game/ui/windows/ui_result_window.h"
+#include "game/ui/windows/ui_revive_window.h"
 #include "game/ui/windows/ui_shop_window.h"
 
 namespace tidalo::content {
@@ -44,6 +52,33 @@ private:
             RewardGrant coin{RewardGrant::eKind::Item, 0, 1, 500, "icon_coin"};
             RewardGrant shield{RewardGrant::eKind::Item, 0, 101, 3, "icon_shield"};
             openAcquireToast({coin, shield});
+        } else if (which == "fish") {
+            WindowHelper::openPlayerSelectWindow<UIPlayerSelectWindow>();
+        } else if (which == "item-select") {
+            WindowHelper::openItemSelectWindow<UIItemSelectWindow>();
+        } else if (which == "revive") {
+            WindowHelper::openReviveWindow<UIReviveWindow>();
+        } else if (which == "result" || which == "result-achieve") {
+            RunGame::Result result;
+            result.distance = 412;
+            result.gem = 17;
+            result.score = 429;
+            result.extraScore = 21;
+            if (which == "result") {
+                auto data = WindowHelper::createData<UIResultWindowCreateData>();
+                data->resultData = result;
+                WindowHelper::openResultWindow<UIResultWindow>(data);
+            } else {
+                auto data = WindowHelper::createData<UIResultAchieveWindowCreateData>();
+                data->resultData = result;
+                WindowHelper::openResultAchieveWindow<UIResultAchieveWindow>(data);
+            }
+        } else if (which == "result-ads") {
+            auto data = WindowHelper::createData<UIResultAdsWindowCreateData>();
+            data->rewardCount = 150;
+            WindowHelper::openResultAdsWindow<UIResultAdsWindow>(data);
+        } else if (which == "toast") {
+            WindowHelper::openToastWindow(StringHelper::get(eString::MsgNotEnoughCoin), nullptr, 30);
         } else if (which == "ad") {
             if (GameAdsManager* ads = GameAdsManager::instance())
                 ads->showAds(eAdsSystem::Revive, [](bool) {});

@@ -32,85 +32,31 @@ using engine::Vec2;
 using uib::image;
 using uib::kCoral;
 using uib::kInk;
-using uib::kPanel;
-using uib::kRim;
 using uib::kShade;
 using uib::kTeal;
 using uib::node;
+using uib::panel;
+using uib::picture;
 using uib::place;
 using uib::stretch;
+using uib::text;
 
-engine::Text& text(GameObject& o, int size, Color c,
-                   engine::TextAnchor anchor = engine::TextAnchor::MiddleCenter) {
-    auto& t = o.addComponent<engine::Text>();
-    t.font = eFont::SpoqaHanSansKR_R;
-    t.fontSize = size;
-    t.color = c;
-    t.alignment = anchor;
-    t.resizeTextForBestFit = true;
-    t.resizeTextMinSize = 24;
-    t.resizeTextMaxSize = size;
-    return t;
-}
-
-// A rounded panel with a darker rim; returns the inner panel.
-GameObject& panel(engine::Transform* parent, const char* name, Vec2 size) {
-    GameObject& rim = node(name, parent);
-    place(rim, {0.5f, 0.5f}, {0, 0}, size);
-    image(rim, kRim, 32);
-    GameObject& inner = node("Inner", &rim.transform());
-    stretch(inner, 6);
-    image(inner, kPanel, 26).raycastTarget = false;
-    return rim;
-}
-
-engine::Button& button(engine::Transform* parent, const char* name, Color c, Vec2 pos, Vec2 size,
-                       const char* label = nullptr) {
-    GameObject& b = node(name, parent);
-    place(b, {0.5f, 0}, pos, size);
-    auto& bg = image(b, c, size.y * 0.5f);
-    auto& btn = b.addComponent<engine::Button>();
-    btn.targetGraphic = &bg;
-    if (label) {
-        GameObject& t = node("Label", &b.transform());
-        stretch(t, 12);
-        auto& tx = text(t, 52, Color::white());
-        tx.text = label;
-    }
-    return btn;
-}
-
-// The parts every game window has: the background touch catcher, the frame and the blocker
-// that swallows input during transitions.
-struct WindowParts {
-    UIWindowBlock* block;
-    GameObject* frame;
-    GameObject* screenBlock;
-};
-
-WindowParts windowParts(GameObject& root, Color shade, Vec2 frameSize) {
-    stretch(root);
-    GameObject& block = node("Block", &root.transform());
-    stretch(block);
-    image(block, shade);
-    auto& windowBlock = block.addComponent<UIWindowBlock>();
-    GameObject& frame = panel(&root.transform(), "Frame", frameSize);
-    GameObject& screen = node("ScreenBlock", &root.transform());
-    stretch(screen);
-    screen.addComponent<engine::RaycastArea>();
-    screen.setActive(false);
-    return {&windowBlock, &frame, &screen};
+// A message button along the bottom of the frame, its label a symbol.
+engine::Button& answerButton(engine::Transform* frame, const char* name, Color c, float x, float width,
+                             const char* symbol) {
+    engine::Text* label = nullptr;
+    engine::Button& b = uib::button(frame, name, c, {0.5f, 0}, {x, 110}, {width, uib::kTouchHeight}, &label);
+    label->text = symbol;
+    return b;
 }
 
 template <class W> GameObject& messageWindow(engine::Transform* parent, const char* name, bool withIcon) {
-    GameObject& root = node(name, parent);
-    WindowParts parts = windowParts(root, kShade, {900, withIcon ? 860.0f : 700.0f});
-    auto& window = root.addComponent<W>();
-    window.setParts(parts.block, parts.frame->rectTransform(), parts.screenBlock);
-    engine::Transform* frame = &parts.frame->transform();
+    const uib::WindowShell shell = uib::windowShell(parent, name, &kShade);
+    GameObject& frameObj = panel(&shell.root->transform(), "Frame", {900, withIcon ? 860.0f : 700.0f});
+    auto& window = uib::finishWindow<W>(shell, frameObj.rectTransform());
+    engine::Transform* frame = &frameObj.transform();
     if constexpr (std::is_same_v<W, UIImageMessageWindow>) {
-        GameObject& icon = node("Icon", frame);
-        place(icon, {0.5f, 1}, {0, -170}, {200, 200});
+        GameObject& icon = uib::at("Icon", frame, {0.5f, 1}, {0, -170}, {200, 200});
         window.m_imgIcon = &image(icon, Color::white());
     }
     GameObject& desc = node("Desc", frame);
@@ -119,43 +65,31 @@ template <class W> GameObject& messageWindow(engine::Transform* parent, const ch
     rt->anchorMax = {1, 1};
     rt->setOffsetMin({72, 230});
     rt->setOffsetMax({-72, withIcon ? -300.0f : -96.0f});
-    auto& descText = text(desc, 44, kInk);
-    descText.raycastTarget = false;
-    engine::Button& close = button(frame, "Close", kTeal, {0, 110}, {360, 140}, "\u2716");
-    engine::Button& ok = button(frame, "Ok", kCoral, {0, 110}, {360, 140}, "\u2714");
-    engine::Button& yes = button(frame, "Yes", kCoral, {190, 110}, {340, 140}, "\u2714");
-    engine::Button& no = button(frame, "No", kTeal, {-190, 110}, {340, 140}, "\u2716");
+    auto& descText = text(desc, uib::kBody, kInk);
+    engine::Button& close = answerButton(frame, "Close", kTeal, 0, 360, "\u2716");
+    engine::Button& ok = answerButton(frame, "Ok", kCoral, 0, 360, "\u2714");
+    engine::Button& yes = answerButton(frame, "Yes", kCoral, 190, 340, "\u2714");
+    engine::Button& no = answerButton(frame, "No", kTeal, -190, 340, "\u2716");
     window.setMessageParts(&close, &ok, &yes, &no, &descText);
-    return root;
+    return *shell.root;
 }
 
 template <class W> GameObject& toastWindow(engine::Transform* parent, const char* name, bool withIcon) {
-    GameObject& root = node(name, parent);
-    stretch(root);
-    GameObject& block = node("Block", &root.transform());
-    stretch(block);
-    block.addComponent<engine::RaycastArea>();
-    auto& windowBlock = block.addComponent<UIWindowBlock>();
-    GameObject& pill = node("Frame", &root.transform());
-    place(pill, {0.5f, 0.25f}, {0, 0}, {860, withIcon ? 220.0f : 150.0f});
-    image(pill, Color{0.05f, 0.18f, 0.23f, 0.9f}, 48);
+    const uib::WindowShell shell = uib::windowShell(parent, name, nullptr);
+    GameObject& pill =
+        uib::at("Frame", &shell.root->transform(), {0.5f, 0.25f}, {0, 0}, {860, withIcon ? 220.0f : 150.0f});
+    image(pill, uib::kToast, 48);
     GameObject& desc = node("Desc", &pill.transform());
     stretch(desc, 24);
     if (withIcon) desc.rectTransform()->setOffsetMin({200, 24});
-    auto& t = text(desc, 44, Color::white());
-    GameObject& screen = node("ScreenBlock", &root.transform());
-    stretch(screen);
-    screen.addComponent<engine::RaycastArea>();
-    screen.setActive(false);
-    auto& window = root.addComponent<W>();
-    window.setParts(&windowBlock, pill.rectTransform(), &screen);
+    auto& t = text(desc, uib::kBody, Color::white());
+    auto& window = uib::finishWindow<W>(shell, pill.rectTransform());
     window.m_desc = &t;
     if constexpr (std::is_same_v<W, UIImageToastWindow>) {
-        GameObject& icon = node("Icon", &pill.transform());
-        place(icon, {0, 0.5f}, {110, 0}, {160, 160});
+        GameObject& icon = uib::at("Icon", &pill.transform(), {0, 0.5f}, {110, 0}, {160, 160});
         window.m_imgIcon = &image(icon, Color::white());
     }
-    return root;
+    return *shell.root;
 }
 
 // Loading screens: a black panel and a pulsing indicator.

@@ -2,6 +2,7 @@
 #include "content/world/day.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <random>
 #include <string>
 
@@ -443,6 +444,20 @@ void buildLightRays(Transform& root, engine::CameraRig2D* rig, const DayMaterial
     sway.position = {{0, {0, 0.05f, 0}}, {4.5f, {0.8f, 0.05f, 0}}, {9, {0, 0.05f, 0}}};
     rays.addComponent<engine::KeyframeAnimation>().addClip(std::move(sway));
 }
+// When TIDALO_SAMPLE_ZONE names a zone ("Shallows", "Reef", "Kelp" or "Trench"), every field
+// shows that zone's day (screenshots of each zone's colours).
+void holdSampleZone(DayZones& zones, DayController& controller) {
+    const char* wanted = std::getenv("TIDALO_SAMPLE_ZONE");
+    if (!wanted || !*wanted) return;
+    for (const DayZones::Zone& zone : zones.zones)
+        if (zone.fieldPrefix == std::string("Field_") + wanted) {
+            // Every field's name starts "Field_", so the one zone left holds them all.
+            DayZones::Zone held{"Field_", zone.day};
+            controller.setDay(held.day.get());
+            zones.zones = {std::move(held)};
+            return;
+        }
+}
 
 } // namespace
 
@@ -486,6 +501,7 @@ void buildDay(Transform& root, PlayScene& scene, RunGame& run) {
         zones.zones.push_back({prefix, &day});
         if (zone == DayZone::Shallows) controller.setDay(&day);
     }
+    holdSampleZone(zones, controller);
     scene.setDayController(&controller);
 
     BackdropAnchor& sky = layer(root, "SkyLayer", DayLayout::kSkyDepth, rig);

@@ -52,6 +52,12 @@ bool isIdeographic(char32_t c) {
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x3000 && c <= 0x303F) || (c >= 0x20000 && c <= 0x2FFFF);
 }
 
+// Katakana (with the prolonged sound mark and the half-width forms): a run of them is one word,
+// most often a loan word, broken only when no other break fits.
+bool isKatakana(char32_t c) {
+    return (c >= 0x30A0 && c <= 0x30FF) || (c >= 0x31F0 && c <= 0x31FF) || (c >= 0xFF66 && c <= 0xFF9F);
+}
+
 // Characters a line must not start with (closing marks, small kana, the prolonged sound mark).
 bool noBreakBefore(char32_t c) {
     static constexpr std::u32string_view set =
@@ -486,7 +492,7 @@ void FontEngine::findBreaks() {
             m_breakable[i] = 1;
         } else if ((isIdeographic(prev) || isIdeographic(cur)) && !isSpace(cur) && !noBreakBefore(cur) &&
                    !noBreakAfter(prev)) {
-            m_breakable[i] = 1;
+            m_breakable[i] = isKatakana(prev) && isKatakana(cur) ? 3 : 1;
         } else if (prev == U'-' && !isSpace(cur) && i >= 2 && !isSpace(m_text[i - 2])) {
             m_breakable[i] = 1;
         }
@@ -544,24 +550,28 @@ bool FontEngine::lineBreak(const TextSettings& s, float scale, float maxWidth, T
     }
     size_t lineStart = 0;
     size_t lastBreak = 0;
+    size_t lastInWord = 0; // the last break inside a katakana word: taken only when no other fits
     float x = 0;
     for (size_t i = 0; i < n; ++i) {
         if (i > lineStart && m_breakable[i] == 2) {
             endLine(lineStart, i);
             lineStart = i;
-            lastBreak = 0;
+            lastBreak = lastInWord = 0;
             x = 0;
         } else if (i > lineStart && m_breakable[i] == 1) {
             lastBreak = i;
+        } else if (i > lineStart && m_breakable[i] == 3) {
+            lastInWord = i;
         }
         const char32_t c = m_text[i];
         if (c == U'\n') continue;
         const float a = adv(i);
         if (s.wrap && i > lineStart && !isSpace(c) && x + a > maxWidth + eps) {
-            if (lastBreak > lineStart) {
-                endLine(lineStart, lastBreak);
-                lineStart = lastBreak;
-                lastBreak = 0;
+            const size_t at = lastBreak > lineStart ? lastBreak : lastInWord > lineStart ? lastInWord : 0;
+            if (at > lineStart) {
+                endLine(lineStart, at);
+                lineStart = at;
+                lastBreak = lastInWord = 0;
                 x = 0;
                 for (size_t k = lineStart; k < i; ++k)
                     x += adv(k);

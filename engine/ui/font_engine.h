@@ -190,7 +190,8 @@ private:
     std::vector<FontFace*> m_glyphFace;
     std::vector<uint16_t> m_glyphSpan;
     std::vector<float> m_advance;     // per codepoint: advance of the cluster starting there, else 0
-    std::vector<uint8_t> m_breakable; // per codepoint: 1 = a line may start here, 2 = must
+    std::vector<uint8_t> m_breakable; // per codepoint: 1 = a line may start here, 2 = must, 3 = may
+                                      // when no 1 fits (inside a katakana word)
     std::vector<int> m_glyphStart;    // per codepoint: first shaped glyph of its cluster, or -1
     std::vector<int> m_glyphEnd;
     std::vector<int> m_thaiBreaks;

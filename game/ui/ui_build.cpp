@@ -18,6 +18,12 @@ GameObject& node(const char* name, engine::Transform* parent) {
     return GameObject::create(name, parent, true);
 }
 
+GameObject& at(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 position, Vec2 size) {
+    GameObject& o = node(name, parent);
+    place(o, anchor, position, size);
+    return o;
+}
+
 void stretch(GameObject& o, float inset) {
     RectTransform* rt = o.rectTransform();
     rt->anchorMin = {0, 0};
@@ -40,6 +46,13 @@ engine::Image& image(GameObject& o, Color c, float radius) {
     return img;
 }
 
+engine::Image& picture(GameObject& o, Color c, float radius, std::string_view sprite) {
+    auto& img = image(o, c, radius);
+    img.raycastTarget = false;
+    if (!sprite.empty()) img.sprite.assign(sprite);
+    return img;
+}
+
 engine::Text& text(GameObject& o, int size, Color c, engine::TextAnchor anchor) {
     auto& t = o.addComponent<engine::Text>();
     t.font = eFont::SpoqaHanSansKR_R;
@@ -47,33 +60,41 @@ engine::Text& text(GameObject& o, int size, Color c, engine::TextAnchor anchor) 
     t.color = c;
     t.alignment = anchor;
     t.resizeTextForBestFit = true;
-    t.resizeTextMinSize = std::min(24, size);
+    t.resizeTextMinSize = std::min(kMinText, size);
     t.resizeTextMaxSize = size;
     t.raycastTarget = false;
     return t;
 }
 
+engine::Text& overWorld(engine::Text& t) {
+    t.color = Color::white();
+    t.outlineWidth = kOutlineWidth;
+    t.outlineColor = kOutline;
+    return t;
+}
+
 engine::Text& label(engine::Transform* parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
                     int fontSize, Color c, engine::TextAnchor align) {
-    GameObject& o = node(name, parent);
-    place(o, anchor, position, size);
-    return text(o, fontSize, c, align);
+    return text(at(name, parent, anchor, position, size), fontSize, c, align);
+}
+
+GameObject& panel(engine::Transform* parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
+                  Color fill) {
+    GameObject& rim = at(name, parent, anchor, position, size);
+    image(rim, kRim, kPanelRadius);
+    GameObject& inner = node("Inner", &rim.transform());
+    stretch(inner, kRimWidth);
+    picture(inner, fill, kPanelRadius - kRimWidth);
+    return rim;
 }
 
 GameObject& panel(engine::Transform* parent, const char* name, Vec2 size, Color fill) {
-    GameObject& rim = node(name, parent);
-    place(rim, {0.5f, 0.5f}, {0, 0}, size);
-    image(rim, kRim, 32);
-    GameObject& inner = node("Inner", &rim.transform());
-    stretch(inner, 6);
-    image(inner, fill, 26).raycastTarget = false;
-    return rim;
+    return panel(parent, name, {0.5f, 0.5f}, {0, 0}, size, fill);
 }
 
 engine::Button& button(engine::Transform* parent, const char* name, Color c, Vec2 anchor, Vec2 pos, Vec2 size,
                        engine::Text** labelOut, int fontSize) {
-    GameObject& b = node(name, parent);
-    place(b, anchor, pos, size);
+    GameObject& b = at(name, parent, anchor, pos, size);
     auto& bg = image(b, c, std::min(size.x, size.y) * 0.5f);
     auto& btn = b.addComponent<engine::Button>();
     btn.targetGraphic = &bg;
@@ -85,18 +106,53 @@ engine::Button& button(engine::Transform* parent, const char* name, Color c, Vec
     return btn;
 }
 
+engine::Button& labelButton(engine::Transform* parent, const char* name, Color c, Vec2 anchor, Vec2 pos,
+                            Vec2 size, std::string_view sprite, engine::Text** labelOut) {
+    engine::Button& b = button(parent, name, c, anchor, pos, size);
+    engine::Transform* t = &b.transform();
+    float left = 40;
+    if (!sprite.empty()) {
+        const float side = size.y * 0.56f;
+        icon(t, "Icon", {0, 0.5f}, {30 + size.y * 0.32f, 0}, {side, side}, sprite);
+        left = 40 + side;
+    }
+    GameObject& l = node("Label", t);
+    stretch(l);
+    l.rectTransform()->setOffsetMin({left, 10});
+    l.rectTransform()->setOffsetMax({-36, -10});
+    engine::Text& tx = text(l, kButton, Color::white());
+    if (labelOut) *labelOut = &tx;
+    return b;
+}
+
+engine::Button& iconButton(engine::Transform* parent, const char* name, Color c, Vec2 anchor, Vec2 pos,
+                           float size, std::string_view sprite) {
+    engine::Button& b = button(parent, name, c, anchor, pos, {size, size});
+    const float side = size * 0.52f;
+    icon(&b.transform(), "Icon", {0.5f, 0.5f}, {0, 0}, {side, side}, sprite);
+    return b;
+}
+
 engine::Image& icon(engine::Transform* parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size,
-                    const std::string& spritePath) {
-    GameObject& o = node(name, parent);
-    place(o, anchor, pos, size);
-    auto& img = image(o, Color::white());
-    img.sprite = spritePath;
-    img.raycastTarget = false;
-    return img;
+                    std::string_view spritePath) {
+    return picture(at(name, parent, anchor, pos, size), Color::white(), 0, spritePath);
+}
+
+WindowShell windowShell(engine::Transform* parent, const char* name, const Color* shade) {
+    GameObject& root = node(name, parent);
+    stretch(root);
+    GameObject& block = node("Block", &root.transform());
+    stretch(block);
+    if (shade)
+        image(block, *shade);
+    else
+        block.addComponent<engine::RaycastArea>();
+    return {&root, &block.addComponent<UIWindowBlock>()};
 }
 
 engine::Button& closeButton(engine::Transform* frame) {
-    engine::Button& b = button(frame, "ButtonClose", kTeal, {1, 1}, {-100, -100}, {140, 140});
+    engine::Button& b =
+        button(frame, "ButtonClose", kTeal, {1, 1}, {-100, -100}, {kTouchHeight, kTouchHeight});
     icon(&b.transform(), "Icon", {0.5f, 0.5f}, {0, 0}, {72, 72}, "Art/UI/Options/Close");
     return b;
 }
@@ -115,30 +171,6 @@ void appendGrouped(std::string& out, int64_t value) {
     } while (magnitude > 0);
     if (value < 0) buffer[--at] = '-';
     out.append(buffer + at, sizeof buffer - static_cast<size_t>(at));
-}
-
-void formatInto(std::string& out, std::string_view pattern, std::initializer_list<std::string_view> args) {
-    out.clear();
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        if (pattern[i] == '{') {
-            const size_t close = pattern.find('}', i + 1);
-            if (close != std::string_view::npos && close > i + 1) {
-                const std::string_view digits = pattern.substr(i + 1, close - i - 1);
-                bool numeric = digits.size() <= 3;
-                size_t index = 0;
-                for (char c : digits) {
-                    if (c < '0' || c > '9') numeric = false;
-                    index = index * 10 + static_cast<size_t>(c - '0');
-                }
-                if (numeric && index < args.size()) {
-                    out.append(args.begin()[index]);
-                    i = close;
-                    continue;
-                }
-            }
-        }
-        out += pattern[i];
-    }
 }
 
 const std::string& spritePath(std::string_view spriteName) {

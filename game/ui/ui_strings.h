@@ -31,6 +31,8 @@ enum class eUIString : int {
     Agree = 120025,
     Decline = 120026,
     Ad = 120027,
+    On = 120028,
+    Off = 120029,
     ReduceMotion = 120040,
 };
 

@@ -18,6 +18,9 @@ inline constexpr const char* SpoqaHanSansJP_R = "SpoqaHanSansJP-Regular";
 inline constexpr const char* SpoqaHanSansJP_T = "SpoqaHanSansJP-Thin";
 inline constexpr const char* NotoSansThai_R = "NotoSansThai-Regular";
 inline constexpr const char* NotoSansThai_T = "NotoSansThai-Thin";
+// The simplified and the traditional Chinese faces of the CJK collection.
+inline constexpr const char* NotoSansCJKSC_R = "NotoSansCJKSC-Regular";
+inline constexpr const char* NotoSansCJKTC_R = "NotoSansCJKTC-Regular";
 } // namespace eFont
 
 // Loads fonts from the resource folder "Font" once and keeps them.

@@ -20,13 +20,19 @@ template <class T> void apply(T& text, std::string_view value, eLanguage languag
 } // namespace
 
 std::string_view GameTextExtension::fontFor(std::string_view currentFont, eLanguage language) {
-    if (language != eLanguage::Th && language != eLanguage::Jp) return currentFont;
-    const bool thai = language == eLanguage::Th;
     const char* replacement = nullptr;
-    if (currentFont == eFont::SpoqaHanSansKR_R)
-        replacement = thai ? eFont::NotoSansThai_R : eFont::SpoqaHanSansJP_R;
-    else if (currentFont == eFont::SpoqaHanSansKR_T)
-        replacement = thai ? eFont::NotoSansThai_T : eFont::SpoqaHanSansJP_T;
+    if (language == eLanguage::Cn || language == eLanguage::Tw) {
+        // Han characters take the shapes of the language's own script: simplified or traditional.
+        // (Both weights map to the regular face: light faces read poorly on coloured buttons.)
+        if (currentFont == eFont::SpoqaHanSansKR_R || currentFont == eFont::SpoqaHanSansKR_T)
+            replacement = language == eLanguage::Cn ? eFont::NotoSansCJKSC_R : eFont::NotoSansCJKTC_R;
+    } else if (language == eLanguage::Th || language == eLanguage::Jp) {
+        const bool thai = language == eLanguage::Th;
+        if (currentFont == eFont::SpoqaHanSansKR_R)
+            replacement = thai ? eFont::NotoSansThai_R : eFont::SpoqaHanSansJP_R;
+        else if (currentFont == eFont::SpoqaHanSansKR_T)
+            replacement = thai ? eFont::NotoSansThai_T : eFont::SpoqaHanSansJP_T;
+    }
     if (!replacement || !FontManager::instance().getFont(replacement)) return currentFont;
     return replacement;
 }

@@ -61,7 +61,7 @@ void UIAchieveWindow::build(engine::Transform* frame) {
     uib::place(fish, {0.5f, 1}, {0, -260}, {900, 150});
     m_fishRow = fish.rectTransform();
     GameObject& tabs = uib::node("Tabs", frame);
-    uib::place(tabs, {0.5f, 1}, {0, -420}, {900, 130});
+    uib::place(tabs, {0.5f, 1}, {0, -420}, {900, 150});
     m_tabRow = tabs.rectTransform();
     m_textBestRecordTitle = &uib::label(frame, "BestTitle", {0, 1}, {260, -530}, {440, 60}, uib::kBody,
                                         uib::kInk, engine::TextAnchor::MiddleLeft);
@@ -91,7 +91,8 @@ void UIAchieveWindow::makeRows() {
             const int32_t id = row.id();
             const std::string name = "ButtonFish" + std::to_string(id);
             engine::Button& b = uib::button(&m_fishRow->transform(), name.c_str(), uib::kCard, {0.5f, 0.5f},
-                                            {(static_cast<float>(i) - (n - 1) * 0.5f) * 148, 0}, {136, 136});
+                                            {(static_cast<float>(i) - (n - 1) * 0.5f) * 148, 0},
+                                            {uib::kTouchHeight, uib::kTouchHeight});
             uib::icon(&b.transform(), "Icon", {0.5f, 0.5f}, {0, 0}, {112, 80},
                       UISprites::path(row.iconName()));
             GameObject& lock =
@@ -113,9 +114,9 @@ void UIAchieveWindow::makeRows() {
             const int32_t id = row.id();
             const std::string name = "ButtonTrack" + std::to_string(id);
             engine::Text* label = nullptr;
-            engine::Button& b =
-                uib::button(&m_tabRow->transform(), name.c_str(), uib::kTeal, {0.5f, 0.5f},
-                            {(static_cast<float>(i) - (n - 1) * 0.5f) * 300, 0}, {284, 124}, &label, 34);
+            engine::Button& b = uib::button(&m_tabRow->transform(), name.c_str(), uib::kTeal, {0.5f, 0.5f},
+                                            {(static_cast<float>(i) - (n - 1) * 0.5f) * 300, 0},
+                                            {284, uib::kTouchHeight}, &label, uib::kSmall);
             label->gameObject().rectTransform()->setOffsetMin({12, 46});
             setText(label, StringHelper::get(row.nameId()));
             auto& rate =
@@ -241,7 +242,7 @@ UIAchieveWindow::Entry* UIAchieveWindow::entryFor(int32_t achieveId) {
     engine::Text* label = nullptr;
     const std::string name = "ButtonCollect" + std::to_string(achieveId);
     engine::Button& b = uib::button(&card.transform(), name.c_str(), uib::kCoral, {1, 0.5f}, {-130, 0},
-                                    {220, 120}, &label, 40);
+                                    {220, uib::kTouchHeight}, &label, 40);
     label->gameObject().rectTransform()->setOffsetMin({60, 12});
     e.reward = &uib::icon(&b.transform(), "Reward", {0, 0.5f}, {44, 0}, {52, 52}, {});
     e.lock =
@@ -290,7 +291,7 @@ void UIAchieveWindow::buildList() {
         if (!card) continue;
         card->setActive(true);
         card->transform().setAsLastSibling();
-        uib::place(*card, {0.5f, 1}, {0, -8 - 148.0f * static_cast<float>(shown++) - 68}, {900, 136});
+        uib::place(*card, {0.5f, 1}, {0, -8 - 156.0f * static_cast<float>(shown++) - 74}, {900, 148});
         const bool rewarded = players->isRewarded(m_playerId, m_trackId, id);
         const bool can = players->canReward(m_playerId, m_trackId, id);
         if (engine::Image* bg = e.background.get())

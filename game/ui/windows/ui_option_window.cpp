@@ -71,12 +71,14 @@ void switchRow(engine::Transform* parent, const char* name, float y, const char*
                                str(label));
     engine::Text* onText = nullptr;
     engine::Text* offText = nullptr;
-    engine::Button& bOn =
-        uib::button(&row.transform(), onName, uib::kCoral, {1, 0.5f}, {-260, 0}, {150, 110}, &onText, 40);
-    engine::Button& bOff =
-        uib::button(&row.transform(), offName, uib::kGrey, {1, 0.5f}, {-95, 0}, {150, 110}, &offText, 40);
-    GameTextExtension::setText(onText, "ON");
-    GameTextExtension::setText(offText, "OFF");
+    engine::Button& bOn = uib::button(&row.transform(), onName, uib::kCoral, {1, 0.5f}, {-265, 0},
+                                      {160, uib::kTouchHeight}, &onText, uib::kBody);
+    engine::Button& bOff = uib::button(&row.transform(), offName, uib::kGrey, {1, 0.5f}, {-95, 0},
+                                       {160, uib::kTouchHeight}, &offText, uib::kBody);
+    // Dark text on the grey of the side not chosen: white on grey is too faint to read.
+    offText->color = uib::kInk;
+    GameTextExtension::setText(onText, str(eUIString::On));
+    GameTextExtension::setText(offText, str(eUIString::Off));
     bOn.onClick.addListener(std::move(on));
     bOff.onClick.addListener(std::move(off));
     onImg = bOn.gameObject().getComponent<engine::Image>();
@@ -143,7 +145,7 @@ void UIOptionWindow::build(engine::Transform* frame) {
         &uib::label(frame, "LanguageTitle", {0.5f, 1}, {0, -560}, {800, 70}, uib::kHeading, uib::kInk),
         str(eUIString::Language));
     GameObject& grid = uib::node("Languages", frame);
-    uib::place(grid, {0.5f, 1}, {0, -890}, {900, 560});
+    uib::place(grid, {0.5f, 1}, {0, -960}, {900, 740});
     m_languageGrid = grid.rectTransform();
     struct Btn {
         const char* name;
@@ -185,10 +187,11 @@ void UIOptionWindow::initialize(varnik::UIWindowCreateData* createData) {
             const eLanguage language = row.languageType();
             const std::string name = "ButtonLanguage" + std::to_string(static_cast<int>(language));
             engine::Text* label = nullptr;
-            const float x = (static_cast<float>(i % 3) - 1) * 296;
-            const float y = -50 - static_cast<float>(i / 3) * 92;
+            // Four to a row, each as tall as a finger needs.
+            const float x = (static_cast<float>(i % 4) - 1.5f) * 225;
+            const float y = -uib::kTouchHeight / 2 - static_cast<float>(i / 4) * (uib::kTouchHeight + 8);
             engine::Button& b = uib::button(&m_languageGrid->transform(), name.c_str(), uib::kCard, {0.5f, 1},
-                                            {x, y}, {284, 80}, &label, 36);
+                                            {x, y}, {214, uib::kTouchHeight}, &label, uib::kSmall);
             label->color = uib::kInk;
             GameTextExtension::setText(*label, StringHelper::get(row.stringLinkId()), language);
             b.onClick.addListener([self, language] {

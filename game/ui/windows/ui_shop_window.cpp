@@ -12,6 +12,7 @@
 #include <cstdio>
 
 #include "core/console.h"
+#include "core/text_format.h"
 #include "core/time/time_manager.h"
 #include "engine/tween/ease.h"
 #include "game/ads/e_analytics.h"
@@ -68,8 +69,9 @@ void UIShopWindow::build(engine::Transform* frame) {
     const eUIString labels[3] = {eUIString::NoAds, eUIString::Coins, eUIString::Items};
     for (int i = 0; i < 3; ++i) {
         engine::Text* label = nullptr;
-        engine::Button& tab = uib::button(frame, names[i], uib::kTeal, {0.5f, 1},
-                                          {(static_cast<float>(i) - 1) * 300, -250}, {280, 120}, &label, 44);
+        engine::Button& tab =
+            uib::button(frame, names[i], uib::kTeal, {0.5f, 1}, {(static_cast<float>(i) - 1) * 300, -250},
+                        {280, uib::kTouchHeight}, &label, uib::kBody);
         setText(label, str(labels[i]));
         const auto type = static_cast<eShopType>(i);
         tab.onClick.addListener([self, type] {
@@ -80,7 +82,7 @@ void UIShopWindow::build(engine::Transform* frame) {
         rt->anchorMin = {0, 0};
         rt->anchorMax = {1, 1};
         rt->setOffsetMin({40, 140});
-        rt->setOffsetMax({-40, -330});
+        rt->setOffsetMax({-40, -340});
         m_pages[i].root = &page;
         m_pages[i].tabButton = &tab;
         m_pages[i].tabImage = tab.gameObject().getComponent<engine::Image>();
@@ -126,7 +128,6 @@ UIShopWindow::Row& UIShopWindow::rowFor(int pageIndex, int32_t shopId) {
                             engine::TextAnchor::MiddleLeft);
     auto& descText = uib::label(&card.transform(), "Desc", {0, 0}, {420, 70}, {400, 100}, uib::kSmall,
                                 Color{0.3f, 0.42f, 0.47f, 1}, engine::TextAnchor::MiddleLeft);
-    descText.resizeTextMinSize = 22;
     row.desc = &descText;
     engine::Text* price = nullptr;
     const std::string name = "ButtonBuy" + std::to_string(shopId);
@@ -181,7 +182,7 @@ void UIShopWindow::fillPage(eShopType type) {
             if (counted) {
                 m_number.clear();
                 uib::appendGrouped(m_number, reward->maxCount());
-                uib::formatInto(m_buffer, StringHelper::get(row->descId()), {m_number});
+                varnik::formatInto(m_buffer, StringHelper::get(row->descId()), m_number);
             } else {
                 m_buffer.assign(StringHelper::get(row->descId()));
             }

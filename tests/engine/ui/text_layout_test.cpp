@@ -65,6 +65,10 @@ TEST_F(TextLayoutTest, WrapsLatinThaiAndJapaneseWhereTheirScriptsAllow) {
         {"SpoqaHanSansJP-Regular", "今日はいい天気ですね。", "今日はいい天気ですね", U"今日はいい天気です",
          U"ね。"},
         {"SpoqaHanSansJP-Regular", "魚が泳ぎます", "魚が泳", U"魚が泳", U"ぎます"},
+        // A katakana word moves down whole when a break before it fits...
+        {"SpoqaHanSansJP-Regular", "新しいショップです", "新しいショッ", U"新しい", U"ショップです"},
+        // ...and is cut only when it is wider than the line by itself.
+        {"SpoqaHanSansJP-Regular", "コインショップ", "コインショ", U"コイン", U"ショップ"},
     };
     for (const Case& c : cases) {
         const float width = unwrappedWidth(c.font, c.fitting) + 0.5f;

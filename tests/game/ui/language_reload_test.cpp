@@ -102,7 +102,7 @@ TEST_F(LanguageReload, ChoosingALanguageReloadsTheGameAndEveryTextComesBackInIt)
     const auto japanese = texts(options->gameObject());
     ASSERT_EQ(japanese.size(), english.size());
     // Every text drawn from the string table changed; only the language names (each written in
-    // its own language), the switch marks and the version read the same.
+    // its own language) and the version read the same.
     std::vector<std::string> languageNames;
     for (int id = 110000; id <= 110016; ++id)
         languageNames.push_back(StringHelper::get(id));
@@ -113,9 +113,8 @@ TEST_F(LanguageReload, ChoosingALanguageReloadsTheGameAndEveryTextComesBackInIt)
             ++changed;
             continue;
         }
-        const bool independent =
-            name == "Version" || text == "ON" || text == "OFF" ||
-            std::find(languageNames.begin(), languageNames.end(), text) != languageNames.end();
+        const bool independent = name == "Version" || std::find(languageNames.begin(), languageNames.end(),
+                                                                text) != languageNames.end();
         EXPECT_TRUE(independent) << name << " still reads " << text;
     }
     EXPECT_GE(changed, 8);
