@@ -21,7 +21,7 @@
 #include "engine/services/mobile_ads.h"
 #include "game/ads/game_ads_manager.h"
 #include "game/data/economy/system_random.h"
-#include "game/flow/autoplay/auto_play.h"
+#include "game/autoplay/auto_play.h"
 #include "game/flow/game_report.h"
 #include "game/flow/scene_names.h"
 #include "game/ui/screen_fit.h"

@@ -1,4 +1,4 @@
-#include "game/flow/autoplay/auto_play.h"
+#include "game/autoplay/auto_play.h"
 
 #include <string_view>
 
@@ -13,7 +13,7 @@
 #include "game/data/records/user_item_db.h"
 #include "game/data/records/user_player_db.h"
 #include "game/data/tables/game_table_manager.h"
-#include "game/flow/autoplay/auto_tour.h"
+#include "game/autoplay/auto_tour.h"
 #include "game/flow/game_report.h"
 #include "game/flow/game_scene_manager.h"
 #include "game/flow/game_scenes.h"
