@@ -144,6 +144,21 @@ const std::vector<OptionSpec> kOptions = {
          o.autoplaySpend = true;
          return true;
      }},
+    {"--autoplay-skill", "SKILL",
+     "how well the built-in player plays: careful (default) or casual (reacts later, misjudges distance)",
+     [](Options& o, const std::string& v, std::string& error) {
+         if (v != "careful" && v != "casual") {
+             error = "--autoplay-skill is careful or casual, not '" + v + "'";
+             return false;
+         }
+         o.autoplaySkill = v;
+         return true;
+     }},
+    {"--autoplay-rocket", nullptr, "the built-in player takes a rocket into every run while it has one",
+     [](Options& o, const std::string&, std::string&) {
+         o.autoplayRocket = true;
+         return true;
+     }},
     {"--safe-area", "L,T,R,B", "inset the screen's safe area by these pixels (a phone notch on the desktop)",
      [](Options& o, const std::string& v, std::string& error) {
          std::array<int, 4> insets{};
@@ -331,6 +346,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
     }
     if (o.autoplayRevive && o.autoplayRuns == 0) {
         error = "--revive goes with --autoplay";
+        return std::nullopt;
+    }
+    if ((!o.autoplaySkill.empty() || o.autoplayRocket) && o.autoplayRuns == 0) {
+        error = (o.autoplayRocket ? "--autoplay-rocket" : "--autoplay-skill") +
+                std::string(" goes with --autoplay");
         return std::nullopt;
     }
     if (o.autoplaySpend && o.autoplayRuns == 0) {

@@ -20,7 +20,9 @@ struct Options {
     std::string reportFile;
     int autoplayRuns = 0;
     bool autoplayRevive = false;
-    bool autoplaySpend = false; // the built-in player spends coins between runs
+    bool autoplaySpend = false;  // the built-in player spends coins between runs
+    std::string autoplaySkill;   // "careful" (the default) or "casual"
+    bool autoplayRocket = false; // the built-in player takes a rocket into every run it has one for
     // Safe-area insets in pixels from the left, top, right and bottom edges.
     std::optional<std::array<int, 4>> safeArea;
     std::optional<varnik::Console::eLevel> logLevel;
