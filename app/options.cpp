@@ -245,7 +245,7 @@ const std::vector<OptionSpec> kOptions = {
          return true;
      }},
     {"--balance", "FILE",
-     "with --headless: play seeded runs of every fish and level, write FILE.md, .csv, .svg",
+     "with --headless: play seeded runs of both players for every fish and level, write FILE.md, .json, .csv, .svg",
      [](Options& o, const std::string& v, std::string& error) {
          if (v.empty()) {
              error = "--balance needs a file name";
