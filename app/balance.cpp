@@ -378,6 +378,7 @@ public:
         const Set* before = nullptr;
         double medianDistance = 0, meanDistance = 0, coins = 0;
         int guardedDeaths = 0; // change in deaths by the hazard the ability guards against
+        int changedRuns = 0;   // runs that went another distance or paid other coins
         bool shows = false;
     };
     Change change(Skill skill, const Set& firstLevel, int level) const {
@@ -391,8 +392,12 @@ public:
         c.coins = mean(c.set->coins) - mean(c.before->coins);
         const std::string kind = guardedKind(firstLevel.abilityType);
         if (!kind.empty()) c.guardedDeaths = deathsOf(*c.set, kind) - deathsOf(*c.before, kind);
-        // An upgrade shows when the runs go further or pay more, or fewer die of what it guards against.
-        c.shows = c.meanDistance > 0.05 || c.coins > 0.005 || c.guardedDeaths < 0;
+        // Same seas: a level whose every run goes the same distance and pays the same as the level
+        // before never acted. Once it acts, the runs part ways, for better or worse.
+        for (size_t r = 0; r < std::min(c.set->distances.size(), c.before->distances.size()); ++r)
+            if (c.set->distances[r] != c.before->distances[r] || c.set->coins[r] != c.before->coins[r])
+                ++c.changedRuns;
+        c.shows = c.changedRuns > 0;
         return c;
     }
 
@@ -626,15 +631,13 @@ std::string markdown(const Figures& f, const std::vector<Set>& sets, const std::
               (s.upgradeCost && perRun > 0 ? fixed(std::ceil(s.upgradeCost / perRun), 0) : "-") + " |\n";
     }
 
-    md += "\n## What each ability level changes\n\nAgainst the level before it, same seas. An upgrade shows "
-          "when "
-          "the runs go further (mean), pay more, or fewer end by the hazard the ability guards against.\n\n| "
-          "fish "
-          "| level | ability | careful: Δ median m | Δ mean m | Δ coins/run | Δ guarded deaths | shows | "
-          "casual: "
-          "Δ median m | Δ mean m | Δ coins/run | Δ guarded deaths | shows |\n| ---: | ---: | --- | ---: | "
-          "---: | "
-          "---: | ---: | --- | ---: | ---: | ---: | ---: | --- |\n";
+    md +=
+        "\n## What each ability level changes\n\nAgainst the level before it, on the same seas. An upgrade "
+        "shows when at least one of its runs goes another distance or pays other coins than at the level "
+        "before (runs changed); the differences say what it changed.\n\n| fish | level | ability | careful: "
+        "runs changed | Δ median m | Δ mean m | Δ coins/run | Δ guarded deaths | shows | casual: runs "
+        "changed | Δ median m | Δ mean m | Δ coins/run | Δ guarded deaths | shows |\n| ---: | ---: | --- | "
+        "---: | ---: | ---: | ---: | ---: | --- | ---: | ---: | ---: | ---: | ---: | --- |\n";
     std::string notes;
     for (const Set* fish : f.fish()) {
         if (actsOnBoosts(fish->abilityType))
@@ -655,7 +658,9 @@ std::string markdown(const Figures& f, const std::vector<Set>& sets, const std::
                 const Figures::Change c = f.change(skill, *fish, level);
                 const bool guarded = !guardedKind(fish->abilityType).empty();
                 for (const std::string& cell :
-                     {signedFixed(c.medianDistance, 0), signedFixed(c.meanDistance, 1),
+                     {std::to_string(c.changedRuns) + " of " +
+                          std::to_string(c.set ? c.set->distances.size() : 0),
+                      signedFixed(c.medianDistance, 0), signedFixed(c.meanDistance, 1),
                       signedFixed(c.coins, 2), guarded ? signedFixed(c.guardedDeaths, 0) : std::string("-"),
                       std::string(mark(c.shows))}) {
                     md += ' ';
@@ -1068,7 +1073,8 @@ int runBalance(const Options& options) {
             for (Skill skill : kSkills)
                 for (const RecordTables::Player& fish : records.players()) {
                     int32_t ability = fish.startAbilityLinkId;
-                    for (int level = 0; ability != 0 && level < 64; ++level) {
+                    const int levels = options.balanceLevels > 0 ? options.balanceLevels : 64;
+                    for (int level = 0; ability != 0 && level < levels; ++level) {
                         Set set;
                         set.skill = skill;
                         set.rocket = rocket;

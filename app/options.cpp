@@ -245,7 +245,8 @@ const std::vector<OptionSpec> kOptions = {
          return true;
      }},
     {"--balance", "FILE",
-     "with --headless: play seeded runs of both players for every fish and level, write FILE.md, .json, .csv, .svg",
+     "with --headless: play seeded runs of both players for every fish and level, write FILE.md, .json, "
+     ".csv, .svg",
      [](Options& o, const std::string& v, std::string& error) {
          if (v.empty()) {
              error = "--balance needs a file name";
@@ -262,6 +263,16 @@ const std::vector<OptionSpec> kOptions = {
              return false;
          }
          o.balanceRuns = static_cast<int>(runs);
+         return true;
+     }},
+    {"--balance-levels", "N", "with --balance: only the first N ability levels of each fish (default all)",
+     [](Options& o, const std::string& v, std::string& error) {
+         uint32_t levels = 0;
+         if (!parseUnsigned(v, levels) || levels == 0 || levels > 64) {
+             error = "--balance-levels takes a number of levels from 1 to 64, not '" + v + "'";
+             return false;
+         }
+         o.balanceLevels = static_cast<int>(levels);
          return true;
      }},
     {"--version", nullptr, "print the game's version and exit",
@@ -375,6 +386,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error =
             "--balance runs headless on its own: use it with --headless (and neither --record, --replay nor "
             "--autoplay)";
+        return std::nullopt;
+    }
+    if (o.balanceLevels > 0 && o.balanceFile.empty()) {
+        error = "--balance-levels goes with --balance";
         return std::nullopt;
     }
     if (o.balanceRuns > 0 && o.balanceFile.empty()) {

@@ -45,6 +45,7 @@ struct Options {
     bool noGhost = false;    // no ghost of the best run
     std::string balanceFile; // write a balancing report (FILE.md, .csv, .svg) and exit
     int balanceRuns = 0;     // runs per fish and ability level (0: the default)
+    int balanceLevels = 0;   // the first this many ability levels of each fish (0: all)
 };
 
 // One command-line option: its name, the name of its value (none for a switch), its line of help

@@ -96,8 +96,10 @@ TEST(BalanceTest, BothPlayersPlayEveryFishAndLevelAndTheGoalsComeFromTheRuns) {
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const fs::path dir = pattern;
     const fs::path base = dir / "out" / "balance";
-    ::setenv("TIDALO_BALANCE_JOBS", "4", 1);
-    ASSERT_EQ(play({"--headless", "--balance", base.string(), "--balance-runs", "2"}, dir / "log.txt"), 0)
+    ::setenv("TIDALO_BALANCE_JOBS", "6", 1);
+    ASSERT_EQ(play({"--headless", "--balance", base.string(), "--balance-runs", "2", "--balance-levels", "2"},
+                   dir / "log.txt"),
+              0)
         << read(dir / "log.txt");
     EXPECT_NE(read(dir / "log.txt").find(base.string() + ".md"), std::string::npos)
         << "it says where the report is";
