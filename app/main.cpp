@@ -21,8 +21,8 @@
 #include "engine/save_failures.h"
 #include "engine/services/mobile_ads.h"
 #include "game/ads/game_ads_manager.h"
+#include "game/autoplay/auto_play.h"
 #include "game/data/economy/system_random.h"
-#include "game/flow/autoplay/auto_play.h"
 #include "game/flow/game_report.h"
 #include "game/flow/scene_names.h"
 #include "game/ui/screen_fit.h"
@@ -124,7 +124,10 @@ int main(int argc, char** argv) {
             bot.runs = options->autoplayRuns;
             bot.takeRevive = options->autoplayRevive;
             bot.spend = options->autoplaySpend;
+            bot.carryRocket = options->autoplayRocket;
             bot.seed = options->seed.value_or(1);
+            bot = bot.withSkill(tidalo::AutoPlay::parseSkill(options->autoplaySkill)
+                                    .value_or(tidalo::AutoPlay::Skill::Careful));
             engine::GameObject& player = engine::GameObject::create("AutoPlay");
             autoPlay = &player.addComponent<tidalo::AutoPlay>(bot);
             engine::GameObject::dontDestroyOnLoad(player);

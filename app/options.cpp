@@ -147,6 +147,21 @@ const std::vector<OptionSpec> kOptions = {
          o.autoplaySpend = true;
          return true;
      }},
+    {"--autoplay-skill", "SKILL",
+     "how well the built-in player plays: careful (default) or casual (reacts later, misjudges distance)",
+     [](Options& o, const std::string& v, std::string& error) {
+         if (v != "careful" && v != "casual") {
+             error = "--autoplay-skill is careful or casual, not '" + v + "'";
+             return false;
+         }
+         o.autoplaySkill = v;
+         return true;
+     }},
+    {"--autoplay-rocket", nullptr, "the built-in player takes a rocket into every run while it has one",
+     [](Options& o, const std::string&, std::string&) {
+         o.autoplayRocket = true;
+         return true;
+     }},
     {"--safe-area", "L,T,R,B", "inset the screen's safe area by these pixels (a phone notch on the desktop)",
      [](Options& o, const std::string& v, std::string& error) {
          std::array<int, 4> insets{};
@@ -233,7 +248,8 @@ const std::vector<OptionSpec> kOptions = {
          return true;
      }},
     {"--balance", "FILE",
-     "with --headless: play seeded runs of every fish and level, write FILE.md, .csv, .svg",
+     "with --headless: play seeded runs of both players for every fish and level, write FILE.md, .json, "
+     ".csv, .svg",
      [](Options& o, const std::string& v, std::string& error) {
          if (v.empty()) {
              error = "--balance needs a file name";
@@ -250,6 +266,16 @@ const std::vector<OptionSpec> kOptions = {
              return false;
          }
          o.balanceRuns = static_cast<int>(runs);
+         return true;
+     }},
+    {"--balance-levels", "N", "with --balance: only the first N ability levels of each fish (default all)",
+     [](Options& o, const std::string& v, std::string& error) {
+         uint32_t levels = 0;
+         if (!parseUnsigned(v, levels) || levels == 0 || levels > 64) {
+             error = "--balance-levels takes a number of levels from 1 to 64, not '" + v + "'";
+             return false;
+         }
+         o.balanceLevels = static_cast<int>(levels);
          return true;
      }},
     {"--version", nullptr, "print the game's version and exit",
@@ -338,6 +364,11 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = "--revive goes with --autoplay";
         return std::nullopt;
     }
+    if ((!o.autoplaySkill.empty() || o.autoplayRocket) && o.autoplayRuns == 0) {
+        error = (o.autoplayRocket ? "--autoplay-rocket" : "--autoplay-skill") +
+                std::string(" goes with --autoplay");
+        return std::nullopt;
+    }
     if (o.autoplaySpend && o.autoplayRuns == 0) {
         error = "--autoplay-spend goes with --autoplay";
         return std::nullopt;
@@ -360,6 +391,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error =
             "--balance runs headless on its own: use it with --headless (and neither --record, --replay nor "
             "--autoplay)";
+        return std::nullopt;
+    }
+    if (o.balanceLevels > 0 && o.balanceFile.empty()) {
+        error = "--balance-levels goes with --balance";
         return std::nullopt;
     }
     if (o.balanceRuns > 0 && o.balanceFile.empty()) {

@@ -20,7 +20,9 @@ struct Options {
     std::string reportFile;
     int autoplayRuns = 0;
     bool autoplayRevive = false;
-    bool autoplaySpend = false; // the built-in player spends coins between runs
+    bool autoplaySpend = false;  // the built-in player spends coins between runs
+    std::string autoplaySkill;   // "careful" (the default) or "casual"
+    bool autoplayRocket = false; // the built-in player takes a rocket into every run it has one for
     // Safe-area insets in pixels from the left, top, right and bottom edges.
     std::optional<std::array<int, 4>> safeArea;
     std::optional<varnik::Console::eLevel> logLevel;
@@ -43,6 +45,7 @@ struct Options {
     bool noGhost = false;    // no ghost of the best run
     std::string balanceFile; // write a balancing report (FILE.md, .csv, .svg) and exit
     int balanceRuns = 0;     // runs per fish and ability level (0: the default)
+    int balanceLevels = 0;   // the first this many ability levels of each fish (0: all)
 };
 
 // One command-line option: its name, the name of its value (none for a switch), its line of help

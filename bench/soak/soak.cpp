@@ -37,7 +37,7 @@ extern "C" int __lsan_do_recoverable_leak_check();
 #include "game/data/records/user_player_db.h"
 #include "game/data/records/user_setting_db.h"
 #include "game/data/tables/game_table_manager.h"
-#include "game/flow/autoplay/auto_play.h"
+#include "game/autoplay/auto_play.h"
 #include "game/flow/game_report.h"
 #include "game/flow/game_scene_manager.h"
 #include "game/flow/game_scenes.h"

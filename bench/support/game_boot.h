@@ -10,7 +10,7 @@
 #include "engine/platform.h"
 #include "engine/resources.h"
 #include "game/data/economy/system_random.h"
-#include "game/flow/autoplay/auto_play.h"
+#include "game/autoplay/auto_play.h"
 #include "game/flow/scene_names.h"
 
 namespace bench {

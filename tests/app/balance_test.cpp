@@ -6,8 +6,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,49 +55,136 @@ std::vector<std::string> lines(const std::string& text) {
     return out;
 }
 
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The figures of one set, recomputed from its runs in the report's JSON.
+struct Figures {
+    double median = 0, coins = 0;
+    int price = 0;
+};
+
+Figures figuresOf(const nlohmann::json& set) {
+    std::vector<double> distances;
+    double coins = 0;
+    for (const auto& run : set["runs"]) {
+        distances.push_back(run["distance"].get<double>());
+        coins += run["coins"].get<double>();
+    }
+    return {median(distances), coins / static_cast<double>(distances.size()), set["price"].get<int>()};
+}
+
+// The row of the Markdown goal table that starts with `text`: its careful and casual cells.
+std::pair<std::string, std::string> goalRow(const std::string& md, const std::string& text) {
+    const size_t at = md.find("| " + text + " | ");
+    if (at == std::string::npos) return {};
+    const std::string row = md.substr(at, md.find('\n', at) - at);
+    std::vector<std::string> cells;
+    std::istringstream in(row);
+    for (std::string cell; std::getline(in, cell, '|');)
+        cells.push_back(cell);
+    return cells.size() >= 4 ? std::pair{cells[2], cells[3]} : std::pair<std::string, std::string>{};
+}
+
 } // namespace
 
-TEST(BalanceTest, EveryFishAtEveryLevelGetsARowAndTheUpgradesOfACoinFishShowInItsCoins) {
+TEST(BalanceTest, BothPlayersPlayEveryFishAndLevelAndTheGoalsComeFromTheRuns) {
     std::string pattern = (fs::temp_directory_path() / "tidalo-balance-test-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
     const fs::path dir = pattern;
     const fs::path base = dir / "out" / "balance";
-    ASSERT_EQ(play({"--headless", "--balance", base.string(), "--balance-runs", "2"}, dir / "log.txt"), 0)
+    ::setenv("TIDALO_BALANCE_JOBS", "6", 1);
+    ASSERT_EQ(play({"--headless", "--balance", base.string(), "--balance-runs", "2", "--balance-levels", "2"},
+                   dir / "log.txt"),
+              0)
         << read(dir / "log.txt");
+    EXPECT_NE(read(dir / "log.txt").find(base.string() + ".md"), std::string::npos)
+        << "it says where the report is";
+
+    const nlohmann::json report = nlohmann::json::parse(read(base.string() + ".json"), nullptr, false);
+    ASSERT_TRUE(report.is_object());
+    // Plain sets: both players, every fish at every level, two runs each.
+    std::map<std::string, std::map<int, std::vector<const nlohmann::json*>>> plain;
+    int rocketSets = 0;
+    for (const auto& set : report["sets"]) {
+        EXPECT_EQ(set["runs"].size(), 2u);
+        if (set["series"] == "rocket") {
+            ++rocketSets;
+            continue;
+        }
+        auto& levels = plain[set["player"].get<std::string>()][set["fish"].get<int>()];
+        EXPECT_EQ(set["level"].get<size_t>(), levels.size() + 1) << "levels in order";
+        levels.push_back(&set);
+    }
+    ASSERT_EQ(plain.size(), 2u);
+    ASSERT_TRUE(plain.count("careful") && plain.count("casual"));
+    EXPECT_EQ(plain["careful"].size(), plain["casual"].size());
+    EXPECT_GT(plain["careful"].size(), 1u);
+    EXPECT_GT(rocketSets, 0) << "the boost ability is played with a rocket";
+    // Fish 1 raises the result's coins by level: same seas, same runs, more coins at each level.
+    const auto& starter = plain["careful"][1];
+    for (size_t i = 1; i < starter.size(); ++i)
+        EXPECT_GT(figuresOf(*starter[i]).coins, figuresOf(*starter[i - 1]).coins) << "level " << i + 1;
+
+    // The goals say what the runs say.
+    std::map<std::string, const nlohmann::json*> goals;
+    for (const auto& goal : report["goals"])
+        goals[goal["id"].get<std::string>()] = &goal;
+    for (const char* id :
+         {"distance", "coins", "abilities", "smooth", "second", "last", "hazards", "short", "revive"})
+        EXPECT_TRUE(goals.count(id)) << id;
+    const std::string md = read(base.string() + ".md");
+    for (const std::string player : {"careful", "casual"}) {
+        std::vector<Figures> firsts;
+        for (const auto& [fish, levels] : plain[player])
+            firsts.push_back(figuresOf(*levels.front()));
+        std::stable_sort(firsts.begin(), firsts.end(),
+                         [](const Figures& a, const Figures& b) { return a.price < b.price; });
+        bool farther = true, richer = true;
+        for (size_t i = 1; i < firsts.size(); ++i) {
+            farther = farther && firsts[i].median >= firsts[i - 1].median;
+            richer = richer && firsts[i].coins >= firsts[i - 1].coins;
+        }
+        EXPECT_EQ((*goals["distance"])[player]["met"].get<bool>(), farther) << player;
+        EXPECT_EQ((*goals["coins"])[player]["met"].get<bool>(), richer) << player;
+        const double reviveRuns = report["reviveCost"].get<double>() / firsts.front().coins;
+        EXPECT_EQ((*goals["revive"])[player]["met"].get<bool>(), reviveRuns >= 1 && reviveRuns <= 5)
+            << player;
+        // The Markdown table shows the same marks.
+        for (const auto& [id, goal] : goals) {
+            const auto [careful, casual] = goalRow(md, (*goal)["text"].get<std::string>());
+            const std::string& cell = player == "careful" ? careful : casual;
+            EXPECT_NE(cell.find((*goal)[player]["met"].get<bool>() ? "✔" : "✘"), std::string::npos)
+                << id << " " << player;
+        }
+    }
+    EXPECT_EQ(md.rfind("# Balance report", 0), 0u);
+    EXPECT_LT(md.find("## Goals"), md.find("## The fish at level 1")) << "the goal table comes first";
+    for (const char* section :
+         {"## The thrifty path", "## Distance and coins by fish and level",
+          "## What each ability level changes", "## Deaths by hazard kind", "## Deaths by field"})
+        EXPECT_NE(md.find(section), std::string::npos) << section;
 
     const std::vector<std::string> csv = lines(read(base.string() + ".csv"));
-    ASSERT_GT(csv.size(), 6u);
-    EXPECT_EQ(csv[0].rfind("fish,level,ability_id,ability,runs,distance_q1,distance_median,distance_q3,"
-                           "gems_per_minute,score_mean,coins_per_run,next_level_cost,runs_to_next_level",
-                           0),
-              0u);
-    EXPECT_NE(csv[0].find(",deaths_"), std::string::npos);
-    EXPECT_NE(csv[0].find(",deaths_field"), std::string::npos);
-    EXPECT_NE(csv[0].find(",runs_to_afford_fish2"), std::string::npos);
-    // Fish 1 raises the result's coins by level: same seas, same runs, more coins at each level.
-    std::vector<double> coins;
-    for (const std::string& row : csv) {
-        if (row.rfind("1,", 0) != 0) continue;
-        std::vector<std::string> cells;
-        std::istringstream in(row);
-        for (std::string cell; std::getline(in, cell, ',');)
-            cells.push_back(cell);
-        ASSERT_GT(cells.size(), 10u);
-        EXPECT_EQ(cells[4], "2") << "runs of the set";
-        coins.push_back(std::stod(cells[10]));
-    }
-    ASSERT_GT(coins.size(), 1u);
-    for (size_t i = 1; i < coins.size(); ++i)
-        EXPECT_GT(coins[i], coins[i - 1]) << "level " << i + 1;
+    ASSERT_FALSE(csv.empty());
+    EXPECT_EQ(csv[0].rfind("player,series,fish,level,ability_id,ability,runs,", 0), 0u);
+    EXPECT_EQ(csv.size(), report["sets"].size() + 1);
 
-    const std::string md = read(base.string() + ".md");
-    EXPECT_NE(md.find("| fish | level | ability | distance Q1 |"), std::string::npos);
-    EXPECT_NE(md.find("## Runs needed to afford each fish"), std::string::npos);
-    EXPECT_NE(md.find("## Causes of death"), std::string::npos);
     const std::string svg = read(base.string() + ".svg");
     EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
-    EXPECT_NE(svg.find("<polyline"), std::string::npos);
-    EXPECT_NE(svg.find("</svg>"), std::string::npos);
+    EXPECT_EQ(svg.find("</svg>"), svg.size() - 7);
+    auto count = [&](const std::string& what) {
+        size_t n = 0;
+        for (size_t at = svg.find(what); at != std::string::npos; at = svg.find(what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<text"), count("</text>"));
+    EXPECT_GT(count("<rect"), 100u) << "bars and boxes for every set";
+    EXPECT_EQ(count("<"), count(">")) << "every tag closes";
     fs::remove_all(dir);
 }
 

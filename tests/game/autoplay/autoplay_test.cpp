@@ -134,3 +134,24 @@ TEST(AutoPlayTest, ASaveNamingAnUnknownFishPlaysWithTheDefaultFish) {
     EXPECT_FALSE(r.contains("autoplayFailure"));
     fs::remove_all(dir);
 }
+
+TEST(AutoPlayTest, TheCasualPlayerPlaysOtherRunsAndARocketIsTakenWhileThereIsOne) {
+    const nlohmann::json careful = autoplay("--autoplay 3 --seed 11", scratch("careful"));
+    const nlohmann::json casual =
+        autoplay("--autoplay 3 --seed 11 --autoplay-skill casual", scratch("casual"));
+    ASSERT_TRUE(careful.is_object());
+    ASSERT_TRUE(casual.is_object());
+    ASSERT_EQ(casual["runs"].size(), 3u);
+    EXPECT_NE(careful["runs"], casual["runs"]) << "a later reaction plays other runs on the same seas";
+
+    // A new player holds one rocket: the first run takes it, the others find none.
+    const nlohmann::json rocket = autoplay("--autoplay 2 --seed 11 --autoplay-rocket", scratch("rocket"));
+    ASSERT_TRUE(rocket.is_object());
+    int rocketTaps = 0;
+    for (const auto& tap : rocket["taps"])
+        if (tap.dump().find("ButtonItemRocket") != std::string::npos) ++rocketTaps;
+    EXPECT_EQ(rocketTaps, 1);
+    EXPECT_NE(rocket["runs"][0], careful["runs"][0]) << "the dash changes the first run";
+    for (const char* name : {"careful", "casual", "rocket"})
+        fs::remove_all(scratch(name));
+}

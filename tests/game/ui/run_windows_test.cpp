@@ -358,7 +358,10 @@ TEST_F(RunWindowsTest, BadgesShowWhenAFishBecomesAffordableAndClearWhenItIsBough
     UIMarker* lobbyFish = markerOn(window(eWindow::LobbyWindow), "ButtonPlayerSelect");
     ASSERT_NE(lobbyFish, nullptr);
     EXPECT_EQ(lobbyFish->markerType(), eMarkerType::PlayerAll);
-    ASSERT_FALSE(lobbyFish->isShown()) << "nothing is affordable with the start coins";
+    // Without coins nothing is affordable (the start coins may pay for the first upgrade).
+    items().setCount(1, 0);
+    UIMarkerManager::instance()->apply(eMarkerType::PlayerAll);
+    ASSERT_FALSE(lobbyFish->isShown()) << "nothing is affordable without coins";
     const auto* fish = GameTableManager::instance().playerTable()->getRow(2);
     // Exactly the price of the second fish (minus what the player has).
     items().acquire(1, fish->purchasePrice() - coins());

@@ -29,10 +29,18 @@ TEST(StartFieldTest, RefreshAfterEquippingTakesTheNewFishsStartField) {
 
     auto* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
     ASSERT_NE(players, nullptr);
-    const PlayerRow* second = GameTableManager::instance().playerTable()->getRow(2);
-    ASSERT_NE(second, nullptr);
-    players->acquire(2);
-    players->equip(2);
+    // A fish that starts elsewhere than the starter fish.
+    const PlayerTable* fishTable = GameTableManager::instance().playerTable();
+    const int32_t starterField = fishTable->getRow(1)->startFieldLinkId();
+    const PlayerRow* second = nullptr;
+    for (const PlayerRow& row : fishTable->rows())
+        if (row.startFieldLinkId() != starterField) {
+            second = &row;
+            break;
+        }
+    if (!second) GTEST_SKIP() << "every fish of the shipped tables starts in field " << starterField;
+    players->acquire(second->id());
+    players->equip(second->id());
     GameMsgManager::instance()->addMsg(MsgRefreshStartFieldId());
 
     const auto& fields = currentRunGame()->map()->playableFieldController()->activeFields();
@@ -40,6 +48,4 @@ TEST(StartFieldTest, RefreshAfterEquippingTakesTheNewFishsStartField) {
     auto* oldest = dynamic_cast<PlayableField*>(fields.front().get());
     ASSERT_NE(oldest, nullptr);
     EXPECT_EQ(oldest->fieldId(), second->startFieldLinkId());
-    EXPECT_NE(second->startFieldLinkId(),
-              GameTableManager::instance().playerTable()->getRow(1)->startFieldLinkId());
 }

@@ -1,4 +1,4 @@
-#include "game/flow/autoplay/auto_play.h"
+#include "game/autoplay/auto_play.h"
 
 #include <string_view>
 
@@ -9,11 +9,11 @@
 #include "engine/physics/collider.h"
 #include "engine/services/mobile_ads.h"
 #include "engine/ui/widgets.h"
+#include "game/autoplay/auto_tour.h"
 #include "game/data/database/user_database_manager.h"
 #include "game/data/records/user_item_db.h"
 #include "game/data/records/user_player_db.h"
 #include "game/data/tables/game_table_manager.h"
-#include "game/flow/autoplay/auto_tour.h"
 #include "game/flow/game_report.h"
 #include "game/flow/game_scene_manager.h"
 #include "game/flow/game_scenes.h"
@@ -103,6 +103,26 @@ bool affordableUpgrade() {
 }
 } // namespace
 
+AutoPlay::Settings AutoPlay::Settings::withSkill(Skill skill) const {
+    Settings s = *this;
+    if (skill == Skill::Casual) {
+        s.reactionDelayMin = 0.2f;
+        s.reactionDelayMax = 0.5f;
+        s.lookAheadJitter = 0.5f;
+    }
+    return s;
+}
+
+std::optional<AutoPlay::Skill> AutoPlay::parseSkill(std::string_view name) {
+    if (name == "careful") return Skill::Careful;
+    if (name == "casual") return Skill::Casual;
+    return std::nullopt;
+}
+
+const char* AutoPlay::skillName(Skill skill) {
+    return skill == Skill::Casual ? "casual" : "careful";
+}
+
 AutoPlay::AutoPlay(Settings settings) : m_settings(settings), m_random(settings.seed) {
     // A look ahead meets a handful of colliders; room for far more, so steering never allocates.
     m_hits.reserve(64);
@@ -131,7 +151,7 @@ void AutoPlay::update() {
             m_spendPhase = 0;
             m_spendRounds = 0;
         }
-        if (state == eState::Start) m_itemsTaken = false;
+        if (state == eState::Start) m_itemsTaken = m_rocketTaken = false;
         if (state == eState::Play && previous == static_cast<int>(eState::Start)) {
             m_runStartedAt = gameTime();
             m_revived = false;
@@ -190,6 +210,13 @@ void AutoPlay::update() {
             if (!db || db->getCount(static_cast<int32_t>(eItem::Shield)) < 1 ||
                 tapButton(eWindow::ItemSelectWindow, "ButtonItemShield"))
                 m_itemsTaken = true;
+            break;
+        }
+        if (m_settings.carryRocket && !m_rocketTaken) {
+            const UserItemDB* db = DBHelper::getDB<UserItemDB>(eDB::Item);
+            if (!db || db->getCount(static_cast<int32_t>(eItem::Rocket)) < 1 ||
+                tapButton(eWindow::ItemSelectWindow, "ButtonItemRocket"))
+                m_rocketTaken = true;
             break;
         }
         tapButton(eWindow::ItemSelectWindow, "ButtonConfirm");

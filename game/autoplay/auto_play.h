@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/object.h"
@@ -24,12 +26,18 @@ class Player;
 // runs.
 class AutoPlay : public engine::Behaviour {
 public:
+    // How well the built-in player plays: `Careful` sees hazards early and acts quickly; `Casual`
+    // reacts later and judges distance worse, like a player who is not paying full attention.
+    enum class Skill { Careful, Casual };
+
     struct Settings {
         int runs = 1;
         bool takeRevive = false;
         // Between runs: buy the next fish it can afford, upgrade the equipped fish, take owned
         // pre-run items into the run.
         bool spend = false;
+        // Before every run: take a rocket into it while there is one in stock.
+        bool carryRocket = false;
         uint32_t seed = 1;
         // Chance of seeing a hazard in time to turn away from it; what makes runs end.
         float reaction = 0.8f;
@@ -43,7 +51,14 @@ public:
         float reactionDelayMin = 0.06f;
         float reactionDelayMax = 0.3f;
         float lookAheadJitter = 0.3f; // share of the look-ahead distance, either way
+
+        // These settings with the imperfection of `skill` (the defaults above are `Careful`).
+        Settings withSkill(Skill skill) const;
     };
+
+    // "careful" or "casual"; none for any other text.
+    static std::optional<Skill> parseSkill(std::string_view name);
+    static const char* skillName(Skill skill);
 
     explicit AutoPlay(Settings settings);
 
@@ -124,6 +139,7 @@ private:
     int m_spendFish = 0;
     int m_spendRounds = 0;
     bool m_itemsTaken = false;
+    bool m_rocketTaken = false;
     bool m_spentThisLobby = false;
     // Coins: at the first look, and every rise and fall since.
     int m_coinsStart = -1;

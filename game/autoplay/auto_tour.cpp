@@ -1,4 +1,4 @@
-#include "game/flow/autoplay/auto_tour.h"
+#include "game/autoplay/auto_tour.h"
 
 #include <cstdio>
 #include <string_view>
