@@ -22,6 +22,11 @@ endfunction()
 function(tidalo_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
     -Wno-unused-parameter)
+  # GCC 12's optimiser warns of overlapping copies inside libstdc++'s string concatenation that
+  # cannot happen (a known false positive of -Wrestrict at -O2 and above).
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(TIDALO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

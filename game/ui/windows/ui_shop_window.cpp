@@ -219,7 +219,7 @@ void UIShopWindow::appendOwned(const ShopRow& row) {
         uib::appendGrouped(m_number, db->getCount(g.itemId));
         m_number.append("/");
         uib::appendGrouped(m_number, db->getMaxCount(g.itemId));
-        uib::formatInto(m_owned, StringHelper::get(eString::Owned), {m_number});
+        varnik::formatInto(m_owned, StringHelper::get(eString::Owned), m_number);
         if (!m_buffer.empty()) m_buffer.append("\n");
         m_buffer.append(m_owned);
         return;
