@@ -12,6 +12,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "engine/persistent_storage.h"
+
 namespace engine {
 namespace {
 std::mutex g_pathMutex;
@@ -158,6 +160,7 @@ bool AtomicFile::write(std::string_view contents, std::string* error) {
         ::fsync(dfd);
         ::close(dfd);
     }
+    persistentFileWritten(m_path);
     return true;
 }
 
