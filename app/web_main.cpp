@@ -86,6 +86,15 @@ engine::Button* findButton(engine::Transform& root, std::string_view name) {
     return nullptr;
 }
 
+EM_JS(void, publishToPage,
+      (const char* state, int ready, int coins, double x, double y, double width, double height, int frame), {
+          Module.tidaloStatus = {
+              state: UTF8ToString(state), lobbyReady: !!ready, coins: coins,
+              start: {x: x, y: y, width: width, height: height}, frame: frame
+          };
+          if (Module.onTidaloStatus) Module.onTidaloStatus(Module.tidaloStatus);
+      });
+
 // Tells the page the run's state, whether the lobby takes a tap, where its start button is (in
 // CSS pixels from the top left) and the coins; only when one of them changed.
 void publishStatus(WebSession& s) {
@@ -107,20 +116,9 @@ void publishStatus(WebSession& s) {
             if (engine::Graphic* g = b->targetGraphic.get()) start = g->screenRect();
     const double ratio = emscripten_get_device_pixel_ratio();
     const double height = s.backend->drawableHeight();
-    EM_ASM(
-        {
-            Module.tidaloStatus = {
-                state : UTF8ToString($0),
-                lobbyReady : !!$1,
-                coins : $2,
-                start : {x : $3, y : $4, width : $5, height : $6},
-                frame : $7
-            };
-            if (Module.onTidaloStatus) Module.onTidaloStatus(Module.tidaloStatus);
-        },
-        state < 0 ? "None" : RunGameStateMachine::stateName(static_cast<RunGame::eState>(state)), ready,
-        coins, start.x / ratio, (height - start.y - start.height) / ratio, start.width / ratio,
-        start.height / ratio, static_cast<int>(s.frames));
+    publishToPage(state < 0 ? "None" : RunGameStateMachine::stateName(static_cast<RunGame::eState>(state)), ready,
+                  coins, start.x / ratio, (height - start.y - start.height) / ratio, start.width / ratio,
+                  start.height / ratio, static_cast<int>(s.frames));
 }
 
 // The end of an autoplay session: the saves are written and the report goes to the console.
@@ -170,6 +168,12 @@ void applySafeArea() {
 }
 
 } // namespace
+
+// The game's own work per frame (events, step, drawing), median of the last frames; for the
+// benchmark.
+extern "C" EMSCRIPTEN_KEEPALIVE double tidalo_web_median_frame_ms() {
+    return g_session && g_session->backend ? g_session->backend->medianFrameMilliseconds() : -1;
+}
 
 int main() {
     char* search = emscripten_run_script_string("location.search");

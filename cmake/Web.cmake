@@ -52,7 +52,16 @@ tidalo_web_import(PkgConfig::TIDALO_TEXT LIBS harfbuzz freetype thai datrie
 
 # Exceptions are caught in a few places of the game (JSON parsing): keep them.
 add_compile_options(-fexceptions)
+# What this compiler's standard library lacks of C++20 (coroutines under their final names,
+# floating-point to_chars / from_chars) comes from cmake/web/include.
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:-fcoroutines-ts>"
+                    "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${PROJECT_SOURCE_DIR}/cmake/web/include/tidalo_web_charconv.h>")
+include_directories(BEFORE SYSTEM "${PROJECT_SOURCE_DIR}/cmake/web/include")
 add_link_options(-fexceptions)
+# The engine's routines hand over from one coroutine to the next as tail calls (current browsers
+# all run them).
+add_compile_options(-mtail-call -Wno-deprecated-experimental-coroutine)
+add_link_options(-mtail-call)
 
 add_subdirectory(engine)
 add_subdirectory(core)
@@ -67,7 +76,7 @@ target_link_options(tidalo PRIVATE
   -sUSE_SDL=0 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sMAXIMUM_MEMORY=512MB -sTOTAL_STACK=2MB
   -sFETCH=1 -lidbfs.js -sFORCE_FILESYSTEM=1
-  -sEXPORTED_RUNTIME_METHODS=FS,ENV,ccall -sEXPORTED_FUNCTIONS=_main
+  -sEXPORTED_RUNTIME_METHODS=FS,ENV,ccall,HEAP8 -sEXPORTED_FUNCTIONS=_main
   -sENVIRONMENT=web -sEXIT_RUNTIME=0
   --pre-js ${PROJECT_SOURCE_DIR}/web/pre.js)
 set_property(TARGET tidalo APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/pre.js)
