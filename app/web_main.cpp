@@ -89,8 +89,11 @@ engine::Button* findButton(engine::Transform& root, std::string_view name) {
 EM_JS(void, publishToPage,
       (const char* state, int ready, int coins, double x, double y, double width, double height, int frame), {
           Module.tidaloStatus = {
-              state: UTF8ToString(state), lobbyReady: !!ready, coins: coins,
-              start: {x: x, y: y, width: width, height: height}, frame: frame
+              state : UTF8ToString(state),
+              lobbyReady : !!ready,
+              coins : coins,
+              start : {x : x, y : y, width : width, height : height},
+              frame : frame
           };
           if (Module.onTidaloStatus) Module.onTidaloStatus(Module.tidaloStatus);
       });
@@ -116,9 +119,9 @@ void publishStatus(WebSession& s) {
             if (engine::Graphic* g = b->targetGraphic.get()) start = g->screenRect();
     const double ratio = emscripten_get_device_pixel_ratio();
     const double height = s.backend->drawableHeight();
-    publishToPage(state < 0 ? "None" : RunGameStateMachine::stateName(static_cast<RunGame::eState>(state)), ready,
-                  coins, start.x / ratio, (height - start.y - start.height) / ratio, start.width / ratio,
-                  start.height / ratio, static_cast<int>(s.frames));
+    publishToPage(state < 0 ? "None" : RunGameStateMachine::stateName(static_cast<RunGame::eState>(state)),
+                  ready, coins, start.x / ratio, (height - start.y - start.height) / ratio,
+                  start.width / ratio, start.height / ratio, static_cast<int>(s.frames));
 }
 
 // The end of an autoplay session: the saves are written and the report goes to the console.

@@ -76,8 +76,9 @@ QueryArguments argumentsFromQuery(std::string_view query) {
             result.refused.push_back(name + ": a switch takes no value but 1, true, 0 or false");
             continue;
         }
+        // A value is checked on its own; how switches go together is the whole line's matter.
         std::string error;
-        if (!parseOptions(args, error)) {
+        if (option->takesValue && !parseOptions(args, error)) {
             result.refused.push_back(name + ": " + error);
             continue;
         }
