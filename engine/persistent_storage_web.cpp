@@ -18,7 +18,7 @@ void persistentFileWritten(const std::filesystem::path& path) {
     const std::string& text = path.native();
     if (text.compare(0, 5, kMount) != 0 || (text.size() > 5 && text[5] != '/')) return;
     EM_ASM({
-        if (typeof Module.tidaloStorageFlush == = 'function') Module.tidaloStorageFlush();
+        if (typeof Module.tidaloStorageFlush == 'function') Module.tidaloStorageFlush();
     });
 }
 

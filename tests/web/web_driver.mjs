@@ -29,6 +29,7 @@ export function launchBrowser() {
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
       '--disable-backgrounding-occluded-windows', '--autoplay-policy=no-user-gesture-required'],
     protocolTimeout: 600000,
+    timeout: 180000,
   });
 }
 
@@ -41,7 +42,7 @@ export async function phonePage(browser) {
   });
   const consoleLines = [];
   page.on('console', (m) => consoleLines.push(m.text()));
-  page.on('pageerror', (e) => consoleLines.push(`pageerror: ${e.message}`));
+  page.on('pageerror', (e) => consoleLines.push(`pageerror: ${e.stack || e.message}`));
   return { page, consoleLines };
 }
 

@@ -24,7 +24,15 @@ try {
   {
     const { page, consoleLines } = await phonePage(browser);
     await page.goto(server.url, { waitUntil: 'load' });
-    const lobby = await waitForStatus(page, (s) => s.lobbyReady, 90000, 'the lobby');
+    // A first visit asks for ads consent before the lobby: a person answers it with a tap on
+    // "Agree" (the right button of the form in the middle of the screen).
+    await waitForStatus(page, (s) => s.frame >= 0, 90000, 'the game');
+    let lobby = null;
+    for (let tries = 0; !lobby && tries < 12; ++tries) {
+      lobby = await waitForStatus(page, (s) => s.lobbyReady, 8000, 'the lobby').catch(() => null);
+      if (!lobby) await page.touchscreen.tap(263, 524);
+    }
+    assert.ok(lobby, 'no lobby within two minutes');
     const shot = path.join(out, 'web_lobby.png');
     await page.screenshot({ path: shot });
     const stats = await pictureStats(browser, fs.readFileSync(shot));
