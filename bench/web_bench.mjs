@@ -48,13 +48,21 @@ try {
   const sampler = setInterval(sample, 250);
 
   // First visit: nothing cached.
+  // (The first visit asks for ads consent before the lobby; "Agree" is tapped as a person would,
+  // so this figure includes that form; the repeat visit below has none.)
   await page.goto(server.url, { waitUntil: 'load' });
-  await waitForStatus(page, (s) => s.lobbyReady, 120000, 'the lobby');
+  let shown = null;
+  for (let tries = 0; !shown && tries < 12; ++tries) {
+    shown = await waitForStatus(page, (s) => s.lobbyReady, 8000, 'the lobby').catch(() => null);
+    if (!shown) await page.touchscreen.tap(263, 524);
+  }
   figures.lobbyFirstVisitMs = await page.evaluate(() => performance.now());
+  console.log(`first visit: ${figures.lobbyFirstVisitMs.toFixed(0)} ms`);
   // Again, from the offline copy and the browser's cache.
   await page.goto(server.url, { waitUntil: 'load' });
   await waitForStatus(page, (s) => s.lobbyReady, 120000, 'the lobby');
   figures.lobbyRepeatVisitMs = await page.evaluate(() => performance.now());
+  console.log(`repeat visit: ${figures.lobbyRepeatVisitMs.toFixed(0)} ms, peak so far ${(peak / MB).toFixed(1)} MB`);
 
   // A run played by the built-in player; the page's frame intervals while it plays.
   await page.goto(`${server.url}?autoplay=1&seed=1`, { waitUntil: 'load' });
