@@ -14,6 +14,8 @@
 #include <mutex>
 #include <sstream>
 
+#include "engine/persistent_storage.h"
+
 namespace engine {
 namespace {
 std::mutex g_pathMutex;
@@ -194,6 +196,7 @@ bool AtomicFile::write(std::string_view contents, std::string* error) {
         ::fsync(dfd);
         ::close(dfd);
     }
+    persistentFileWritten(m_path);
     return true;
 }
 

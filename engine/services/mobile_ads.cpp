@@ -122,29 +122,10 @@ const char* toString(AdPrecision precision) {
     return "Unknown";
 }
 
-// ---------------------------------------------------------------- worker
+// ---------------------------------------------------------------- events (the worker:
+// mobile_ads_worker*.cpp)
 
 namespace detail {
-
-MobileAdsCore::MobileAdsCore() {
-    // Room for every event in flight and every ad alive at once, made before the worker starts.
-    jobs.reserve(64);
-    ads.reserve(8);
-    worker = std::thread([this] { workerLoop(); });
-}
-
-MobileAdsCore::~MobileAdsCore() {
-    stop();
-}
-
-void MobileAdsCore::stop() {
-    {
-        std::lock_guard lock(mutex);
-        stopping = true;
-    }
-    wake.notify_all();
-    if (worker.joinable()) worker.join();
-}
 
 void MobileAdsCore::post(double delay, Task run) {
     std::lock_guard lock(mutex);
@@ -153,40 +134,6 @@ void MobileAdsCore::post(double delay, Task run) {
         return a.due < b.due || (a.due == b.due && a.seq < b.seq);
     });
     jobs.insert(at, std::move(job));
-}
-
-void MobileAdsCore::pump(double time) {
-    std::unique_lock lock(mutex);
-    now = time;
-    if (jobs.empty() || jobs.front().due > now) return;
-    const uint64_t ticket = ++pumpRequested;
-    wake.notify_all();
-    // The worker answers within microseconds; the bound only keeps a stuck handler from
-    // freezing the game.
-    if (!idle.wait_for(lock, std::chrono::seconds(2), [&] { return pumpDone >= ticket || stopping; }))
-        Log::warning("Ads SDK: the worker did not finish its events within 2 seconds");
-}
-
-void MobileAdsCore::workerLoop() {
-    std::unique_lock lock(mutex);
-    for (;;) {
-        wake.wait(lock, [&] { return stopping || pumpRequested > pumpDone; });
-        if (stopping) break;
-        const uint64_t ticket = pumpRequested;
-        // Handlers may post follow-up events; those due already run in the same round.
-        while (!jobs.empty() && jobs.front().due <= now && !stopping) {
-            Task run = std::move(jobs.front().run);
-            jobs.erase(jobs.begin());
-            lock.unlock();
-            run();
-            run = nullptr; // what the event held goes before the next one runs
-            lock.lock();
-        }
-        pumpDone = ticket;
-        idle.notify_all();
-    }
-    pumpDone = pumpRequested;
-    idle.notify_all();
 }
 
 double MobileAdsCore::delayDraw(double lo, double hi) {

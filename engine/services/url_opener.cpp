@@ -1,16 +1,10 @@
 #include "engine/services/url_opener.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <atomic>
 #include <cctype>
 #include <mutex>
-#include <thread>
 
 #include "engine/log.h"
-
-extern char** environ;
 
 namespace engine {
 namespace {
@@ -46,21 +40,7 @@ bool UrlOpener::open(const std::string& url) {
         Log::info("UrlOpener: would open " + url);
         return true;
     }
-    std::string program = "xdg-open";
-    std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    const int rc = ::posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
-    if (rc != 0) {
-        Log::error("UrlOpener: cannot start xdg-open for " + url);
-        return false;
-    }
-    // Reaps the opener so it leaves no zombie; it returns as soon as the browser was asked.
-    std::thread([pid] {
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-    }).detach();
-    return true;
+    return detail::handToSystemOpener(url);
 }
 
 void UrlOpener::setDryRun(bool dryRun) {

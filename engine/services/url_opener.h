@@ -21,4 +21,9 @@ public:
     static void clearLastRequest();
 };
 
+namespace detail {
+// Hands a checked address to the system's opener (the desktop's program, or the browser's window).
+bool handToSystemOpener(const std::string& url);
+} // namespace detail
+
 } // namespace engine

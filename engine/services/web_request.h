@@ -7,6 +7,8 @@
 
 namespace engine {
 
+struct WebRequestFetch;
+
 // One HTTP(S) GET run on a worker thread. Poll isDone() from the main thread (once per frame);
 // the result members are valid once it reports true. Only http and https addresses are fetched,
 // redirects included; the body is capped at kMaxBodyBytes.
@@ -36,6 +38,7 @@ public:
     static constexpr double kMaxSeconds = 60;
 
 private:
+    friend struct WebRequestFetch; // the browser build's fetch callbacks
     void run();
 
     std::string m_url;

@@ -1,0 +1,104 @@
+// Figures of the web build in headless chromium on the software rasteriser, 390 x 844 portrait:
+// the site's size (raw and gzipped), the time from navigation to an interactive lobby (first visit
+// and a visit served by the offline copy), the frame times of a run (requestAnimationFrame intervals,
+// and the game's own work per frame), and the peak JS heap + WebAssembly memory.
+// Goals: site <= 12 MB raw and <= 5 MB gzipped, lobby within 3 s, frames within 16.7 ms, memory
+// <= 256 MB.
+//
+// usage: node bench/web_bench.mjs SITE_DIR   (scripts/web --build-only makes the site)
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import { openSite, launchBrowser, phonePage, waitForStatus } from '../tests/web/web_driver.mjs';
+
+const site = process.argv[2];
+if (!site) {
+  console.error('usage: node bench/web_bench.mjs SITE_DIR');
+  process.exit(2);
+}
+const MB = 1024 * 1024;
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length ? s[Math.floor(s.length / 2)] : 0;
+};
+
+let raw = 0;
+let gz = 0;
+for (const name of fs.readdirSync(site)) {
+  const bytes = fs.readFileSync(path.join(site, name));
+  raw += bytes.length;
+  gz += zlib.gzipSync(bytes, { level: 9 }).length;
+}
+
+const server = await openSite(site);
+const browser = await launchBrowser();
+const figures = { siteRawMB: raw / MB, siteGzipMB: gz / MB };
+try {
+  const { page } = await phonePage(browser);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Performance.enable');
+  let peak = 0;
+  const sample = async () => {
+    const m = await cdp.send('Performance.getMetrics').catch(() => null);
+    const heap = m ? m.metrics.find((x) => x.name === 'JSHeapTotalSize').value : 0;
+    const wasm = await page.evaluate(() => (window.Module && Module.HEAP8 ? Module.HEAP8.buffer.byteLength : 0))
+      .catch(() => 0);
+    peak = Math.max(peak, heap + wasm);
+  };
+  const sampler = setInterval(sample, 250);
+
+  // First visit: nothing cached.
+  // (The first visit asks for ads consent before the lobby; "Agree" is tapped as a person would,
+  // so this figure includes that form; the repeat visit below has none.)
+  await page.goto(server.url, { waitUntil: 'load' });
+  let shown = null;
+  for (let tries = 0; !shown && tries < 12; ++tries) {
+    shown = await waitForStatus(page, (s) => s.lobbyReady, 8000, 'the lobby').catch(() => null);
+    if (!shown) await page.touchscreen.tap(263, 524);
+  }
+  figures.lobbyFirstVisitMs = await page.evaluate(() => performance.now());
+  console.log(`first visit: ${figures.lobbyFirstVisitMs.toFixed(0)} ms`);
+  // Again, from the offline copy and the browser's cache.
+  await page.goto(server.url, { waitUntil: 'load' });
+  await waitForStatus(page, (s) => s.lobbyReady, 120000, 'the lobby');
+  figures.lobbyRepeatVisitMs = await page.evaluate(() => performance.now());
+  console.log(`repeat visit: ${figures.lobbyRepeatVisitMs.toFixed(0)} ms, peak so far ${(peak / MB).toFixed(1)} MB`);
+
+  // A run played by the built-in player; the page's frame intervals while it plays.
+  await page.goto(`${server.url}?autoplay=1&seed=1`, { waitUntil: 'load' });
+  await waitForStatus(page, (s) => s.state === 'Play', 120000, 'a run');
+  const intervals = await page.evaluate(() => new Promise((resolve) => {
+    const out = [];
+    let last = 0;
+    const tick = (t) => {
+      if (last) out.push(t - last);
+      last = t;
+      if (out.length < 600 && Module.tidaloStatus.state === 'Play') requestAnimationFrame(tick);
+      else resolve(out);
+    };
+    requestAnimationFrame(tick);
+  }));
+  figures.runFrames = intervals.length;
+  figures.medianFrameMs = median(intervals);
+  figures.p95FrameMs = [...intervals].sort((a, b) => a - b)[Math.floor(intervals.length * 0.95)] || 0;
+  figures.gameWorkMedianMs = await page.evaluate(() => Module._tidalo_web_median_frame_ms ?
+    Module._tidalo_web_median_frame_ms() : -1);
+  await sample();
+  clearInterval(sampler);
+  figures.peakMemoryMB = peak / MB;
+} finally {
+  await browser.close();
+  server.close();
+}
+
+const goal = (ok) => (ok ? 'ok' : 'OVER');
+console.log(`site size            ${figures.siteRawMB.toFixed(2)} MB raw (${goal(figures.siteRawMB <= 12)}), ` +
+  `${figures.siteGzipMB.toFixed(2)} MB gzipped (${goal(figures.siteGzipMB <= 5)})`);
+console.log(`lobby interactive    ${figures.lobbyFirstVisitMs.toFixed(0)} ms first visit ` +
+  `(${goal(figures.lobbyFirstVisitMs <= 3000)}), ${figures.lobbyRepeatVisitMs.toFixed(0)} ms again`);
+console.log(`run frames           median ${figures.medianFrameMs.toFixed(2)} ms ` +
+  `(${goal(figures.medianFrameMs <= 16.7)}), 95th percentile ${figures.p95FrameMs.toFixed(2)} ms over ` +
+  `${figures.runFrames} frames; game work median ${figures.gameWorkMedianMs.toFixed(2)} ms`);
+console.log(`peak memory          ${figures.peakMemoryMB.toFixed(1)} MB JS heap + WebAssembly ` +
+  `(${goal(figures.peakMemoryMB <= 256)})`);
+console.log(JSON.stringify(figures));

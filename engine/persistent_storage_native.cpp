@@ -1,0 +1,7 @@
+#include "engine/persistent_storage.h"
+
+namespace engine {
+
+void persistentFileWritten(const std::filesystem::path&) {}
+
+} // namespace engine
