@@ -77,9 +77,11 @@ int main(int argc, char** argv) {
     // For this session only; the settings keep their own level.
     if (options->logLevel) varnik::Console::overrideLevel(*options->logLevel);
     // Before anything else: a run that cannot draw stops here and leaves the saves alone.
-    if (getenv("PR_TRACE")) fprintf(stderr, "TRACE main at %.0f\n", tidalo::app::millisecondsSinceProcessStart());
+    if (getenv("PR_TRACE"))
+        fprintf(stderr, "TRACE main at %.0f\n", tidalo::app::millisecondsSinceProcessStart());
     auto backend = tidalo::app::makeBackend(*options, error);
-    if (getenv("PR_TRACE")) fprintf(stderr, "TRACE backend at %.0f\n", tidalo::app::millisecondsSinceProcessStart());
+    if (getenv("PR_TRACE"))
+        fprintf(stderr, "TRACE backend at %.0f\n", tidalo::app::millisecondsSinceProcessStart());
     if (!backend) {
         std::fprintf(stderr, "tidalo: %s\n", error.c_str());
         return 1;
@@ -136,7 +138,8 @@ int main(int argc, char** argv) {
         replay.begin(engine);
         tidalo::app::addGhostRun(*options);
         engine.loadScene(tidalo::eScene::Start);
-        if (getenv("PR_TRACE")) fprintf(stderr, "TRACE loop at %.0f\n", tidalo::app::millisecondsSinceProcessStart());
+        if (getenv("PR_TRACE"))
+            fprintf(stderr, "TRACE loop at %.0f\n", tidalo::app::millisecondsSinceProcessStart());
 
         const double limit = options->seconds.value_or(std::numeric_limits<double>::infinity());
         double elapsed = 0;
@@ -152,7 +155,9 @@ int main(int argc, char** argv) {
             startup.afterFrame(engine);
             if (trace) {
                 const double t1 = tidalo::app::millisecondsSinceProcessStart();
-                if (t1 - t0 > 25 || engine.time().frameCount() < 5) fprintf(stderr, "TRACE frame %ld at %.0f took %.0f ms\n", (long)engine.time().frameCount(), t0, t1 - t0);
+                if (t1 - t0 > 25 || engine.time().frameCount() < 5)
+                    fprintf(stderr, "TRACE frame %ld at %.0f took %.0f ms\n",
+                            (long)engine.time().frameCount(), t0, t1 - t0);
             }
         }
         if (!screenshots.atExit(engine)) end.reportFailed = true;

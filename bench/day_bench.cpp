@@ -120,4 +120,3 @@ static void BM_DayStepWithScenery(benchmark::State& state) {
                             flocks.size() + clips.size() + bindings.size());
 }
 BENCHMARK(BM_DayStepWithScenery)->Unit(benchmark::kMicrosecond);
-

@@ -110,4 +110,3 @@ static void BM_BuildField(benchmark::State& state) {
         static_cast<double>(allocations) / static_cast<double>(std::max(built, 1L));
 }
 BENCHMARK(BM_BuildField)->Iterations(200)->Unit(benchmark::kMicrosecond);
-

@@ -16,8 +16,8 @@
 #include "engine/platform.h"
 #include "engine/render/gl_render_server.h"
 #include "engine/resources.h"
-#include "game/data/economy/system_random.h"
 #include "game/autoplay/auto_play.h"
+#include "game/data/economy/system_random.h"
 #include "game/flow/scene_names.h"
 
 static void BM_RenderPlayFrames(benchmark::State& state) {

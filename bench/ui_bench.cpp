@@ -126,4 +126,3 @@ static void BM_SteadyWindowFrame(benchmark::State& state) {
     state.counters["batches"] = static_cast<double>(layer.mesh.batches.size());
 }
 BENCHMARK(BM_SteadyWindowFrame)->Unit(benchmark::kMicrosecond);
-

@@ -9,8 +9,8 @@
 //
 // A file that is missing or does not parse is drawn as a magenta square and named on stderr.
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 
 #include <algorithm>
 #include <cmath>

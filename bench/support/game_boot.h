@@ -9,8 +9,8 @@
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/resources.h"
-#include "game/data/economy/system_random.h"
 #include "game/autoplay/auto_play.h"
+#include "game/data/economy/system_random.h"
 #include "game/flow/scene_names.h"
 
 namespace bench {

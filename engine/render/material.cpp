@@ -14,8 +14,10 @@ template <class Slots> auto findSlot(Slots& slots, std::string_view name) {
 
 void Material::setColor(std::string_view slot, Color value) {
     auto it = findSlot(m_colors, slot);
-    if (it == m_colors.end()) m_colors.emplace_back(std::string(slot), value);
-    else it->second = value;
+    if (it == m_colors.end())
+        m_colors.emplace_back(std::string(slot), value);
+    else
+        it->second = value;
     ++m_version;
 }
 
@@ -30,8 +32,10 @@ bool Material::hasColor(std::string_view slot) const {
 
 void Material::setFloat(std::string_view slot, float value) {
     auto it = findSlot(m_floats, slot);
-    if (it == m_floats.end()) m_floats.emplace_back(std::string(slot), value);
-    else it->second = value;
+    if (it == m_floats.end())
+        m_floats.emplace_back(std::string(slot), value);
+    else
+        it->second = value;
     ++m_version;
 }
 

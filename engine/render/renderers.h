@@ -19,12 +19,12 @@ enum class BlendMode { Alpha, Additive };
 class Renderer : public Component {
 public:
     bool visible = true;
-    Color color = Color::white();        // multiplied into the sprite or mesh colours
+    Color color = Color::white(); // multiplied into the sprite or mesh colours
     int sortingOrder = 0;
     BlendMode blend = BlendMode::Alpha;
-    bool lit = true;                     // tinted by ambient and directional light
-    bool fogged = true;                  // blended towards the fog colour by distance
-    std::shared_ptr<Material> material;  // optional: "_Color" multiplies `color` when present
+    bool lit = true;                    // tinted by ambient and directional light
+    bool fogged = true;                 // blended towards the fog colour by distance
+    std::shared_ptr<Material> material; // optional: "_Color" multiplies `color` when present
 };
 
 // A sprite from the resource store: `sprite` is a path without extension ("Art/Fish/Sprat/Body" is

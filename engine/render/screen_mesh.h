@@ -34,7 +34,7 @@ struct ScreenBatch {
     const CpuImage* image = nullptr;
     const std::string* sprite = nullptr; // points into the component that asked; valid this frame
     bool clip = false;
-    Rect clipRect;                       // screen pixels, from the bottom-left
+    Rect clipRect; // screen pixels, from the bottom-left
     bool additive = false;
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;

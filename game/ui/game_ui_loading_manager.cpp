@@ -33,7 +33,8 @@ void fade(const engine::Ref<engine::CanvasGroup>& group, float from, float to, f
 }
 
 // Scales the circle in real time; `done` as for fade.
-void scaleCircle(engine::RectTransform* circle, engine::Vec3 from, engine::Vec3 to, engine::Ease ease, bool& done) {
+void scaleCircle(engine::RectTransform* circle, engine::Vec3 from, engine::Vec3 to, engine::Ease ease,
+                 bool& done) {
     if (!circle) {
         done = true;
         return;

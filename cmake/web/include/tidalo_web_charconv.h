@@ -14,26 +14,21 @@
 
 namespace tidalo_web_charconv {
 
-template <class T>
-T parse(const char* text, char** end);
-template <>
-inline float parse<float>(const char* text, char** end) {
+template <class T> T parse(const char* text, char** end);
+template <> inline float parse<float>(const char* text, char** end) {
     return std::strtof(text, end);
 }
-template <>
-inline double parse<double>(const char* text, char** end) {
+template <> inline double parse<double>(const char* text, char** end) {
     return std::strtod(text, end);
 }
 
-template <class T>
-std::to_chars_result write(char* first, char* last, const char* text, int n) {
+template <class T> std::to_chars_result write(char* first, char* last, const char* text, int n) {
     if (n < 0 || n > last - first) return {last, std::errc::value_too_large};
     std::memcpy(first, text, static_cast<size_t>(n));
     return {first + n, std::errc{}};
 }
 
-template <class T>
-std::to_chars_result shortest(char* first, char* last, T value) {
+template <class T> std::to_chars_result shortest(char* first, char* last, T value) {
     char sci[64], fixed[400];
     if (!std::isfinite(value)) {
         const int n = std::snprintf(sci, sizeof sci, "%g", static_cast<double>(value));
@@ -56,16 +51,16 @@ std::to_chars_result shortest(char* first, char* last, T value) {
     return write<T>(first, last, sci, sciLength);
 }
 
-template <class T>
-std::from_chars_result read(const char* first, const char* last, T& value) {
+template <class T> std::from_chars_result read(const char* first, const char* last, T& value) {
     // The standard's form: an optional minus, no plus, no leading space, no hexadecimal prefix.
     const char* p = first;
     if (p != last && *p == '-') ++p;
     if (p == last || *p == '+' || *p == ' ' || (last - p > 1 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X')))
         return {first, std::errc::invalid_argument};
     char buffer[128];
-    const size_t length = static_cast<size_t>(last - first) < sizeof buffer - 1 ? static_cast<size_t>(last - first)
-                                                                                 : sizeof buffer - 1;
+    const size_t length = static_cast<size_t>(last - first) < sizeof buffer - 1
+                              ? static_cast<size_t>(last - first)
+                              : sizeof buffer - 1;
     std::memcpy(buffer, first, length);
     buffer[length] = '\0';
     char* end = nullptr;

@@ -287,12 +287,17 @@ public:
         Entry* entry = find(dbName);
         if (!entry) return;
         std::optional<std::string> text;
+        engine::ReadRefusal refusal = engine::ReadRefusal::None;
         if (m_mode == eMode::PrefStore)
             text = engine::Preferences::instance().getString(dbName);
         else if (const auto path = getPath(dbName))
-            text = engine::readFile(*path);
+            text = engine::readFileLimited(*path, kMaxRecordBytes, &refusal);
         if (!text) {
-            varnik::Console::error("DB load failed : " + dbName + " : cannot read the file");
+            // A file too large or not regular is refused before anything is read, like a damaged one.
+            const std::string why = refusal == engine::ReadRefusal::None
+                                        ? std::string("cannot read the file")
+                                        : "the file " + engine::describeRefusal(refusal, kMaxRecordBytes);
+            varnik::Console::error("DB load failed : " + dbName + " : " + why);
             markUnreadable(dbName, true);
             return;
         }

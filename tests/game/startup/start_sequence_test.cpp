@@ -47,7 +47,8 @@ TEST_F(Game, ReloadGoesThroughLoadDataBackToPlay) {
     SceneHelper::loadScenePlayReload();
     // The switch starts once the loading screen covers the display; while it is under way there
     // is no current play scene.
-    ASSERT_TRUE(driver.until([] { return GameSceneManager::instance()->getCurrentScene<PlayScene>() == nullptr; }, 60));
+    ASSERT_TRUE(driver.until(
+        [] { return GameSceneManager::instance()->getCurrentScene<PlayScene>() == nullptr; }, 60));
     ASSERT_TRUE(reach(eScene::LoadData));
     ASSERT_TRUE(reach(eScene::Play));
     auto* data = dynamic_cast<PlayLoadSceneData*>(GameSceneManager::instance()->loadData().get());
