@@ -291,12 +291,13 @@ public:
         if (m_mode == eMode::PrefStore)
             text = engine::Preferences::instance().getString(dbName);
         else if (const auto path = getPath(dbName))
-            text = engine::readFileLimited(*path, kMaxRecordBytes, &refusal);
+            text = engine::readFileLimited(*path, DatabaseFiles::kMaxRecordBytes, &refusal);
         if (!text) {
             // A file too large or not regular is refused before anything is read, like a damaged one.
-            const std::string why = refusal == engine::ReadRefusal::None
-                                        ? std::string("cannot read the file")
-                                        : "the file " + engine::describeRefusal(refusal, kMaxRecordBytes);
+            const std::string why =
+                refusal == engine::ReadRefusal::None
+                    ? std::string("cannot read the file")
+                    : "the file " + engine::describeRefusal(refusal, DatabaseFiles::kMaxRecordBytes);
             varnik::Console::error("DB load failed : " + dbName + " : " + why);
             markUnreadable(dbName, true);
             return;
