@@ -77,11 +77,7 @@ int main(int argc, char** argv) {
     // For this session only; the settings keep their own level.
     if (options->logLevel) varnik::Console::overrideLevel(*options->logLevel);
     // Before anything else: a run that cannot draw stops here and leaves the saves alone.
-    if (getenv("PR_TRACE"))
-        fprintf(stderr, "TRACE main at %.0f\n", tidalo::app::millisecondsSinceProcessStart());
     auto backend = tidalo::app::makeBackend(*options, error);
-    if (getenv("PR_TRACE"))
-        fprintf(stderr, "TRACE backend at %.0f\n", tidalo::app::millisecondsSinceProcessStart());
     if (!backend) {
         std::fprintf(stderr, "tidalo: %s\n", error.c_str());
         return 1;
@@ -138,27 +134,17 @@ int main(int argc, char** argv) {
         replay.begin(engine);
         tidalo::app::addGhostRun(*options);
         engine.loadScene(tidalo::eScene::Start);
-        if (getenv("PR_TRACE"))
-            fprintf(stderr, "TRACE loop at %.0f\n", tidalo::app::millisecondsSinceProcessStart());
 
         const double limit = options->seconds.value_or(std::numeric_limits<double>::infinity());
         double elapsed = 0;
         while (!engine.quitRequested() && !tidalo::app::stopRequested() && elapsed + 1e-9 < limit &&
                !replay.finished()) {
-            static const bool trace = getenv("PR_TRACE");
-            const double t0 = tidalo::app::millisecondsSinceProcessStart();
             engine.backend()->pollEvents(engine);
             const double dt = replay.frameTime(engine.backend()->nextFrameTime(engine));
             engine.step(dt);
             elapsed += dt;
             screenshots.afterFrame(engine);
             startup.afterFrame(engine);
-            if (trace) {
-                const double t1 = tidalo::app::millisecondsSinceProcessStart();
-                if (t1 - t0 > 25 || engine.time().frameCount() < 5)
-                    fprintf(stderr, "TRACE frame %ld at %.0f took %.0f ms\n",
-                            (long)engine.time().frameCount(), t0, t1 - t0);
-            }
         }
         if (!screenshots.atExit(engine)) end.reportFailed = true;
         // A recording that did not reach its file whole is a failed output, like a report.

@@ -81,7 +81,8 @@ struct SimulationIdentityTest : ::testing::Test {
 
 } // namespace
 
-// The first runs of seeded sessions, recorded before any of the speed work.
+// The first runs of seeded sessions on the shipped tables. The speed work left them byte for byte
+// as they were; a change of the design data records them again.
 TEST_F(SimulationIdentityTest, SeededSessionsPlayTheRecordedRuns) {
     for (const char* seed : {"1", "2"}) {
         const std::string expected = readFile(fs::path(TIDALO_SOURCE_DIR) / "tests/app/fixtures" /
