@@ -27,7 +27,7 @@
 #include "game/data/database/user_database_manager.h"
 #include "game/data/economy/system_random.h"
 #include "game/data/records/user_item_db.h"
-#include "game/flow/autoplay/auto_play.h"
+#include "game/autoplay/auto_play.h"
 #include "game/flow/game_report.h"
 #include "game/flow/game_scene_manager.h"
 #include "game/flow/game_scenes.h"

@@ -14,7 +14,8 @@ set(TIDALO_NATIVE_ONLY_SOURCES
     "/engine/services/web_request\\.cpp$"
     "/engine/services/url_opener_launch\\.cpp$"
     "/engine/services/mobile_ads_worker\\.cpp$"
-    "/engine/persistent_storage_native\\.cpp$")
+    "/engine/persistent_storage_native\\.cpp$"
+    "/engine/motion_preference_desktop\\.cpp$")
 
 set(web_lib "${TIDALO_WEB_PREFIX}/lib")
 set(web_inc "${TIDALO_WEB_PREFIX}/include")
@@ -83,5 +84,8 @@ target_link_options(tidalo PRIVATE
   -sFETCH=1 -lidbfs.js -sFORCE_FILESYSTEM=1
   -sEXPORTED_RUNTIME_METHODS=FS,ENV,ccall,HEAP8 -sEXPORTED_FUNCTIONS=_main
   -sENVIRONMENT=web -sEXIT_RUNTIME=0
+  # SDL's audio driver resumes the page's audio context on the first touch or key, as browsers
+  # require, with emscripten's helper.
+  -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${PROJECT_SOURCE_DIR}/web/library_funcs.json
   --pre-js ${PROJECT_SOURCE_DIR}/web/pre.js)
 set_property(TARGET tidalo APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/pre.js)

@@ -125,27 +125,28 @@ void UIOptionWindow::build(engine::Transform* frame) {
               on, off, call(&UIOptionWindow::onBgmOn), call(&UIOptionWindow::onBgmOff));
     m_imgBgmOn = on;
     m_imgBgmOff = off;
-    switchRow(frame, "Effects", -415, "Art/UI/Options/Effects", eUIString::SoundEffects, "ButtonSEOn",
+    switchRow(frame, "Effects", -410, "Art/UI/Options/Effects", eUIString::SoundEffects, "ButtonSEOn",
               "ButtonSEOff", on, off, call(&UIOptionWindow::onSEOn), call(&UIOptionWindow::onSEOff));
     m_imgSEOn = on;
     m_imgSEOff = off;
     GameObject* vibe = nullptr;
-    switchRow(frame, "Vibration", -580, "Art/UI/Options/Vibration", eUIString::Vibration, "ButtonVibeOn",
+    switchRow(frame, "Vibration", -570, "Art/UI/Options/Vibration", eUIString::Vibration, "ButtonVibeOn",
               "ButtonVibeOff", on, off, call(&UIOptionWindow::onVibeOn), call(&UIOptionWindow::onVibeOff),
               &vibe);
     m_imgVibeOn = on;
     m_imgVibeOff = off;
     m_objVibrationPanel = vibe;
     // In the vibration row's place, which a desktop or browser never shows.
-    switchRow(frame, "ReduceMotion", -580, "Art/UI/Options/Motion", eUIString::ReduceMotion, "ButtonCalmOn",
+    switchRow(frame, "ReduceMotion", -570, "Art/UI/Options/Motion", eUIString::ReduceMotion, "ButtonCalmOn",
               "ButtonCalmOff", on, off, call(&UIOptionWindow::onCalmOn), call(&UIOptionWindow::onCalmOff));
     m_imgCalmOn = on;
     m_imgCalmOff = off;
     GameTextExtension::setText(
-        &uib::label(frame, "LanguageTitle", {0.5f, 1}, {0, -560}, {800, 70}, uib::kHeading, uib::kInk),
+        &uib::label(frame, "LanguageTitle", {0.5f, 1}, {0, -705}, {800, 70}, uib::kHeading, uib::kInk),
         str(eUIString::Language));
     GameObject& grid = uib::node("Languages", frame);
-    uib::place(grid, {0.5f, 1}, {0, -960}, {900, 740});
+    // Five to a row in four rows, below the switches and above the cloud buttons.
+    uib::place(grid, {0.5f, 1}, {0, -1046}, {940, 592});
     m_languageGrid = grid.rectTransform();
     struct Btn {
         const char* name;
@@ -155,10 +156,10 @@ void UIOptionWindow::build(engine::Transform* frame) {
         void (UIOptionWindow::*f)();
     };
     const Btn buttons[] = {
-        {"ButtonSave", eUIString::CloudSave, uib::kCoral, -225, 330, &UIOptionWindow::onSave},
-        {"ButtonLoad", eUIString::CloudLoad, uib::kTeal, 225, 330, &UIOptionWindow::onLoad},
-        {"ButtonPrivacy", eUIString::PrivacyPolicy, uib::kTeal, -225, 160, &UIOptionWindow::onPrivacy},
-        {"ButtonCommunity", eUIString::Community, uib::kTeal, 225, 160, &UIOptionWindow::onFaceBookLikeIt},
+        {"ButtonSave", eUIString::CloudSave, uib::kCoral, -225, 300, &UIOptionWindow::onSave},
+        {"ButtonLoad", eUIString::CloudLoad, uib::kTeal, 225, 300, &UIOptionWindow::onLoad},
+        {"ButtonPrivacy", eUIString::PrivacyPolicy, uib::kTeal, -225, 148, &UIOptionWindow::onPrivacy},
+        {"ButtonCommunity", eUIString::Community, uib::kTeal, 225, 148, &UIOptionWindow::onFaceBookLikeIt},
     };
     for (const Btn& b : buttons) {
         engine::Text* label = nullptr;
@@ -167,7 +168,7 @@ void UIOptionWindow::build(engine::Transform* frame) {
         GameTextExtension::setText(label, str(b.label));
         button.onClick.addListener(call(b.f));
     }
-    m_textVersion = &uib::label(frame, "Version", {0.5f, 0}, {0, 50}, {600, 50}, uib::kSmall,
+    m_textVersion = &uib::label(frame, "Version", {0.5f, 0}, {0, 40}, {600, 50}, uib::kSmall,
                                 Color{0.4f, 0.5f, 0.55f, 1});
 }
 
@@ -187,11 +188,13 @@ void UIOptionWindow::initialize(varnik::UIWindowCreateData* createData) {
             const eLanguage language = row.languageType();
             const std::string name = "ButtonLanguage" + std::to_string(static_cast<int>(language));
             engine::Text* label = nullptr;
-            // Four to a row, each as tall as a finger needs.
-            const float x = (static_cast<float>(i % 4) - 1.5f) * 225;
-            const float y = -uib::kTouchHeight / 2 - static_cast<float>(i / 4) * (uib::kTouchHeight + 8);
+            // Five to a row, each as tall as a finger needs.
+            const float x = (static_cast<float>(i % 5) - 2.0f) * 188;
+            const float y = -uib::kTouchHeight / 2 - static_cast<float>(i / 5) * (uib::kTouchHeight + 8);
             engine::Button& b = uib::button(&m_languageGrid->transform(), name.c_str(), uib::kCard, {0.5f, 1},
-                                            {x, y}, {214, uib::kTouchHeight}, &label, uib::kSmall);
+                                            {x, y}, {184, uib::kTouchHeight}, &label, uib::kSmall);
+            // The longest names ("Indonesia", "Português") need the button's whole width.
+            uib::stretch(label->gameObject(), 4);
             label->color = uib::kInk;
             GameTextExtension::setText(*label, StringHelper::get(row.stringLinkId()), language);
             b.onClick.addListener([self, language] {
