@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/backends/sdl_keys.h"
 #include "engine/camera/camera.h"
 #include "engine/log.h"
 #include "engine/preferences.h"
@@ -22,38 +23,6 @@ constexpr uint32_t kHeldByMouse = 1, kHeldByFinger = 2, kHeldBySpace = 4, kHeldB
 // Stick and trigger travel (of 32767) that counts as pushed, and the lower one that lets go.
 constexpr int kAxisOn = 20000, kAxisOff = 12000;
 constexpr size_t kRingSize = 4096;
-
-bool keyOf(SDL_Keycode code, Key& key) {
-    switch (code) {
-    case SDLK_ESCAPE:
-        key = Key::Escape;
-        return true;
-    case SDLK_SPACE:
-        key = Key::Space;
-        return true;
-    case SDLK_UP:
-        key = Key::Up;
-        return true;
-    case SDLK_DOWN:
-        key = Key::Down;
-        return true;
-    case SDLK_LEFT:
-        key = Key::Left;
-        return true;
-    case SDLK_RIGHT:
-        key = Key::Right;
-        return true;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        key = Key::Enter;
-        return true;
-    case SDLK_AC_BACK:
-        key = Key::Back;
-        return true;
-    default:
-        return false;
-    }
-}
 
 } // namespace
 
@@ -344,7 +313,7 @@ void SdlBackend::handleEvent(Engine& engine, const SDL_Event& e) {
             break;
         }
         Key key;
-        if (!keyOf(code, key)) break;
+        if (!keyOfSdl(code, key)) break;
         engine.input().injectKey(key, down);
         // Both are the back key, and the phone's back button answers to Escape as well.
         if (key == Key::Escape) engine.input().injectKey(Key::Back, down);

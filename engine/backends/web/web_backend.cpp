@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backends/sdl_keys.h"
 #include "engine/camera/camera.h"
 #include "engine/log.h"
 #include "engine/render/gl_render_server.h"
@@ -30,39 +31,6 @@ EM_BOOL onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 EM_BOOL onResize(int, const EmscriptenUiEvent*, void*) {
     g_resized = true;
     return EM_FALSE;
-}
-
-bool keyOf(SDL_Keycode code, engine::Key& key) {
-    using engine::Key;
-    switch (code) {
-    case SDLK_ESCAPE:
-        key = Key::Escape;
-        return true;
-    case SDLK_SPACE:
-        key = Key::Space;
-        return true;
-    case SDLK_UP:
-        key = Key::Up;
-        return true;
-    case SDLK_DOWN:
-        key = Key::Down;
-        return true;
-    case SDLK_LEFT:
-        key = Key::Left;
-        return true;
-    case SDLK_RIGHT:
-        key = Key::Right;
-        return true;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        key = Key::Enter;
-        return true;
-    case SDLK_AC_BACK:
-        key = Key::Back;
-        return true;
-    default:
-        return false;
-    }
 }
 
 } // namespace
@@ -199,7 +167,7 @@ void WebBackend::handleEvent(Engine& engine, const SDL_Event& e) {
         if (e.key.repeat) break;
         const bool down = e.type == SDL_KEYDOWN;
         Key key;
-        if (!keyOf(e.key.keysym.sym, key)) break;
+        if (!keyOfSdl(e.key.keysym.sym, key)) break;
         engine.input().injectKey(key, down);
         if (key == Key::Escape) engine.input().injectKey(Key::Back, down);
         if (key == Key::Space) setHeld(engine, kHeldBySpace, down);
