@@ -20,6 +20,7 @@
 #include "game/ui/e_window.h"
 #include "game/ui/game_ui_loading_manager.h"
 #include "game/ui/game_ui_manager.h"
+#include "game/ui/window_ready.h"
 
 namespace tidalo::app {
 
@@ -102,17 +103,8 @@ bool lobbyReady() {
     const GameSceneManager* scenes = GameSceneManager::instance();
     const PlayScene* scene = scenes ? scenes->getCurrentScene<PlayScene>() : nullptr;
     const RunGame* run = scene ? scene->runGame() : nullptr;
-    if (!run || run->getCurState() != RunGame::eState::Lobby || !GameUIManager::isInstantiated())
-        return false;
-    const GameUIManager* ui = GameUIManager::instance();
-    const UIGameWindow* lobby = ui ? ui->getWindowByPath<UIGameWindow>(eWindow::LobbyWindow) : nullptr;
-    if (!lobby || ui->topGameWindow() != lobby || !lobby->gameObject().activeInHierarchy()) return false;
-    if (const engine::GameObject* block = lobby->screenBlock(); block && block->activeSelf()) return false;
-    if (GameUILoadingManager::isInstantiated())
-        if (const GameUILoadingManager* loading = GameUILoadingManager::instance();
-            loading && loading->loadingCount() > 0)
-            return false;
-    return true;
+    if (!run || run->getCurState() != RunGame::eState::Lobby) return false;
+    return readyGameWindow(eWindow::LobbyWindow) != nullptr;
 }
 
 bool lobbyState() {

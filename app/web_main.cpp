@@ -37,6 +37,7 @@
 #include "game/ui/game_ui_loading_manager.h"
 #include "game/ui/game_ui_manager.h"
 #include "game/ui/screen_fit.h"
+#include "game/ui/window_ready.h"
 #include "game/world/day/day_controller.h"
 
 namespace {
@@ -61,21 +62,6 @@ WebSession* g_session = nullptr;
 
 void consoleWarn(const std::string& text) {
     EM_ASM({ console.warn(UTF8ToString($0)); }, text.c_str());
-}
-
-// The lobby window when it is on top, shown, not in a transition and nothing is loading: the
-// moment a tap on its start button starts a run.
-UIGameWindow* readyLobby() {
-    if (!GameUIManager::isInstantiated()) return nullptr;
-    GameUIManager* ui = GameUIManager::instance();
-    UIGameWindow* w = ui ? ui->getWindowByPath<UIGameWindow>(eWindow::LobbyWindow) : nullptr;
-    if (!w || ui->topGameWindow() != w || !w->gameObject().activeInHierarchy()) return nullptr;
-    if (engine::GameObject* block = w->screenBlock(); block && block->activeSelf()) return nullptr;
-    if (GameUILoadingManager::isInstantiated())
-        if (GameUILoadingManager* loading = GameUILoadingManager::instance();
-            loading && loading->loadingCount() > 0)
-            return nullptr;
-    return w;
 }
 
 engine::Button* findButton(engine::Transform& root, std::string_view name) {
@@ -105,7 +91,8 @@ void publishStatus(WebSession& s) {
     PlayScene* scene = scenes ? scenes->getCurrentScene<PlayScene>() : nullptr;
     RunGame* run = scene ? scene->runGame() : nullptr;
     const int state = run ? static_cast<int>(run->getCurState()) : -1;
-    UIGameWindow* lobby = state == static_cast<int>(RunGame::eState::Lobby) ? readyLobby() : nullptr;
+    UIGameWindow* lobby =
+        state == static_cast<int>(RunGame::eState::Lobby) ? readyGameWindow(eWindow::LobbyWindow) : nullptr;
     const UserItemDB* items = DBHelper::getDB<UserItemDB>(eDB::Item);
     const int coins = items ? items->getCount(kCoin) : -1;
     const bool ready = lobby != nullptr;

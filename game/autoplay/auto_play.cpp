@@ -24,6 +24,7 @@
 #include "game/ui/e_window.h"
 #include "game/ui/game_ui_loading_manager.h"
 #include "game/ui/game_ui_manager.h"
+#include "game/ui/window_ready.h"
 #include "game/world/objects/obstacle_object.h"
 
 namespace tidalo {
@@ -56,20 +57,6 @@ constexpr int kCoin = 1;
 int coins() {
     const UserItemDB* db = DBHelper::getDB<UserItemDB>(eDB::Item);
     return db ? db->getCount(kCoin) : 0;
-}
-
-// The open window of `path` when it is on top, shown and not in a transition.
-UIGameWindow* readyWindow(const char* path) {
-    if (!GameUIManager::isInstantiated()) return nullptr;
-    GameUIManager* ui = GameUIManager::instance();
-    UIGameWindow* w = ui ? ui->getWindowByPath<UIGameWindow>(path) : nullptr;
-    if (!w || ui->topGameWindow() != w || !w->gameObject().activeInHierarchy()) return nullptr;
-    if (engine::GameObject* block = w->screenBlock(); block && block->activeSelf()) return nullptr;
-    if (GameUILoadingManager::isInstantiated())
-        if (GameUILoadingManager* loading = GameUILoadingManager::instance();
-            loading && loading->loadingCount() > 0)
-            return nullptr;
-    return w;
 }
 
 engine::Button* findButton(engine::Transform& root, std::string_view name) {
@@ -228,18 +215,18 @@ void AutoPlay::update() {
     case eState::Die:
         setHeld(false);
         if (inState < kDeathPause) break;
-        if (readyWindow(eWindow::ReviveWindow)) {
+        if (readyGameWindow(eWindow::ReviveWindow)) {
             // The first death of a run comes with an offer; taking it uses the run's one revive.
             const int cost = GameTableManager::instance().getConfigIntValue(eCommon::ReviveCost);
             // Offline (headless runs never reach the ad network) only the coin revive can work, so
             // without the coins the bot gives up.
             tapButton(eWindow::ReviveWindow,
                       m_settings.takeRevive && coins() >= cost ? "ButtonReviveCoin" : "ButtonGiveUp");
-        } else if (readyWindow(eWindow::ResultWindow)) {
+        } else if (readyGameWindow(eWindow::ResultWindow)) {
             if (!m_resultCounted) finishRun(*run);
             m_resultCounted = true;
             tapButton(eWindow::ResultWindow, "ButtonLobby");
-        } else if (readyWindow(eWindow::ResultAdsWindow)) {
+        } else if (readyGameWindow(eWindow::ResultAdsWindow)) {
             tapButton(eWindow::ResultAdsWindow, "ButtonClose");
         }
         break;
@@ -256,7 +243,7 @@ bool AutoPlay::tapping() {
 }
 
 bool AutoPlay::tapButton(const char* path, const char* name) {
-    UIGameWindow* window = readyWindow(path);
+    UIGameWindow* window = readyGameWindow(path);
     // Like a person, it looks at a window for a moment before pressing anything on it.
     const double now = engine::Engine::current().time().unscaledTime();
     if (window != m_readyWindow.get()) {
@@ -323,7 +310,7 @@ bool AutoPlay::spendStep(RunGame&) {
         if (tapButton(eWindow::PlayerSelectWindow, "ButtonClose")) m_spendPhase = 6;
         return true;
     case 6:
-        if (readyWindow(eWindow::LobbyWindow)) m_spendPhase = 0;
+        if (readyGameWindow(eWindow::LobbyWindow)) m_spendPhase = 0;
         return true;
     default:
         break;

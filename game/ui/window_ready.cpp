@@ -1,0 +1,22 @@
+#include "game/ui/window_ready.h"
+
+#include "game/ui/game_ui_loading_manager.h"
+#include "game/ui/game_ui_manager.h"
+#include "game/ui/ui_game_window.h"
+
+namespace tidalo {
+
+UIGameWindow* readyGameWindow(const char* path) {
+    if (!GameUIManager::isInstantiated()) return nullptr;
+    GameUIManager* ui = GameUIManager::instance();
+    UIGameWindow* w = ui ? ui->getWindowByPath<UIGameWindow>(path) : nullptr;
+    if (!w || ui->topGameWindow() != w || !w->gameObject().activeInHierarchy()) return nullptr;
+    if (engine::GameObject* block = w->screenBlock(); block && block->activeSelf()) return nullptr;
+    if (GameUILoadingManager::isInstantiated())
+        if (GameUILoadingManager* loading = GameUILoadingManager::instance();
+            loading && loading->loadingCount() > 0)
+            return nullptr;
+    return w;
+}
+
+} // namespace tidalo
