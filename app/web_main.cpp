@@ -64,14 +64,6 @@ void consoleWarn(const std::string& text) {
     EM_ASM({ console.warn(UTF8ToString($0)); }, text.c_str());
 }
 
-engine::Button* findButton(engine::Transform& root, std::string_view name) {
-    if (root.gameObject().name() == name && root.gameObject().activeInHierarchy())
-        if (auto* b = root.gameObject().getComponent<engine::Button>()) return b;
-    for (engine::Transform* child : root.children())
-        if (engine::Button* b = findButton(*child, name)) return b;
-    return nullptr;
-}
-
 EM_JS(void, publishToPage,
       (const char* state, int ready, int coins, double x, double y, double width, double height, int frame), {
           Module.tidaloStatus = {
@@ -102,7 +94,7 @@ void publishStatus(WebSession& s) {
     s.coins = coins;
     engine::Rect start{};
     if (lobby)
-        if (engine::Button* b = findButton(lobby->transform(), "ButtonStart"))
+        if (engine::Button* b = findShownButton(lobby->transform(), "ButtonStart"))
             if (engine::Graphic* g = b->targetGraphic.get()) start = g->screenRect();
     const double ratio = emscripten_get_device_pixel_ratio();
     const double height = s.backend->drawableHeight();

@@ -59,14 +59,6 @@ int coins() {
     return db ? db->getCount(kCoin) : 0;
 }
 
-engine::Button* findButton(engine::Transform& root, std::string_view name) {
-    if (root.gameObject().name() == name && root.gameObject().activeInHierarchy())
-        if (auto* b = root.gameObject().getComponent<engine::Button>()) return b;
-    for (engine::Transform* child : root.children())
-        if (engine::Button* b = findButton(*child, name)) return b;
-    return nullptr;
-}
-
 // The next fish of the table the player does not own and can pay for, or 0.
 int affordableFish() {
     const UserPlayerDB* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
@@ -252,7 +244,7 @@ bool AutoPlay::tapButton(const char* path, const char* name) {
         return false;
     }
     if (!window || now - m_readySince < kWindowLinger) return false;
-    engine::Button* button = window ? findButton(window->transform(), name) : nullptr;
+    engine::Button* button = window ? findShownButton(window->transform(), name) : nullptr;
     engine::Graphic* graphic = button ? button->targetGraphic.get() : nullptr;
     if (!graphic || !button->isInteractable()) return false;
     const engine::Rect r = graphic->screenRect();

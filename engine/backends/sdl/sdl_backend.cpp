@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/backends/frame_median.h"
 #include "engine/backends/sdl_keys.h"
 #include "engine/camera/camera.h"
 #include "engine/log.h"
@@ -551,27 +552,17 @@ bool SdlBackend::captureNow(Engine& engine, const std::filesystem::path& file, s
     return writePng(image, file, &error);
 }
 
-namespace {
-double median(const std::vector<float>& values, std::vector<float>& scratch) {
-    if (values.empty()) return 0;
-    scratch.assign(values.begin(), values.end());
-    auto mid = scratch.begin() + static_cast<ptrdiff_t>(scratch.size() / 2);
-    std::nth_element(scratch.begin(), mid, scratch.end());
-    return *mid;
-}
-} // namespace
-
 double SdlBackend::medianDrawCalls() const {
-    return median(m_drawCalls, m_medianScratch);
+    return frameMedian(m_drawCalls, m_medianScratch);
 }
 
 double SdlBackend::medianFrameMilliseconds() const {
-    return median(m_frameMs, m_medianScratch);
+    return frameMedian(m_frameMs, m_medianScratch);
 }
 
 std::optional<double> SdlBackend::medianGpuFrameMilliseconds() const {
     if (m_gpuMs.empty()) return std::nullopt;
-    return median(m_gpuMs, m_medianScratch);
+    return frameMedian(m_gpuMs, m_medianScratch);
 }
 
 double SdlBackend::uploadsPerFrame() const {

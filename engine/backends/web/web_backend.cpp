@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/backends/frame_median.h"
 #include "engine/backends/sdl_keys.h"
 #include "engine/camera/camera.h"
 #include "engine/log.h"
@@ -234,22 +235,12 @@ void WebBackend::render(Engine& engine) {
     m_frameStart = 0;
 }
 
-namespace {
-double median(const std::vector<float>& values, std::vector<float>& scratch) {
-    if (values.empty()) return 0;
-    scratch.assign(values.begin(), values.end());
-    auto mid = scratch.begin() + static_cast<ptrdiff_t>(scratch.size() / 2);
-    std::nth_element(scratch.begin(), mid, scratch.end());
-    return *mid;
-}
-} // namespace
-
 double WebBackend::medianDrawCalls() const {
-    return median(m_drawCalls, m_medianScratch);
+    return frameMedian(m_drawCalls, m_medianScratch);
 }
 
 double WebBackend::medianFrameMilliseconds() const {
-    return median(m_frameMs, m_medianScratch);
+    return frameMedian(m_frameMs, m_medianScratch);
 }
 
 } // namespace engine
