@@ -124,9 +124,10 @@ UIShopWindow::Row& UIShopWindow::rowFor(int pageIndex, int32_t shopId) {
     uib::place(iconBg, {0, 0.5f}, {110, 0}, {180, 180});
     uib::image(iconBg, Color{0.8f, 0.93f, 0.95f, 1}, 90).raycastTarget = false;
     row.icon = &uib::icon(&iconBg.transform(), "Icon", {0.5f, 0.5f}, {0, 0}, {140, 140}, {});
-    row.title = &uib::label(&card.transform(), "Title", {0, 1}, {420, -60}, {400, 64}, 48, uib::kInk,
+    // The title keeps the top line; the description and the owned count take the three lines below.
+    row.title = &uib::label(&card.transform(), "Title", {0, 1}, {420, -38}, {400, 56}, 48, uib::kInk,
                             engine::TextAnchor::MiddleLeft);
-    auto& descText = uib::label(&card.transform(), "Desc", {0, 0}, {420, 70}, {400, 100}, uib::kSmall,
+    auto& descText = uib::label(&card.transform(), "Desc", {0, 0}, {420, 72}, {400, 136}, uib::kSmall,
                                 Color{0.3f, 0.42f, 0.47f, 1}, engine::TextAnchor::MiddleLeft);
     row.desc = &descText;
     engine::Text* price = nullptr;
