@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 extern char** environ;
 
 namespace {
@@ -41,10 +43,7 @@ int play(std::vector<std::string> args, const fs::path& log) {
 }
 
 std::string read(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testsupport::readFile(file);
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -92,9 +91,7 @@ std::pair<std::string, std::string> goalRow(const std::string& md, const std::st
 } // namespace
 
 TEST(BalanceTest, BothPlayersPlayEveryFishAndLevelAndTheGoalsComeFromTheRuns) {
-    std::string pattern = (fs::temp_directory_path() / "tidalo-balance-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const testsupport::TempFolder dir{"balance-test"};
     const fs::path base = dir / "out" / "balance";
     ::setenv("TIDALO_BALANCE_JOBS", "6", 1);
     ASSERT_EQ(play({"--headless", "--balance", base.string(), "--balance-runs", "2", "--balance-levels", "2"},
@@ -185,15 +182,14 @@ TEST(BalanceTest, BothPlayersPlayEveryFishAndLevelAndTheGoalsComeFromTheRuns) {
     EXPECT_EQ(count("<text"), count("</text>"));
     EXPECT_GT(count("<rect"), 100u) << "bars and boxes for every set";
     EXPECT_EQ(count("<"), count(">")) << "every tag closes";
-    fs::remove_all(dir);
 }
 
 TEST(BalanceTest, ItRunsHeadlessOnItsOwn) {
-    const fs::path log = fs::temp_directory_path() / ("tidalo-balance-usage-" + std::to_string(::getpid()));
+    const testsupport::TempFolder dir{"balance-usage"};
+    const fs::path log = dir / "log.txt";
     EXPECT_EQ(play({"--balance", "x"}, log), 2);
     EXPECT_NE(read(log).find("--balance runs headless on its own"), std::string::npos);
     EXPECT_EQ(play({"--headless", "--balance", "x", "--autoplay", "2"}, log), 2);
     EXPECT_EQ(play({"--headless", "--balance-runs", "3"}, log), 2);
     EXPECT_NE(read(log).find("--balance-runs goes with --balance"), std::string::npos);
-    fs::remove(log);
 }

@@ -19,6 +19,7 @@
 #include "engine/services/mobile_ads.h"
 #include "engine/services/tracking_permission.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_folder.h"
 
 using namespace engine;
 
@@ -390,20 +391,14 @@ namespace {
 struct AnalyticsFiles : ::testing::Test {
     Engine engine;
     FrameDriver driver{engine};
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("tidalo-analytics-" + std::to_string(::getpid()) + "-" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    testsupport::TempFolder dir{"analytics"};
     void SetUp() override {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         Platform::setPersistentDataPath(dir);
         AnalyticsService::current().resetWriteFailure();
         RemoteConfigService::current().reset();
     }
     void TearDown() override {
         Platform::setPersistentDataPath({});
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-        std::filesystem::remove_all(dir);
         RemoteConfigService::current().reset();
     }
     std::vector<nlohmann::json> lines() {
