@@ -33,19 +33,11 @@
 #include "game/flow/scene_names.h"
 #include "game/ui/windows/ui_app_tracker_panel.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_folder.h"
 
 using namespace tidalo;
 
 namespace {
-
-std::filesystem::path freshDir(const char* what) {
-    auto dir = std::filesystem::temp_directory_path() /
-               (std::string("tidalo-") + what + "-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 std::vector<nlohmann::json> analyticsLines(const std::filesystem::path& dir) {
     std::vector<nlohmann::json> out;
@@ -56,7 +48,7 @@ std::vector<nlohmann::json> analyticsLines(const std::filesystem::path& dir) {
 }
 
 struct GameAds : ::testing::Test {
-    std::filesystem::path dir = freshDir("game-ads");
+    testsupport::TempFolder dir{"game-ads"};
     engine::Engine engine;
     engine::FrameDriver driver{engine};
     engine::MobileAds& sdk = engine.service<engine::MobileAds>();
@@ -84,7 +76,6 @@ struct GameAds : ::testing::Test {
         engine::Platform::setPersistentDataPath({});
         engine::Preferences::instance().reload();
         GameAnalytics::reset();
-        std::filesystem::remove_all(dir);
     }
     // Start-up's order: the consent information first, then the manager.
     void start(bool isNoAds = false) {
@@ -378,7 +369,7 @@ TEST_F(GameAds, EventsBeforeReadyAreDroppedAndLaterOnesAreWritten) {
 
 namespace {
 struct StartUp : ::testing::Test {
-    std::filesystem::path dir = freshDir("ads-startup");
+    testsupport::TempFolder dir{"ads-startup"};
     engine::Engine engine;
     engine::FrameDriver driver{engine};
     std::vector<std::string> scenes;
@@ -397,7 +388,6 @@ struct StartUp : ::testing::Test {
         engine::Platform::setPersistentDataPath({});
         engine::Preferences::instance().reload();
         GameAnalytics::reset();
-        std::filesystem::remove_all(dir);
     }
     bool reach(const char* scene) {
         return driver.until([&] { return engine.activeSceneName() == scene; }, 1200);
@@ -516,7 +506,7 @@ TEST(RemoteDefaults, ComeFromTheSettingsResourceOrTheBuiltInValues) {
     EXPECT_EQ(shipped.at(eRemoteConfig::MainMenuInterstitial), 5);
     EXPECT_EQ(shipped.at(eRemoteConfig::ResultInterstitial), 3);
 
-    const auto root = freshDir("remote-defaults");
+    const testsupport::TempFolder root{"remote-defaults"};
     std::filesystem::create_directories(root / "Settings");
     for (const char* text : {"", R"({"result_interstital": )", R"({"result_interstital": 4})"}) {
         if (*text) std::ofstream(root / "Settings" / "RemoteConfig.json") << text;
@@ -527,5 +517,4 @@ TEST(RemoteDefaults, ComeFromTheSettingsResourceOrTheBuiltInValues) {
         EXPECT_EQ(got.at(eRemoteConfig::MainMenuInterstitial), 5) << text;
     }
     engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
-    std::filesystem::remove_all(root);
 }

@@ -25,6 +25,7 @@
 #include "game/data/tables/world_tables.h"
 #include "game/world/objects/obstacle_object.h"
 #include "game/world/pool/e_pool.h"
+#include "tests/support/temp_folder.h"
 
 namespace tidalo::test {
 
@@ -71,12 +72,7 @@ protected:
         return out;
     }
 
-    static std::string read(const std::filesystem::path& p) {
-        std::ifstream in(p);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string read(const std::filesystem::path& p) { return testsupport::readFile(p); }
 };
 
 // The extent along x of a fish's drawn parts, in the fish's own frame.
