@@ -360,11 +360,11 @@ TEST_F(LibraryTest, TimersGaugesAndRadioButtons) {
     for (int i = 0; i < 3; ++i)
         engine::GameObject::create("Radio", &o.transform(), true).addComponent<UIRadioButton>();
     group.initialize();
-    EXPECT_EQ(group.m_buttons[0]->m_status, UIRadioButton::eStatus::On);
+    EXPECT_EQ(group.buttons()[0]->status(), UIRadioButton::eStatus::On);
     engine::PointerEventData e;
-    group.m_buttons[2]->onPointerClick(e);
-    EXPECT_EQ(group.m_buttons[0]->m_status, UIRadioButton::eStatus::Off);
-    EXPECT_EQ(group.m_buttons[2]->m_status, UIRadioButton::eStatus::On);
+    group.buttons()[2]->onPointerClick(e);
+    EXPECT_EQ(group.buttons()[0]->status(), UIRadioButton::eStatus::Off);
+    EXPECT_EQ(group.buttons()[2]->status(), UIRadioButton::eStatus::On);
 }
 
 struct FakeQueue : UIWindowQueue {

@@ -36,6 +36,8 @@
 #include "game/ui/windows/ui_pause_window.h"
 #include "game/ui/windows/ui_shop_window.h"
 #include "tests/game/ui/ui_fixture.h"
+#include "tests/support/find_named.h"
+#include "tests/support/temp_folder.h"
 
 namespace tidalo::test {
 
@@ -47,14 +49,9 @@ constexpr int32_t kShield = 101;
 // The window fixture with the game's tables, fresh user records in a private folder and the
 // message bus.
 struct LobbyTest : UITest {
-    std::filesystem::path dir;
+    testsupport::TempFolder dir{"lobby"};
 
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tidalo-lobby-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         engine::Platform::setPersistentDataPath(dir);
         engine::Preferences::instance().reload();
         UITest::SetUp();
@@ -72,7 +69,6 @@ struct LobbyTest : UITest {
         engine::Preferences::instance().deleteAll();
         engine::Platform::setPersistentDataPath({});
         engine::Preferences::instance().reload();
-        std::filesystem::remove_all(dir);
     }
     static UserItemDB& items() { return *DBHelper::getDB<UserItemDB>(eDB::Item); }
     static UserPlayerDB& players() { return *DBHelper::getDB<UserPlayerDB>(eDB::Player); }
@@ -94,8 +90,8 @@ struct LobbyTest : UITest {
     // The text of the open toast window, if any.
     std::optional<std::string> toastText() {
         auto* t = ui().getWindowByPath<UIToastWindow>(eWindow::ToastWindow);
-        if (!t || !t->m_desc) return std::nullopt;
-        return t->m_desc->text;
+        if (!t || !t->descText()) return std::nullopt;
+        return t->descText()->text;
     }
     // Starts the ads manager on the SDK stand-in (consent first, as start-up does).
     void startAds() {
@@ -380,12 +376,13 @@ TEST_F(LobbyTest, OptionSwitchesStoreTheirStateAndDrawTheChosenSide) {
     button(w, "ButtonBgmOff")->press();
     auto* settings = DBHelper::getDB<UserSettingDB>(eDB::Setting);
     EXPECT_FALSE(settings->isActiveBgm());
-    EXPECT_FLOAT_EQ(w->m_imgBgmOff->color.a, 1);
-    EXPECT_FLOAT_EQ(w->m_imgBgmOn->color.a, 0.5f);
+    EXPECT_FLOAT_EQ(testsupport::findNamed<engine::Image>(w->gameObject(), "ButtonBgmOff")->color.a, 1);
+    EXPECT_FLOAT_EQ(testsupport::findNamed<engine::Image>(w->gameObject(), "ButtonBgmOn")->color.a, 0.5f);
     button(w, "ButtonSEOff")->press();
     button(w, "ButtonSEOn")->press();
     EXPECT_TRUE(settings->isActiveSE());
-    EXPECT_FALSE(w->m_objVibrationPanel->activeSelf());
+    EXPECT_FALSE(testsupport::findNamed(w->gameObject(), "Vibration")->activeSelf());
+
     // Offline, the cloud buttons only say so.
     button(w, "ButtonSave")->press();
     driver.frame();

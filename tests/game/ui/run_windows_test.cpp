@@ -49,6 +49,8 @@
 #include "game/ui/windows/ui_result_window.h"
 #include "game/ui/windows/ui_revive_window.h"
 #include "game/ui/windows/ui_run_game_window.h"
+#include "tests/support/find_named.h"
+#include "tests/support/temp_folder.h"
 
 namespace tidalo::test {
 
@@ -67,13 +69,14 @@ engine::Button* findButton(engine::Transform& root, const std::string& name) {
 
 // The whole game booted into the lobby of the play scene, in a data folder of its own.
 struct RunWindowsTest : ::testing::Test {
+    // Before the engine, so that it outlives what the engine writes as it goes.
+    testsupport::TempFolder temp{"runwin"};
     engine::Engine engine;
     engine::FrameDriver driver{engine};
-    fs::path data = fs::temp_directory_path() / ("tidalo-runwin-" + std::to_string(::getpid()));
+    fs::path data = temp / "data"; // made by the game's first save
     RunGame* run = nullptr;
 
     void SetUp() override {
-        fs::remove_all(data);
         engine::Platform::setPersistentDataPath(data);
         engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
         GameReport::get().reset();
@@ -85,10 +88,7 @@ struct RunWindowsTest : ::testing::Test {
         run = currentRunGame();
         ASSERT_TRUE(ready(eWindow::LobbyWindow));
     }
-    void TearDown() override {
-        engine::Resources::clearTemplates();
-        fs::remove_all(data);
-    }
+    void TearDown() override { engine::Resources::clearTemplates(); }
 
     static GameUIManager& ui() { return *GameUIManager::instance(); }
     template <class W = UIGameWindow> static W* window(const char* path) {
@@ -185,12 +185,15 @@ TEST_F(RunWindowsTest, TheHudCountsAndThePauseButtonTakesTheTouchButTheSeaDoesNo
     ASSERT_NE(hud, nullptr);
     hud->setGem(1234567);
     hud->setDistance(0);
-    EXPECT_EQ(hud->m_textGem->text, "1,234,567");
-    EXPECT_EQ(hud->m_textDistance->text, "0m");
+    const engine::Text* gems = testsupport::findNamed<engine::Text>(hud->gameObject(), "TextGem");
+    const engine::Text* distance = testsupport::findNamed<engine::Text>(hud->gameObject(), "TextDistance");
+    ASSERT_TRUE(gems && distance);
+    EXPECT_EQ(gems->text, "1,234,567");
+    EXPECT_EQ(distance->text, "0m");
     run->setDistance(1234.7f);
     run->addGem(3);
-    EXPECT_EQ(hud->m_textDistance->text, "1,234m");
-    EXPECT_EQ(hud->m_textGem->text, "3");
+    EXPECT_EQ(distance->text, "1,234m");
+    EXPECT_EQ(gems->text, "3");
     // The pause button is an interface element; the middle of the sea is not, also while the
     // window is still fading in.
     engine.input().injectPointer(false, {540, 600});
@@ -395,7 +398,8 @@ TEST_F(RunWindowsTest, ARefusedPurchaseChangesNothingAndSelectingTheSameFishTwic
     tap(eWindow::PlayerSelectWindow, "ButtonFish2");
     driver.seconds(0.3);
     EXPECT_EQ(select->selectedIndex(), 1);
-    EXPECT_EQ(select->m_infoPanel->playerId(), 2);
+    EXPECT_EQ(select->gameObject().getComponentInChildren<UIPlayerSelectInfoPanel>()->playerId(), 2);
+
     const int before = coins();
     const auto* fish = GameTableManager::instance().playerTable()->getRow(2);
     ASSERT_GT(fish->purchasePrice(), before);
