@@ -396,6 +396,7 @@ struct StartUp : ::testing::Test {
 } // namespace
 
 TEST_F(StartUp, AnalyticsAtStartConsentThenAdsBeforeThePlayScene) {
+    SCOPED_TRACE("step 1: analytics, then consent, then ads, before the play scene");
     engine.loadScene(eScene::Start);
     ASSERT_TRUE(reach(eScene::Init));
     EXPECT_TRUE(GameAnalytics::initialized()) << "Init comes from the analytics callback";
@@ -405,6 +406,7 @@ TEST_F(StartUp, AnalyticsAtStartConsentThenAdsBeforeThePlayScene) {
     EXPECT_EQ(engine::ConsentService::current().consentStatus(), engine::ConsentStatus::Obtained);
     EXPECT_EQ(scenes, (std::vector<std::string>{"Start", "Init", "Play"}));
 
+    SCOPED_TRACE("step 2: a rewarded offer watched in play grants its coins");
     // A rewarded offer watched in play grants its coins and writes its events.
     driver.frames(5);
     engine::Platform::setInternetReachable(true);
@@ -420,6 +422,7 @@ TEST_F(StartUp, AnalyticsAtStartConsentThenAdsBeforeThePlayScene) {
     ASSERT_TRUE(driver.until([&] { return granted.has_value(); }, 10));
     EXPECT_TRUE(*granted);
     EXPECT_EQ(DBHelper::getDB<UserItemDB>(eDB::Item)->getCount(1), coins + 50);
+    SCOPED_TRACE("step 3: the watched offer wrote its analytics events");
     const auto lines = analyticsLines(dir);
     auto named = [&](const char* name) {
         return std::find_if(lines.begin(), lines.end(),
@@ -434,6 +437,7 @@ TEST_F(StartUp, AnalyticsAtStartConsentThenAdsBeforeThePlayScene) {
     ASSERT_NE(named("EventAds"), lines.end());
     EXPECT_EQ((*named("EventAds"))["parameters"]["AdsReward"], "AdsResult");
 
+    SCOPED_TRACE("step 4: the no-ads reward is saved and followed, --no-ads holds");
     // A granted no-ads reward lands in the saved record; the manager follows the record when it
     // changes (a load or a restore replaces it).
     ads->noAds();

@@ -212,6 +212,7 @@ TEST_F(LobbyReopenTest, AWindowOpenedAgainFromMemoryLooksAndActsAsAFreshOne) {
     };
     for (const ReopenCase& c : cases) {
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE("first opening, played and closed");
         UIGameWindow* first = c.open(*this, false);
         ASSERT_NE(first, nullptr);
         driver.seconds(1);
@@ -222,6 +223,7 @@ TEST_F(LobbyReopenTest, AWindowOpenedAgainFromMemoryLooksAndActsAsAFreshOne) {
         driver.seconds(1);
         ASSERT_FALSE(ui().isOpenedByPath(c.path));
 
+        SCOPED_TRACE("opened again from memory, then closed by its button");
         UIGameWindow* again = c.open(*this, true);
         ASSERT_EQ(again, first) << "opened again, not kept";
         driver.seconds(1);
@@ -235,6 +237,7 @@ TEST_F(LobbyReopenTest, AWindowOpenedAgainFromMemoryLooksAndActsAsAFreshOne) {
         EXPECT_FALSE(ui().isOpenedByPath(c.path));
         EXPECT_EQ(engine.time().timeScale(), 1);
 
+        SCOPED_TRACE("a window made anew, compared line by line");
         // A window made anew, in the same state of the records.
         ui().destroyAllAlwaysOnMemoryWindow();
         driver.frame();

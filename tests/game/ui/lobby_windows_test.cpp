@@ -251,6 +251,7 @@ TEST_F(LobbyTest, AnAchievementRewardIsPaidOnceWhateverTheTapping) {
     ASSERT_GE(before.size(), 3u);
     engine::Button* first = button(w, "ButtonCollect" + std::to_string(before[0]));
     ASSERT_NE(first, nullptr);
+    SCOPED_TRACE("step 1: the reward is paid once, whatever the tapping");
     // Three taps in one frame, and once more after the list was rebuilt.
     first->press();
     first->press();
@@ -261,12 +262,14 @@ TEST_F(LobbyTest, AnAchievementRewardIsPaidOnceWhateverTheTapping) {
     const int reward = GameTableManager::instance().achieveTable()->getRow(before[0])->rewardValue();
     EXPECT_EQ(items().getCount(kCoin), coins + reward);
     EXPECT_TRUE(players().isRewarded(fish, 1, before[0]));
+    SCOPED_TRACE("step 2: a step not reached pays nothing; the paid one goes last");
     // A step not reached pays nothing.
     EXPECT_FALSE(LobbyRewards::collectAchieve(fish, 1, before[2]).has_value());
     // The rewarded one now comes last, after every other.
     const auto after = UIAchieveWindow::orderedAchieves(fish, 1);
     EXPECT_EQ(after.back(), before[0]);
     EXPECT_EQ(after.front(), before[1]);
+    SCOPED_TRACE("step 3: the chosen track stays marked for another fish");
     // Another fish keeps the chosen track and lists that fish's steps.
     w->selectTrack(2);
     // Only the chosen track's tab is marked.
@@ -285,6 +288,7 @@ TEST_F(LobbyTest, AnAchievementRewardIsPaidOnceWhateverTheTapping) {
     EXPECT_EQ(w->selectedPlayerId(), other);
     EXPECT_NE(button(w, "ButtonCollect" + std::to_string(UIAchieveWindow::orderedAchieves(other, 2).front())),
               nullptr);
+    SCOPED_TRACE("step 4: the window's number formats");
     EXPECT_EQ(percentText(33.333f), "33.3%");
     EXPECT_EQ(groupedNumber(1234567), "1,234,567");
 }
@@ -298,6 +302,7 @@ TEST_F(LobbyTest, TheChestPaysOnceForAWatchedAdAndNothingForOneClosedEarly) {
     ChestWindowHooks::reset = [&] { ++resets; };
     const int coins = items().getCount(kCoin);
 
+    SCOPED_TRACE("step 1: an advertisement closed early pays nothing and keeps the window");
     auto* w = WindowHelper::openChestWindow<UIChestWindow>(chest);
     ASSERT_NE(w, nullptr);
     driver.seconds(0.6);
@@ -305,6 +310,7 @@ TEST_F(LobbyTest, TheChestPaysOnceForAWatchedAdAndNothingForOneClosedEarly) {
     button(w, "ButtonWatchAd")->press();
     driver.seconds(1);
     ASSERT_TRUE(sdk.isShowing());
+    SCOPED_TRACE("step 2: the house advertisement draws its words");
     // The house advertisement carries its words (glyphs of the interface's atlas, over the
     // interface's own).
     auto glyphIndices = [&] {
@@ -320,12 +326,14 @@ TEST_F(LobbyTest, TheChestPaysOnceForAWatchedAdAndNothingForOneClosedEarly) {
     // "Close", "Ad" and the seconds left: at least six glyphs more.
     EXPECT_GE(glyphIndices(), without + 6 * 6);
     engine::MobileAds::setLabels({});
+    SCOPED_TRACE("step 3: closed early, the window stays and the coins are as they were");
     sdk.closeShowingAd();
     driver.seconds(0.5);
     EXPECT_TRUE(ui().isOpenedByPath(eWindow::ChestWindow));
     EXPECT_EQ(items().getCount(kCoin), coins);
     ASSERT_TRUE(driver.until([&] { return GameAdsManager::instance()->isRewardLoaded(); }, 300));
 
+    SCOPED_TRACE("step 4: watched to the end with taps on every button: paid once");
     // Watched to the end, with taps on every button meanwhile: paid once.
     button(w, "ButtonWatchAd")->press();
     button(w, "ButtonWatchAd")->press();

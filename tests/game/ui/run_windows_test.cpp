@@ -216,6 +216,7 @@ TEST_F(RunWindowsTest, ReviveIsOfferedOnceAndTheResultCoinsAreGrantedOnceAndSave
     startRun();
     const int startCoins = coins();
     ASSERT_GE(startCoins, GameTableManager::instance().getConfigIntValue(eCommon::ReviveCost));
+    SCOPED_TRACE("step 1: the first death offers one revive, paid once");
     // First death: the revive window, one second later. Two taps on the coin revive, the second
     // during the window's closing: one revive, paid once.
     post(eState::Die);
@@ -230,6 +231,7 @@ TEST_F(RunWindowsTest, ReviveIsOfferedOnceAndTheResultCoinsAreGrantedOnceAndSave
     EXPECT_EQ(run->getCurState(), eState::Revive);
     driver.seconds(1.5);
 
+    SCOPED_TRACE("step 2: the second death goes through the achievements to the result");
     // Second death of the run: no revive, the result-achievement window and then the result.
     post(eState::Die);
     driver.seconds(1.2);
@@ -244,6 +246,7 @@ TEST_F(RunWindowsTest, ReviveIsOfferedOnceAndTheResultCoinsAreGrantedOnceAndSave
     EXPECT_EQ(result->resultData().score,
               result->resultData().gem + static_cast<int>(result->resultData().distance));
     EXPECT_EQ(result->coin(), static_cast<int>(std::ceil(total * 0.1)));
+    SCOPED_TRACE("step 3: the result's coins are granted once, whatever the tapping");
     const int before = coins();
     const int granted = result->coin();
     const engine::Vec2 lobby = centre(eWindow::ResultWindow, "ButtonLobby");
@@ -251,6 +254,7 @@ TEST_F(RunWindowsTest, ReviveIsOfferedOnceAndTheResultCoinsAreGrantedOnceAndSave
     tap(lobby);
     tap(centre(eWindow::ResultWindow, "ButtonRetry"));
     EXPECT_EQ(coins(), before + granted);
+    SCOPED_TRACE("step 4: the item record saved the new count");
     // The record saved itself: its file holds the new count.
     AESSettings::reload();
     const auto& crypto = AESSettings::get().db();
@@ -259,6 +263,7 @@ TEST_F(RunWindowsTest, ReviveIsOfferedOnceAndTheResultCoinsAreGrantedOnceAndSave
         nullptr, false);
     ASSERT_TRUE(saved.is_object());
     EXPECT_EQ(saved["items"]["1"]["count"].get<int>(), before + granted);
+    SCOPED_TRACE("step 5: past the result-ads offer to the lobby");
     // The result-ads offer may come first; closing it goes on to the lobby.
     ASSERT_TRUE(driver.until(
         [&] {
@@ -603,16 +608,19 @@ TEST_F(RunWindowsTest, AWindowOpenedAgainFromMemoryLooksLikeAFreshOne) {
             atOpening.insert(atOpening.end(), settled.begin(), settled.end());
             return atOpening;
         };
+        SCOPED_TRACE("first opening, then kept in memory");
         // The first opening runs its course (transitions, tweens, routines), then closes.
         UIGameWindow* first = c.open();
         ASSERT_NE(first, nullptr);
         driver.seconds(1.5);
         close(first);
         ASSERT_EQ(ui().keptWindow(name), first) << "kept in memory after it closed";
+        SCOPED_TRACE("opened again from memory");
         UIGameWindow* again = c.open();
         ASSERT_EQ(again, first) << "opened from memory";
         const std::vector<std::string> reused = seen(again);
         close(again);
+        SCOPED_TRACE("a fresh one from the template, compared line by line");
         // A fresh window from the template, for comparison.
         engine::GameObject::destroy(&first->gameObject());
         driver.frame();
