@@ -13,8 +13,8 @@ namespace tidalo::content {
 
 // The ghost's own look, unlike anything else in the sea: a pale lilac fish with a violet rim (the
 // schools in the backdrop are blue and fogged, the player's fish is in full colour).
-inline constexpr engine::Color kGhostTint{0.94f, 0.88f, 1.0f, 0.6f};
-inline constexpr engine::Color kGhostRimTint{0.36f, 0.22f, 0.7f, 0.85f};
+inline constexpr engine::Color kGhostTint{0.94f, 0.88f, 1.0f, 0.75f};
+inline constexpr engine::Color kGhostRimTint{0.4f, 0.26f, 0.74f, 0.8f};
 inline constexpr float kGhostRimWidth = 0.07f; // world units on each side of a part
 
 // The look of a fish's ghost: the fish's own parts and swim cycle in the ghost's tint with a rim

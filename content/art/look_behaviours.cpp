@@ -26,10 +26,11 @@ float approach(float value, float target, float step) {
 
 // ---------------------------------------------------------------- wings
 
-void FishWings::setWing(engine::GameObject* wing) {
-    m_wing = wing ? &wing->transform() : nullptr;
-    m_follower = wing ? wing->getComponent<engine::BoneFollower>() : nullptr;
-    advance(false, 1);
+void FishWings::addWing(engine::GameObject* wing, float folded, float open) {
+    if (!wing || m_wings.size() >= kMaxWings) return;
+    m_wings.push_back({&wing->transform(), wing->getComponent<engine::BoneFollower>(), folded, open});
+    m_open = 0;
+    advance(false, 0);
 }
 
 void FishWings::start() {
@@ -38,9 +39,13 @@ void FishWings::start() {
 
 void FishWings::advance(bool inAir, float dt) {
     m_open = approach(m_open, inAir ? 1.0f : 0.0f, dt * (inAir ? 5.0f : 3.0f));
-    if (engine::Transform* wing = m_wing.get())
-        wing->setLocalScale({0.8f + 0.2f * m_open, 0.35f + 0.65f * m_open, 1});
-    if (engine::BoneFollower* follower = m_follower.get()) follower->rotationOffset = -8 + 26 * m_open;
+    // Folded, a fin lies short and flat along the body; open, it spreads a little longer than drawn.
+    for (Wing& w : m_wings) {
+        if (engine::Transform* wing = w.transform.get())
+            wing->setLocalScale({0.8f + 0.35f * m_open, 0.35f + 0.65f * m_open, 1});
+        if (engine::BoneFollower* follower = w.follower.get())
+            follower->rotationOffset = w.folded + (w.open - w.folded) * m_open;
+    }
 }
 
 void FishWings::update() {

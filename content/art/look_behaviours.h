@@ -26,22 +26,32 @@ class PlayableFieldController;
 // allocates nothing per frame.
 namespace tidalo::content::art {
 
-// Opens a fish's big pectoral fin while the fish is in the air and folds it along the body in the
-// water (the flying fish).
+// Opens a fish's big pectoral fins while the fish is in the air, spread up and back like wings,
+// and folds them along the body in the water (the flying fish).
 class FishWings : public engine::Behaviour {
 public:
-    void setWing(engine::GameObject* wing);
+    static constexpr int kMaxWings = 2;
+    FishWings() {
+        m_wings.reserve(kMaxWings);
+        setLookOnly(true);
+    }
+    // A fin on its bone, turned `folded` degrees along the body and `open` degrees in the air.
+    void addWing(engine::GameObject* wing, float folded, float open);
     float openness() const { return m_open; }
-    // Moves the fin towards open (in the air) or folded by `dt` seconds.
+    // Moves the fins towards open (in the air) or folded by `dt` seconds.
     void advance(bool inAir, float dt);
 
     void start() override;
     void update() override;
 
 private:
+    struct Wing {
+        engine::Ref<engine::Transform> transform;
+        engine::Ref<engine::BoneFollower> follower;
+        float folded, open;
+    };
     engine::Ref<tidalo::Player> m_player;
-    engine::Ref<engine::Transform> m_wing;
-    engine::Ref<engine::BoneFollower> m_follower;
+    std::vector<Wing> m_wings;
     float m_open = 0;
 };
 
