@@ -3,6 +3,8 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <cstdlib>
+
 #include "bench/support/alloc_counter.h"
 #include "bench/support/data_dir.h"
 #include "bench/support/game_boot.h"
@@ -27,8 +29,14 @@ static void BM_AutoplayFrames(benchmark::State& state) {
     // No warm-up: allocations are counted from the first run on (pools and buffers are sized
     // when the scenes are built).
     bench::untilPlayScene(engine);
+    // The frame that starts the play scene builds it (fields, pools, windows' roots): start-up,
+    // not a frame of a run.
+    engine.step(dt);
     const int warmupRuns = autoplay.finishedRuns();
 
+    // TIDALO_ALLOC_TRACE=1 lists where the counted allocations come from (on stderr, at the end).
+    const bool trace = std::getenv("TIDALO_ALLOC_TRACE") != nullptr;
+    if (trace) bench::startAllocationTrace();
     const long allocationsBefore = bench::allocations();
     const double simulatedBefore = engine.time().time();
     long frames = 0;
@@ -38,6 +46,7 @@ static void BM_AutoplayFrames(benchmark::State& state) {
     }
     // Read before the counters below are filled in: they allocate.
     const long allocationsAfter = bench::allocations();
+    if (trace) bench::printAllocationSites(stderr);
     const double simulated = engine.time().time() - simulatedBefore;
     state.counters["sim_seconds_per_wall_second"] =
         benchmark::Counter(simulated, benchmark::Counter::kIsRate);

@@ -83,11 +83,14 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     const Vec3 worldPos = position();
     const Quat worldRot = rotation();
     const Vec3 worldScale = lossyScale();
+    const int watchers = m_watchers;
     if (m_parent) {
         auto& siblings = m_parent->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+        if (watchers != 0) m_parent->addWatchers(-watchers);
     }
     m_parent = parent;
+    if (parent && watchers != 0) parent->addWatchers(watchers);
     ++s_structureChanges;
     touch();
     if (parent) {
@@ -373,6 +376,7 @@ void GameObject::destroyNow() {
     if (Transform* p = m_transform->parent()) {
         auto& siblings = p->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), m_transform), siblings.end());
+        if (m_transform->m_watchers != 0) p->addWatchers(-m_transform->m_watchers);
         m_transform->m_parent = nullptr;
     }
     m_transform->m_children.clear();

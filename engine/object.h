@@ -231,14 +231,53 @@ public:
     static uint64_t structureChangeCount() { return s_structureChanges; }
     static void noteStructureChange() { ++s_structureChanges; }
 
+    // A cache that mirrors the placement of a few objects (the physics world's bodies that never
+    // move by themselves) watches them, so it can tell "none of mine moved" without looking at
+    // each of them. A watched transform that moves while nothing below it is watched leaves its
+    // watcher's `note` (a number of the watcher's choosing) in `takeWatchNotes`; any other move of
+    // a watched transform or of a parent of one counts in `watchedChangeCount`. Watches are counted
+    // along the parent chain and follow re-parenting; one transform holds one watch at most.
+    void watch(int note) {
+        m_watchNote = note;
+        addWatchers(1);
+    }
+    void unwatch() {
+        m_watchNote = -1;
+        addWatchers(-1);
+    }
+    static uint64_t watchedChangeCount() { return s_watchedChanges; }
+    // Hands the notes left since the last call to `f` (repeats included) and forgets them.
+    template <class F> static void takeWatchNotes(F&& f) {
+        for (int i = 0; i < s_noteCount; ++i)
+            f(s_notes[i]);
+        s_noteCount = 0;
+    }
+
 private:
     friend class GameObject;
     void touch() {
         ++m_version;
         ++s_changes;
+        if (m_watchers != 0) noteWatchedChange();
     }
+    void noteWatchedChange() {
+        if (m_watchers == 1 && m_watchNote >= 0 && s_noteCount < kMaxWatchNotes)
+            s_notes[s_noteCount++] = m_watchNote;
+        else
+            ++s_watchedChanges;
+    }
+    void addWatchers(int count) {
+        for (Transform* t = this; t; t = t->m_parent)
+            t->m_watchers += count;
+    }
+    static constexpr int kMaxWatchNotes = 256;
     static inline uint64_t s_changes = 0;
     static inline uint64_t s_structureChanges = 0;
+    static inline uint64_t s_watchedChanges = 0;
+    static inline int s_notes[kMaxWatchNotes] = {};
+    static inline int s_noteCount = 0;
+    int m_watchers = 0;   // watches of this transform and of every transform below it
+    int m_watchNote = -1; // its own watch's note
     uint64_t m_version = 0;
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;

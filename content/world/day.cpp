@@ -275,7 +275,10 @@ void buildStars(Transform& sky) {
         clip.euler = {{0, {0, 0, s.angle}}};
         clip.alpha = {{0, 0},           {s.at, 0},   {s.at + 0.15f, 1}, {s.at + 0.6f, 0.8f},
                       {s.at + 0.9f, 0}, {s.cycle, 0}};
-        object.addComponent<engine::KeyframeAnimation>().addClip(std::move(clip));
+        // Only the streak's look moves: sessions that draw nothing leave it still.
+        auto& animation = object.addComponent<engine::KeyframeAnimation>();
+        animation.addClip(std::move(clip));
+        animation.setLookOnly(true);
     }
 }
 
@@ -380,7 +383,9 @@ void buildBirds(Transform& root, engine::CameraRig2D* rig) {
             flap.length = 0.9f + 0.1f * static_cast<float>(i);
             flap.scale = {{0, {1, 1, 1}}, {flap.length * 0.5f, {0.9f, -0.55f, 1}}, {flap.length, {1, 1, 1}}};
             flap.position = {{0, at}, {flap.length * 0.5f, at + Vec3{0, 0.12f, 0}}, {flap.length, at}};
-            gull.addComponent<engine::KeyframeAnimation>().addClip(std::move(flap));
+            auto& beats = gull.addComponent<engine::KeyframeAnimation>();
+            beats.addClip(std::move(flap));
+            beats.setLookOnly(true);
             gull.addComponent<RandomStartTimeLegacyAnimation>();
         }
     }
@@ -464,7 +469,9 @@ void buildLightRays(Transform& root, engine::CameraRig2D* rig, const DayMaterial
     sway.length = 9;
     sway.euler = {{0, {0, 0, -2.5f}}, {4.5f, {0, 0, 2.5f}}, {9, {0, 0, -2.5f}}};
     sway.position = {{0, {0, 0.05f, 0}}, {4.5f, {0.8f, 0.05f, 0}}, {9, {0, 0.05f, 0}}};
-    rays.addComponent<engine::KeyframeAnimation>().addClip(std::move(sway));
+    auto& swaying = rays.addComponent<engine::KeyframeAnimation>();
+    swaying.addClip(std::move(sway));
+    swaying.setLookOnly(true);
 }
 // The marker that points down to the water while a leap has carried the fish out of its sight.
 void buildWaterCue(Transform& root) {

@@ -87,6 +87,8 @@ struct PhysicsWorld::BodySlot {
     uint64_t placedStamp = 0; // the transform's chain stamp when its placement was last read
     uint32_t version = 0;     // bumped when the body's kind changes; colliders rebuild on it
     bool used = false;
+    bool watched = false; // its object's transform is watched (a static body of a live object)
+    bool noted = false;   // on m_notedBodies
 };
 
 struct PhysicsWorld::ColliderSlot {
@@ -137,6 +139,10 @@ PhysicsWorld::PhysicsWorld()
     m_colliders.reserve(256);
     m_freeColliders.reserve(256);
     m_builtColliders.reserve(256);
+    m_movingColliders.reserve(256);
+    m_simulatedBodies.reserve(128);
+    // One entry per body at most, and never more than the notes a sync can find.
+    m_notedBodies.reserve(256);
     m_pendingBodies.reserve(64);
     m_pairs.reserve(256);
     m_queryFixtures.reserve(128);
@@ -229,6 +235,11 @@ int PhysicsWorld::bodySlotFor(GameObject& object) {
 
 void PhysicsWorld::releaseBody(int index) {
     BodySlot& s = m_bodies[static_cast<size_t>(index)];
+    if (s.watched) {
+        // A destroyed object took its watch with it when it left its parent.
+        if (GameObject* object = s.object.get()) object->transform().unwatch();
+        s.watched = false;
+    }
     if (s.body) m_world->DestroyBody(s.body);
     s.body = nullptr;
     s.used = false;
@@ -267,6 +278,7 @@ void PhysicsWorld::destroyFixtures(ColliderSlot& slot) {
     slot.fixtureCount = 0;
     slot.body = -1;
     slot.built = false;
+    ++m_fixtureChanges;
 }
 
 void PhysicsWorld::buildFixtures(ColliderSlot& slot, Collider& collider) {
@@ -281,6 +293,7 @@ void PhysicsWorld::buildFixtures(ColliderSlot& slot, Collider& collider) {
     slot.built = true;
     slot.trigger = collider.isTrigger();
     ++b.colliders;
+    ++m_fixtureChanges;
     collider.clearShapeDirty();
 
     const Transform& t = object.transform();
@@ -359,10 +372,22 @@ void PhysicsWorld::syncColliders() {
     // components, shapes, parenting or bodies. With none since the last full look, only the built
     // ones can be stale, for a new scale; they are looked at in the order the full walk takes.
     if (m_collidersSynced && colliderSyncKey() == m_collidersSeen) {
-        for (const int index : m_builtColliders) {
+        // The colliders of static bodies sit on watched transforms: unless one of those changed,
+        // only the colliders that moving bodies carry are looked at.
+        // A static body that moved itself is looked at too (its colliders share its transform).
+        const uint64_t watched = Transform::watchedChangeCount();
+        const bool staticMoved = watched != m_watchedSeenByColliders;
+        const bool someNoted = !m_notedBodies.empty();
+        const std::vector<int>& candidates = staticMoved || someNoted ? m_builtColliders : m_movingColliders;
+        m_watchedSeenByColliders = watched;
+        for (const int index : candidates) {
             ColliderSlot& slot = m_colliders[static_cast<size_t>(index)];
             Collider* c = slot.collider.get();
             if (!slot.used || !slot.built || !c) continue;
+            if (!staticMoved && someNoted) {
+                const BodySlot& b = m_bodies[static_cast<size_t>(slot.body)];
+                if (b.watched && !b.noted) continue;
+            }
             const uint64_t stamp = c->transform().chainStamp();
             if (stamp == slot.scaleStamp) continue;
             slot.scaleStamp = stamp;
@@ -412,89 +437,146 @@ void PhysicsWorld::syncColliders() {
         buildFixtures(slot, *c);
     }
     m_builtColliders.clear();
-    for (size_t i = 0; i < m_colliders.size(); ++i)
-        if (m_colliders[i].used && m_colliders[i].built) m_builtColliders.push_back(static_cast<int>(i));
+    m_movingColliders.clear();
+    for (size_t i = 0; i < m_colliders.size(); ++i) {
+        const ColliderSlot& slot = m_colliders[i];
+        if (!slot.used || !slot.built) continue;
+        m_builtColliders.push_back(static_cast<int>(i));
+        // A static body's transform is watched once the bodies' look that follows has run.
+        const BodySlot& b = m_bodies[static_cast<size_t>(slot.body)];
+        if (!b.used || !b.object || b.rigidbody) m_movingColliders.push_back(static_cast<int>(i));
+    }
     // Read after the walk: what it changed itself is looked at once more next time.
     m_collidersSeen = colliderSyncKey();
     m_collidersSynced = true;
+    m_watchedSeenByColliders = Transform::watchedChangeCount();
 }
 
-void PhysicsWorld::syncBodies() {
+PhysicsWorld::BodySyncKey PhysicsWorld::bodySyncKey() const {
+    return {Transform::structureChangeCount(), m_bodyChanges, m_colliderChanges, m_fixtureChanges,
+            Transform::watchedChangeCount()};
+}
+
+void PhysicsWorld::refreshBodyLists() {
+    m_simulatedBodies.clear();
     for (size_t i = 0; i < m_bodies.size(); ++i) {
         BodySlot& s = m_bodies[i];
         if (!s.used) continue;
         GameObject* object = s.object.get();
-        Rigidbody* rb = s.rigidbody.get();
-        if (!object || (!rb && s.colliders <= 0)) {
-            releaseBody(static_cast<int>(i));
-            continue;
+        const bool simulated = s.rigidbody.get() != nullptr;
+        if (simulated) m_simulatedBodies.push_back(static_cast<int>(i));
+        const bool watch = object && !simulated;
+        if (watch == s.watched) continue;
+        if (object) {
+            if (watch)
+                object->transform().watch(static_cast<int>(i));
+            else
+                object->transform().unwatch();
         }
-        b2Body* body = s.body;
-        const bool active = object->activeInHierarchy();
-        if (body->IsEnabled() != active) body->SetEnabled(active);
-        if (!active) continue;
-
-        const b2BodyType type = rb ? b2_dynamicBody : b2_staticBody;
-        if (body->GetType() != type) {
-            body->SetType(type);
-            ++s.version;
-            ++m_bodyChanges;
-        }
-        const bool kinematic = rb && rb->isKinematic();
-        if (kinematic != s.kinematic) {
-            // A kinematic body meets others only as a sensor, so contacts never move it.
-            s.kinematic = kinematic;
-            for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-                const auto& slot = m_colliders[static_cast<size_t>(f->GetUserData().pointer)];
-                f->SetSensor(slot.trigger || kinematic);
-            }
-        }
-
-        // Only transforms whose chain changed are read again; most bodies never move.
-        const Transform& t = object->transform();
-        const uint64_t stamp = t.chainStamp();
-        if (!s.wroteBack || stamp != s.placedStamp) {
-            s.placedStamp = stamp;
-            const Vec3 position = t.position();
-            const Quat rotation = t.rotation();
-            if (!s.wroteBack || !(position == s.writtenPosition) || !(rotation == s.writtenRotation)) {
-                body->SetTransform(toB2(position), zAngleRadians(t));
-                s.writtenPosition = position;
-                s.writtenRotation = rotation;
-                s.wroteBack = true;
-            }
-        }
-        if (!rb) continue;
-
-        if (kinematic) {
-            body->SetLinearVelocity({0, 0});
-            body->SetAngularVelocity(0);
-            body->SetGravityScale(0);
-            rb->takeForce();
-            continue;
-        }
-        body->SetGravityScale(rb->useGravity() ? rb->gravityScale() : 0.0f);
-        body->SetLinearDamping(rb->drag());
-        body->SetAngularDamping(rb->angularDrag());
-        if (body->IsFixedRotation() != rb->freezeRotation()) body->SetFixedRotation(rb->freezeRotation());
-        if (std::fabs(body->GetMass() - rb->mass()) > 1e-6f * rb->mass()) {
-            b2MassData mass;
-            body->GetMassData(&mass);
-            const float ratio = body->GetMass() > 0 ? rb->mass() / body->GetMass() : 0.0f;
-            mass.I = ratio > 0 ? mass.I * ratio : rb->mass() * 0.5f;
-            mass.mass = rb->mass();
-            body->SetMassData(&mass);
-        }
-        body->SetLinearVelocity(toB2(rb->velocity()));
-        const float maxW = rb->maxAngularVelocity();
-        body->SetAngularVelocity(std::clamp(rb->angularVelocity().z, -maxW, maxW));
-        const Vec2 force = rb->takeForce();
-        if (force.x != 0 || force.y != 0) body->ApplyForceToCenter(toB2(force), true);
+        s.watched = watch;
     }
 }
 
+void PhysicsWorld::syncBodies() {
+    // With nothing made, dropped, re-shaped or re-parented and no static transform moved, a static
+    // body has nothing to take: only the simulated ones are visited, in the same order.
+    if (m_bodiesSynced && bodySyncKey() == m_bodiesSeen) {
+        // The simulated bodies and the static ones that moved, merged in slot order (the order of
+        // the full walk, which the simulation's pair order follows).
+        size_t n = 0;
+        for (const int index : m_simulatedBodies) {
+            for (; n < m_notedBodies.size() && m_notedBodies[n] < index; ++n)
+                syncBody(static_cast<size_t>(m_notedBodies[n]));
+            if (n < m_notedBodies.size() && m_notedBodies[n] == index) ++n;
+            syncBody(static_cast<size_t>(index));
+        }
+        for (; n < m_notedBodies.size(); ++n)
+            syncBody(static_cast<size_t>(m_notedBodies[n]));
+        return;
+    }
+    for (size_t i = 0; i < m_bodies.size(); ++i)
+        syncBody(i);
+    refreshBodyLists();
+    m_bodiesSeen = bodySyncKey();
+    m_bodiesSynced = true;
+}
+
+void PhysicsWorld::syncBody(size_t i) {
+    BodySlot& s = m_bodies[i];
+    if (!s.used) return;
+    GameObject* object = s.object.get();
+    Rigidbody* rb = s.rigidbody.get();
+    if (!object || (!rb && s.colliders <= 0)) {
+        releaseBody(static_cast<int>(i));
+        return;
+    }
+    b2Body* body = s.body;
+    const bool active = object->activeInHierarchy();
+    if (body->IsEnabled() != active) body->SetEnabled(active);
+    if (!active) return;
+
+    const b2BodyType type = rb ? b2_dynamicBody : b2_staticBody;
+    if (body->GetType() != type) {
+        body->SetType(type);
+        ++s.version;
+        ++m_bodyChanges;
+    }
+    const bool kinematic = rb && rb->isKinematic();
+    if (kinematic != s.kinematic) {
+        // A kinematic body meets others only as a sensor, so contacts never move it.
+        s.kinematic = kinematic;
+        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+            const auto& slot = m_colliders[static_cast<size_t>(f->GetUserData().pointer)];
+            f->SetSensor(slot.trigger || kinematic);
+        }
+    }
+
+    // Only transforms whose chain changed are read again; most bodies never move.
+    const Transform& t = object->transform();
+    const uint64_t stamp = t.chainStamp();
+    if (!s.wroteBack || stamp != s.placedStamp) {
+        s.placedStamp = stamp;
+        const Vec3 position = t.position();
+        const Quat rotation = t.rotation();
+        if (!s.wroteBack || !(position == s.writtenPosition) || !(rotation == s.writtenRotation)) {
+            body->SetTransform(toB2(position), zAngleRadians(t));
+            s.writtenPosition = position;
+            s.writtenRotation = rotation;
+            s.wroteBack = true;
+        }
+    }
+    if (!rb) return;
+
+    if (kinematic) {
+        body->SetLinearVelocity({0, 0});
+        body->SetAngularVelocity(0);
+        body->SetGravityScale(0);
+        rb->takeForce();
+        return;
+    }
+    body->SetGravityScale(rb->useGravity() ? rb->gravityScale() : 0.0f);
+    body->SetLinearDamping(rb->drag());
+    body->SetAngularDamping(rb->angularDrag());
+    if (body->IsFixedRotation() != rb->freezeRotation()) body->SetFixedRotation(rb->freezeRotation());
+    if (std::fabs(body->GetMass() - rb->mass()) > 1e-6f * rb->mass()) {
+        b2MassData mass;
+        body->GetMassData(&mass);
+        const float ratio = body->GetMass() > 0 ? rb->mass() / body->GetMass() : 0.0f;
+        mass.I = ratio > 0 ? mass.I * ratio : rb->mass() * 0.5f;
+        mass.mass = rb->mass();
+        body->SetMassData(&mass);
+    }
+    body->SetLinearVelocity(toB2(rb->velocity()));
+    const float maxW = rb->maxAngularVelocity();
+    body->SetAngularVelocity(std::clamp(rb->angularVelocity().z, -maxW, maxW));
+    const Vec2 force = rb->takeForce();
+    if (force.x != 0 || force.y != 0) body->ApplyForceToCenter(toB2(force), true);
+}
+
 void PhysicsWorld::readBack() {
-    for (BodySlot& s : m_bodies) {
+    // Only bodies with a Rigidbody move; the step follows a sync, so the list is current.
+    for (const int index : m_simulatedBodies) {
+        BodySlot& s = m_bodies[static_cast<size_t>(index)];
         if (!s.used || !s.body || !s.body->IsEnabled()) continue;
         Rigidbody* rb = s.rigidbody.get();
         GameObject* object = s.object.get();
@@ -519,11 +601,31 @@ void PhysicsWorld::readBack() {
     }
 }
 
+void PhysicsWorld::takeWatchNotes() {
+    Transform::takeWatchNotes([this](int index) {
+        if (index < 0 || static_cast<size_t>(index) >= m_bodies.size()) return;
+        BodySlot& s = m_bodies[static_cast<size_t>(index)];
+        if (!s.used || !s.watched || s.noted) return;
+        s.noted = true;
+        // Kept in slot order; the list is short.
+        auto at = std::upper_bound(m_notedBodies.begin(), m_notedBodies.end(), index);
+        m_notedBodies.insert(at, index);
+    });
+}
+
+void PhysicsWorld::forgetNotedBodies() {
+    for (const int index : m_notedBodies)
+        m_bodies[static_cast<size_t>(index)].noted = false;
+    m_notedBodies.clear();
+}
+
 void PhysicsWorld::syncTransforms() {
     if (m_dispatching || m_inStep) return;
     processPendingBodies();
+    takeWatchNotes();
     syncColliders();
     syncBodies();
+    forgetNotedBodies();
 }
 
 void PhysicsWorld::syncForQuery() {

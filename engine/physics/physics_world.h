@@ -79,6 +79,13 @@ private:
     // Refreshes bodies and shapes for a query, unless nothing changed since the last refresh.
     void syncForQuery();
     void syncBodies();
+    void syncBody(size_t index);
+    // Static bodies take no part in the sync while nothing of theirs changed: the transforms of
+    // live static bodies are watched, and the simulated bodies are listed on their own.
+    void refreshBodyLists();
+    // Static bodies whose own transform moved since the last sync (their watch notes).
+    void takeWatchNotes();
+    void forgetNotedBodies();
     void readBack();
     void dispatchContacts();
     void buildFixtures(ColliderSlot& slot, Collider& collider);
@@ -116,8 +123,24 @@ private:
     ColliderSyncKey m_collidersSeen;
     bool m_collidersSynced = false;
     std::vector<int> m_builtColliders; // slots with fixtures after the last full look, in order
-    uint64_t m_bodyChanges = 0;        // bodies made, released or changed in kind
-    uint64_t m_colliderChanges = 0;    // colliders registered
+    // The built colliders that a moving body carries, in the same order: while no watched (static)
+    // transform changed, only their scale can have changed.
+    std::vector<int> m_movingColliders;
+    uint64_t m_watchedSeenByColliders = 0;
+    // What the bodies' last full look saw; while all of it stands still only the simulated bodies
+    // need their values passed on, and the static ones are left alone.
+    struct BodySyncKey {
+        uint64_t structure = 0, bodies = 0, slots = 0, fixtures = 0, watched = 0;
+        constexpr bool operator==(const BodySyncKey&) const = default;
+    };
+    BodySyncKey bodySyncKey() const;
+    BodySyncKey m_bodiesSeen;
+    bool m_bodiesSynced = false;
+    std::vector<int> m_simulatedBodies; // slots with a Rigidbody after the last full look, in order
+    uint64_t m_fixtureChanges = 0;      // fixtures made or destroyed
+    std::vector<int> m_notedBodies;     // static bodies that moved themselves, by slot
+    uint64_t m_bodyChanges = 0;         // bodies made, released or changed in kind
+    uint64_t m_colliderChanges = 0;     // colliders registered
     bool m_inStep = false;
     bool m_dispatching = false;
 };

@@ -170,8 +170,12 @@ void UISystem::walk(Transform& t, const Rect& parentRect, const UIAffine& parent
             if (!comp->isAlive() || !(comp->kinds() & kKindGraphic)) continue;
             auto* g = static_cast<Graphic*>(comp.get());
             if (!g->enabled()) continue;
-            Node node;
-            node.graphic = g;
+            // Last frame's node in this place is overwritten; its handle is kept when it names the
+            // same graphic (as it mostly does), which spares making a new one every frame.
+            if (m_nodeCount == m_nodes.size()) m_nodes.emplace_back();
+            Node& node = m_nodes[m_nodeCount++];
+            if (node.graphic.get() != g) node.graphic = g;
+            node.toLocal = UIAffine{};
             node.ctx.toScreen = m;
             node.ctx.rect = local;
             node.ctx.alpha = alpha;
@@ -183,7 +187,6 @@ void UISystem::walk(Transform& t, const Rect& parentRect, const UIAffine& parent
             if (!m.inverse(node.toLocal)) node.hit = false;
             g->setScreenRect(screen);
             g->prepare(local, pixelScale);
-            m_nodes.push_back(std::move(node));
         }
     }
     if (rt) {
@@ -195,7 +198,7 @@ void UISystem::walk(Transform& t, const Rect& parentRect, const UIAffine& parent
 
 void UISystem::refresh() {
     m_lastFrame = Engine::current().time().frameCount();
-    m_nodes.clear();
+    m_nodeCount = 0;
     m_canvases.erase(
         std::remove_if(m_canvases.begin(), m_canvases.end(), [](const Ref<Canvas>& c) { return !c; }),
         m_canvases.end());
@@ -220,6 +223,7 @@ void UISystem::refresh() {
         walk(canvas->transform(), {0, 0, size.x, size.y}, UIAffine{scale, 0, 0, scale, 0, 0}, 1, true, false,
              {}, scale);
     }
+    m_nodes.erase(m_nodes.begin() + static_cast<std::ptrdiff_t>(m_nodeCount), m_nodes.end());
 }
 
 void UISystem::build(ScreenMesh& mesh) {

@@ -59,6 +59,7 @@ private:
 
     std::vector<Ref<Canvas>> m_canvases;
     std::vector<Node> m_nodes;
+    size_t m_nodeCount = 0; // nodes written so far by the refresh under way
     std::vector<Graphic*> m_scratch;
     EventSystem m_events;
     FocusNavigator m_focus;

@@ -22,10 +22,14 @@ BoxBlur::Pass BoxBlur::plan(int sourceWidth, int sourceHeight) const {
 }
 
 void BoxBlur::publish(bool active) {
-    auto* blur = gameObject().getComponent<engine::ScreenBlur>();
+    engine::ScreenBlur* blur = m_blur.get();
     if (!blur) {
-        if (!active) return;
-        blur = &gameObject().addComponent<engine::ScreenBlur>();
+        blur = gameObject().getComponent<engine::ScreenBlur>();
+        if (!blur) {
+            if (!active) return;
+            blur = &gameObject().addComponent<engine::ScreenBlur>();
+        }
+        m_blur = blur;
     }
     const Pass pass = plan(engine::Camera::screenWidth(), engine::Camera::screenHeight());
     blur->active = active;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/object.h"
+#include "engine/render/screen_blur.h"
 
 namespace tidalo {
 
@@ -40,6 +41,7 @@ private:
     // Writes the on/off state and the plan for the current screen into the engine's blur.
     void publish(bool active);
 
+    engine::Ref<engine::ScreenBlur> m_blur; // found (or made) once, not looked up every frame
     std::string m_blurMaterial = "Materials/BoxBlur";
     int m_iterations = 2;
     int m_downRes = 1;

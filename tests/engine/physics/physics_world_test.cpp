@@ -300,6 +300,51 @@ TEST_F(PhysicsTest, ColliderFollowsItsObjectsScaleAndPosition) {
     EXPECT_FALSE(world().raycast({0, 0}, {1, 0}, 10, hit));
 }
 
+// Static bodies are passed over by a sync while nothing of theirs moved; every way of moving one
+// must still reach the simulation: its own transform, a parent's, re-parenting, a scale, and a
+// destroyed neighbour under the same parent.
+TEST_F(PhysicsTest, StaticBodiesFollowEveryMoveOfTheirTransforms) {
+    GameObject& swimmer = object("swimmer", {0, -20});
+    body(swimmer).setVelocity({1, 0, 0}); // something simulated moves every step
+    GameObject& rail = object("rail", {0, 0});
+    GameObject& post = GameObject::create("post", &rail.transform());
+    post.transform().setLocalPosition({5, 0, 0});
+    post.addComponent<BoxCollider>(Vec2{2, 2});
+    GameObject& spare = GameObject::create("spare", &rail.transform());
+    spare.transform().setLocalPosition({30, 5, 0});
+    spare.addComponent<BoxCollider>(Vec2{1, 1});
+    GameObject& carrier = object("carrier", {0, 40});
+
+    auto distance = [&] {
+        drive.frames(1, kStep);
+        RaycastHit hit;
+        return world().raycast({0, 0}, {1, 0}, 50, hit) ? hit.distance : -1.0f;
+    };
+    EXPECT_NEAR(distance(), 4.0f, 1e-3f);
+    EXPECT_NEAR(distance(), 4.0f, 1e-3f) << "nothing moved";
+
+    post.transform().setLocalPosition({8, 0, 0});
+    EXPECT_NEAR(distance(), 7.0f, 1e-3f) << "its own transform";
+    rail.transform().setPosition({2, 0, 0});
+    EXPECT_NEAR(distance(), 9.0f, 1e-3f) << "its parent's transform";
+    post.transform().setLocalScale({2, 2, 2});
+    EXPECT_NEAR(distance(), 8.0f, 1e-3f) << "its scale";
+    post.transform().setLocalScale({1, 1, 1});
+
+    GameObject::destroy(&spare);
+    EXPECT_NEAR(distance(), 9.0f, 1e-3f);
+    rail.transform().setPosition({3, 0, 0});
+    EXPECT_NEAR(distance(), 10.0f, 1e-3f) << "the parent still moves it once a neighbour is gone";
+
+    post.transform().setParent(&carrier.transform(), false);
+    post.transform().setLocalPosition({6, -40, 0});
+    EXPECT_NEAR(distance(), 5.0f, 1e-3f) << "re-parented";
+    rail.transform().setPosition({-10, 0, 0});
+    EXPECT_NEAR(distance(), 5.0f, 1e-3f) << "the old parent no longer moves it";
+    carrier.transform().setPosition({4, 40, 0});
+    EXPECT_NEAR(distance(), 9.0f, 1e-3f) << "the new parent does";
+}
+
 TEST_F(PhysicsTest, CapsuleIsOneColliderForContacts) {
     GameObject& fish = object("fish", {-3, 0});
     fish.addComponent<CapsuleCollider>(Vec2{2, 0.6f});
