@@ -107,21 +107,7 @@ void coinPill(Transform* parent, Vec2 anchor, Vec2 pos) {
     counter.onEnable(); // shows the coins now that it knows its item
 }
 
-// A coral dot on the top-right corner of `parent`, shown while its check holds.
-UIMarker& badge(Transform* parent, eMarkerType type, std::vector<int> args, Vec2 offset = {-14, -14}) {
-    GameObject& holder = at("Marker", parent, {1, 1}, offset, {52, 52});
-    GameObject& dot = node("Badge", &holder.transform());
-    stretch(dot);
-    picture(dot, Color::white(), 26);
-    GameObject& inner = node("Dot", &dot.transform());
-    stretch(inner, 7);
-    picture(inner, kCoral, 19);
-    auto& marker = holder.addComponent<UIMarker>();
-    marker.m_objContent = &dot;
-    marker.setData(type, std::move(args));
-    marker.apply();
-    return marker;
-}
+using uib::badge;
 
 // ------------------------------------------------------------------------------------ HUD
 
@@ -209,6 +195,9 @@ GameObject& itemSelectWindow(Transform* parent) {
     const int itemIds[] = {101, 102};
     for (int i = 0; i < 2; ++i) {
         const float x = i == 0 ? -200.0f : 200.0f;
+        // The rim lies behind the tile and shows around it while the item is chosen.
+        GameObject& rim = at("ChosenRim", f, {0.5f, 0.5f}, {x, 40}, {320 + 2 * 10, 320 + 2 * 10});
+        picture(rim, uib::kChosenRim, 32 + 10);
         engine::Button& tile =
             uib::onClick(uib::button(f, i == 0 ? "ButtonItemShield" : "ButtonItemRocket", kTile, {0.5f, 0.5f},
                                      {x, 40}, {320, 320}),
@@ -221,6 +210,10 @@ GameObject& itemSelectWindow(Transform* parent) {
         itemPanel.m_itemId = itemIds[i];
         itemPanel.m_itemIcon = &icon(&tile.transform(), {}, {0.5f, 0.5f}, {0, 30}, 180);
         itemPanel.m_checkIcon = &icon(&tile.transform(), "Art/UI/Icons/Check", {1, 1}, {-50, -50}, 72);
+        itemPanel.m_tile = tile.gameObject().getComponent<engine::Image>();
+        itemPanel.m_tileColor = kTile;
+        itemPanel.m_chosenTileColor = uib::kChosenCard;
+        itemPanel.m_chosenRim = &rim;
         GameObject& countPill = at("CountPill", &tile.transform(), {0.5f, 0}, {0, 56}, {160, 72});
         picture(countPill, kPill, 36);
         itemPanel.m_textItemCount =
@@ -357,6 +350,18 @@ GameObject& playerSelectWindow(Transform* parent) {
             item.m_objOutline = &outline;
             item.m_marker = &badge(&tile.transform(), eMarkerType::EachPlayer, {r.id()});
             buildFishFigure(tile.transform(), r.id(), {220, 120});
+            // Not owned: a lock and the price in a pill along the tile's foot.
+            GameObject& locked = at("Locked", &tile.transform(), {0.5f, 0}, {0, 10}, {210, 56});
+            auto& pill = picture(locked, kCoral, 28);
+            item.m_imgLock = &icon(&locked.transform(), "Art/UI/Icons/Lock", {0, 0.5f}, {30, 0}, 40);
+            icon(&locked.transform(), "Art/Items/Coin", {0, 0.5f}, {72, 0}, 36);
+            item.m_textPrice = &label(&locked.transform(), "Price", {1, 0.5f}, {-66, 0}, {112, 50},
+                                      uib::kSmall, Color::white(), engine::TextAnchor::MiddleRight);
+            item.m_imgPricePill = &pill;
+            item.m_objLock = &locked;
+            item.m_priceColor = kCoral;
+            item.m_priceShortColor = kGrey;
+            item.m_priceShortTextColor = kInk;
             w.m_items.emplace_back(&item);
             ++i;
         }
@@ -451,6 +456,14 @@ GameObject& resultWindow(Transform* parent) {
     w.m_rectSkeletonArea = area.rectTransform();
     w.m_textFishName = &label(f, "FishName", {0.5f, 1}, {0, -320}, {800, 80}, 56, kInk);
     w.m_textDistance = &statRow(f, "Distance", -450, eString::Distance, nullptr);
+    // A gold ribbon on the distance row's top edge marks a new best.
+    GameObject& ribbon = at("NewBest", w.m_textDistance->transform().parent(), {0, 1}, {150, 4}, {230, 60});
+    picture(ribbon, uib::kBest, 30);
+    icon(&ribbon.transform(), "Art/UI/Icons/Star", {0, 0.5f}, {34, 0}, 48);
+    say(label(&ribbon.transform(), "Label", {0.5f, 0.5f}, {22, 0}, {160, 52}, uib::kSmall, kInk),
+        eString::Best);
+    ribbon.setActive(false);
+    w.m_objNewBest = &ribbon;
     w.m_textGem = &statRow(f, "Gems", -580, eString::Gems, "Art/Items/Gem");
     w.m_textScore = &statRow(f, "Score", -710, eString::Score, nullptr);
     w.m_textExtraScoreDesc = &label(f, "ExtraScore", {0.5f, 1}, {0, -800}, {800, 60}, 40, kCoral);

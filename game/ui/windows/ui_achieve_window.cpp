@@ -48,6 +48,11 @@ using engine::GameObject;
 using engine::Vec2;
 using namespace window_support;
 
+namespace {
+// The box a fish's icon fits into on its button.
+constexpr Vec2 kFishIconBox{118, 96};
+} // namespace
+
 // ---------------------------------------------------------------- building
 
 void UIAchieveWindow::build(engine::Transform* frame) {
@@ -93,15 +98,17 @@ void UIAchieveWindow::makeRows() {
             engine::Button& b = uib::button(&m_fishRow->transform(), name.c_str(), uib::kCard, {0.5f, 0.5f},
                                             {(static_cast<float>(i) - (n - 1) * 0.5f) * 148, 0},
                                             {uib::kTouchHeight, uib::kTouchHeight});
-            uib::icon(&b.transform(), "Icon", {0.5f, 0.5f}, {0, 0}, {112, 80},
-                      UISprites::path(row.iconName()));
+            // The fish keeps its own proportions inside the button.
+            const std::string art = UISprites::path(row.iconName());
+            uib::icon(&b.transform(), "Icon", {0.5f, 0.5f}, {0, 0}, uib::fitArt(art, kFishIconBox), art);
             GameObject& lock =
                 uib::icon(&b.transform(), "Lock", {1, 0}, {-26, 26}, {48, 48}, "Art/UI/Achieve/Lock")
                     .gameObject();
             b.onClick.addListener([self, id] {
                 if (UIAchieveWindow* w = self.get()) w->selectPlayer(id);
             });
-            m_fish.push_back({id, b.gameObject().getComponent<engine::Image>(), &lock});
+            UIMarker& marker = uib::badge(&b.transform(), eMarkerType::EachAchievePlayer, {id});
+            m_fish.push_back({id, b.gameObject().getComponent<engine::Image>(), &lock, &marker});
             ++i;
         }
     }
@@ -124,7 +131,8 @@ void UIAchieveWindow::makeRows() {
             b.onClick.addListener([self, id] {
                 if (UIAchieveWindow* w = self.get()) w->selectTrack(id);
             });
-            m_tabs.push_back({id, b.gameObject().getComponent<engine::Image>(), &rate});
+            UIMarker& marker = uib::badge(&b.transform(), eMarkerType::EachAchieveTrack, {m_playerId, id});
+            m_tabs.push_back({id, b.gameObject().getComponent<engine::Image>(), &rate, &marker});
             ++i;
         }
     }
@@ -179,6 +187,10 @@ void UIAchieveWindow::refreshAchieveTrackRate(int achieveTrackId) {
 
 void UIAchieveWindow::refreshTab(const Tab& t, UserPlayerDB* players) {
     const bool selected = t.trackId == m_trackId;
+    if (UIMarker* marker = t.marker.get()) {
+        marker->setData(eMarkerType::EachAchieveTrack, {m_playerId, t.trackId});
+        marker->apply();
+    }
     if (engine::Image* img = t.panel.get()) img->color = selected ? uib::kCoral : uib::kTeal;
     const float rate = players ? players->getAchieveTrackCompleteRate(m_playerId, t.trackId) : 0;
     char buffer[32];

@@ -14,6 +14,7 @@
 #include "game/data/economy/economy_rules.h"
 #include "game/data/economy/economy_tables.h"
 #include "game/ui/ui_game_window.h"
+#include "game/ui/ui_marker.h"
 #include "game/ui/ui_message_window.h"
 #include "game/ui/window_contracts.h"
 #include "game/ui/window_create_data.h"
@@ -51,11 +52,13 @@ private:
         int32_t trackId = 0;
         engine::Ref<engine::Image> panel;
         engine::Ref<engine::Text> rate;
+        engine::Ref<UIMarker> marker; // a reward of the chosen fish waits on the track
     };
     struct Fish {
         int32_t playerId = 0;
         engine::Ref<engine::Image> ring;
         engine::Ref<engine::GameObject> lock;
+        engine::Ref<UIMarker> marker; // a reward of the fish waits
     };
     // A list entry, made for one achievement and kept; refilled whenever the list is.
     struct Entry {

@@ -102,6 +102,13 @@ void UIShopWindow::collectListed(eShopType type, std::vector<int32_t>& out) cons
         if (row.shopType() == type && LobbyRewards::isShopRowListed(row, noAds)) out.push_back(row.id());
 }
 
+std::optional<bool> UIShopWindow::showsAffordable(int32_t shopId) const {
+    for (const Page& page : m_pages)
+        for (const Row& r : page.rows)
+            if (r.shopId == shopId && r.listed) return r.affordable;
+    return std::nullopt;
+}
+
 std::vector<int32_t> UIShopWindow::listedRows(eShopType type) const {
     std::vector<int32_t> out;
     collectListed(type, out);
@@ -162,6 +169,8 @@ void UIShopWindow::fillPage(eShopType type) {
         m_listed.clear();
     for (Row& r : page.rows)
         r.listed = false;
+    const UserItemDB* wallet = items();
+    const int64_t coins = wallet ? wallet->getCount(kCoinItemId) : 0;
     for (size_t i = 0; i < m_listed.size(); ++i) {
         const int32_t id = m_listed[i];
         Row& r = rowFor(pageIndex, id);
@@ -191,7 +200,11 @@ void UIShopWindow::fillPage(eShopType type) {
         appendOwned(*row);
         setText(r.desc.get(), m_buffer);
         const bool byAd = row->priceType() == ePriceType::Ads;
-        if (engine::Image* bg = r.buyImage.get()) bg->color = byAd ? uib::kTeal : uib::kCoral;
+        // A price the balance does not cover is greyed (its text dark on the grey).
+        r.affordable = ShopRules::isAffordable(*row, coins);
+        if (engine::Image* bg = r.buyImage.get())
+            bg->color = byAd ? uib::kTeal : (r.affordable ? uib::kCoral : uib::kGrey);
+        if (engine::Text* price = r.price.get()) price->color = r.affordable ? Color::white() : uib::kInk;
         if (engine::RectTransform* rt = r.priceRect.get())
             rt->setOffsetMin(byAd ? Vec2{12, 12} : Vec2{64, 12});
         if (GameObject* coin = r.coin.get()) coin->setActive(!byAd);

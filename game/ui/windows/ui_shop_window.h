@@ -33,6 +33,8 @@ public:
     void onClickRow(int32_t shopId);
     // The rows listed on a tab (ids, in table order).
     std::vector<int32_t> listedRows(eShopType type) const;
+    // Whether a listed row's price shows as affordable (none for a row not listed).
+    std::optional<bool> showsAffordable(int32_t shopId) const;
     void lateUpdate() override;
 
     // Row objects made on a tab so far (listed or hidden).
@@ -52,6 +54,7 @@ private:
         engine::Ref<engine::GameObject> coin;
         int32_t shopId = 0;
         bool listed = false;
+        bool affordable = true;
     };
     struct Page {
         engine::Ref<engine::GameObject> root;
