@@ -7,6 +7,7 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
 #include <tuple>
 
 #include "content/scenes.h"
@@ -325,6 +326,45 @@ TEST_F(RunWindowsTest, AQuitToTheLobbyJustAfterADeathLeavesNoReviveOfferAndTheFa
         EXPECT_EQ(run->getCurState(), eState::Play);
         EXPECT_EQ(coins(), startCoins);
     }
+}
+
+namespace {
+engine::Transform* findNamed(engine::Transform& root, std::string_view name) {
+    if (root.gameObject().name() == name) return &root;
+    for (engine::Transform* child : root.children())
+        if (engine::Transform* t = findNamed(*child, name)) return t;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(RunWindowsTest, ATapWhileTheCircleFadeIsShutReachesNoneOfTheLobbyBelowIt) {
+    const engine::Vec2 shopButton = centre(eWindow::LobbyWindow, "ButtonShop");
+    startRun();
+    ASSERT_TRUE(ready(eWindow::RunGameWindow));
+    tap(eWindow::RunGameWindow, "ButtonPause");
+    ASSERT_TRUE(ready(eWindow::PauseWindow));
+    window<UIPauseWindow>(eWindow::PauseWindow)->onQuit();
+    ASSERT_TRUE(driver.until([] { return window(eWindow::MessageWindow) != nullptr; }, 60));
+    window<UIMessageWindow>(eWindow::MessageWindow)->onClickYes();
+    GameUILoadingManager* loading = GameUILoadingManager::instance();
+    ASSERT_TRUE(driver.until([&] { return loading->contains(eUILoading::CircleFade); }, 60 * 2));
+    engine::Transform* fade = findNamed(loading->transform(), eUILoading::CircleFade);
+    engine::Transform* circle = fade ? fade->find("Circle") : nullptr;
+    ASSERT_NE(circle, nullptr);
+    // The lobby comes up behind the shut circle, which stays shut a moment before it opens: the
+    // black around the circle's small hole is all a player sees.
+    ASSERT_TRUE(driver.until(
+        [&] {
+            UIGameWindow* lobby = window(eWindow::LobbyWindow);
+            return run->getCurState() == eState::Lobby && lobby && !lobby->screenBlock()->activeSelf();
+        },
+        60 * 5));
+    ASSERT_TRUE(loading->contains(eUILoading::CircleFade));
+    ASSERT_LT(circle->localScale().x, 1.01f) << "the circle is still shut";
+    tap(shopButton);
+    driver.seconds(1.5);
+    EXPECT_FALSE(ui().isOpenedByPath(eWindow::ShopWindow)) << "the shop opened unseen under the fade";
+    EXPECT_EQ(run->getCurState(), eState::Lobby);
 }
 
 TEST_F(RunWindowsTest, GivingUpLeadsThroughTheResultToARetry) {
