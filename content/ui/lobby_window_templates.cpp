@@ -9,6 +9,7 @@
 #include "engine/ui/image.h"
 #include "game/ads/game_ads_manager.h"
 #include "game/data/localization/font_manager.h"
+#include "game/data/localization/game_text_extension.h"
 #include "game/data/localization/string_helper.h"
 #include "game/flow/game_scenes.h"
 #include "game/flow/msg/game_msg_manager.h"
@@ -32,16 +33,121 @@ namespace tidalo::content {
 
 namespace {
 
+using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
 
+// Where everything of these windows sits (canvas units of the 1080 x 1920 reference, from the
+// named anchor of the window's frame), in one place; the look's colours and type sizes are the
+// builders' (game/ui/ui_build.h).
+namespace layout {
+constexpr Vec2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kMiddle{0.5f, 0.5f}, kLeftMiddle{0, 0.5f};
+// The label of a button with an icon on its left starts after the icon.
+constexpr Vec2 kIconLabelInset{110, 12};
+constexpr Vec2 kButtonIconAt{90, 0}, kButtonIconSize{72, 72};
+
+namespace pause {
+constexpr Vec2 kFrame{800, 900};
+constexpr Vec2 kTitleAt{0, -120}, kTitleSize{700, 100};
+constexpr Vec2 kIconAt{0, -290}, kIconSize{150, 150};
+constexpr Vec2 kButtonSize{600, 150};
+constexpr Vec2 kContinueAt{0, 330}, kQuitAt{0, 150};
+} // namespace pause
+
+namespace chest {
+constexpr Vec2 kFrame{900, 1120};
+constexpr Vec2 kTitleAt{0, -110}, kTitleSize{700, 100};
+constexpr Vec2 kGlowAt{0, 90}, kGlowSize{520, 520};
+constexpr float kGlowRadius = 260;
+constexpr Color kGlow{1, 0.86f, 0.45f, 0.35f};
+constexpr Vec2 kIconAt{0, 100}, kIconSize{460, 384};
+constexpr Vec2 kCountAt{0, -170}, kCountSize{700, 80};
+constexpr Vec2 kWatchAt{0, 150}, kWatchSize{640, 150};
+} // namespace chest
+
+namespace consent {
+constexpr Vec2 kFrame{900, 800};
+constexpr Vec2 kDescAt{0, 120}, kDescSize{780, 400};
+constexpr Vec2 kButtonSize{340, uib::kTouchHeight};
+constexpr Vec2 kAgreeAt{190, 120}, kDeclineAt{-190, 120};
+} // namespace consent
+} // namespace layout
+
+void sayUI(engine::Text* t, eUIString id) {
+    GameTextExtension::setText(t, StringHelper::get(static_cast<int>(id)));
+}
+
 // A full-screen window: the shade that catches background touches, the rimmed frame in the
-// middle and the transition blocker; the window lays out its own content in the frame.
-template <class W> GameObject& frameWindow(engine::Transform* parent, const char* name, Vec2 frameSize) {
+// middle and the transition blocker; `layOut` places the window's content in the frame.
+template <class W, class F>
+GameObject& frameWindow(engine::Transform* parent, const char* name, Vec2 frameSize, F layOut) {
     const uib::WindowShell shell = uib::windowShell(parent, name, &uib::kShade);
     GameObject& frame = uib::panel(&shell.root->transform(), "Frame", frameSize);
-    uib::finishWindow<W>(shell, frame.rectTransform()).build(&frame.transform());
+    W& window = uib::finishWindow<W>(shell, frame.rectTransform());
+    layOut(window, &frame.transform());
     return *shell.root;
+}
+// The same for a window that lays itself out in its own build.
+template <class W> GameObject& frameWindow(engine::Transform* parent, const char* name, Vec2 frameSize) {
+    return frameWindow<W>(parent, name, frameSize, [](W& w, engine::Transform* frame) { w.build(frame); });
+}
+
+// A button with an icon on the left of its label.
+engine::Button& iconLabelButton(engine::Transform* frame, const char* name, Color c, Vec2 at, Vec2 size,
+                                const char* iconPath, eUIString text) {
+    engine::Text* label = nullptr;
+    engine::Button& b = uib::button(frame, name, c, layout::kBottom, at, size, &label);
+    label->gameObject().rectTransform()->setOffsetMin(layout::kIconLabelInset);
+    uib::icon(&b.transform(), "Icon", layout::kLeftMiddle, layout::kButtonIconAt, layout::kButtonIconSize,
+              iconPath);
+    sayUI(label, text);
+    return b;
+}
+
+void layOutPause(UIPauseWindow& w, engine::Transform* frame) {
+    using namespace layout::pause;
+    sayUI(&uib::label(frame, "Title", layout::kTop, kTitleAt, kTitleSize, uib::kTitle, uib::kInk),
+          eUIString::Paused);
+    uib::icon(frame, "Icon", layout::kTop, kIconAt, kIconSize, "Art/UI/Pause/Pause").color = uib::kTeal;
+    uib::onClick(iconLabelButton(frame, "ButtonContinue", uib::kCoral, kContinueAt, kButtonSize,
+                                 "Art/UI/Pause/Play", eUIString::Continue),
+                 w, [](UIPauseWindow& win) { win.onContinue(); });
+    uib::onClick(iconLabelButton(frame, "ButtonQuit", uib::kTeal, kQuitAt, kButtonSize, "Art/UI/Pause/Home",
+                                 eUIString::Quit),
+                 w, [](UIPauseWindow& win) { win.onQuit(); });
+}
+
+void layOutChest(UIChestWindow& w, engine::Transform* frame) {
+    using namespace layout::chest;
+    w.m_textChestName =
+        &uib::label(frame, "Title", layout::kTop, kTitleAt, kTitleSize, uib::kTitle, uib::kInk);
+    uib::onClick(uib::closeButton(frame), w, [](UIChestWindow& win) { win.onClose(); });
+    GameObject& glow = uib::node("Glow", frame);
+    uib::place(glow, layout::kMiddle, kGlowAt, kGlowSize);
+    uib::image(glow, kGlow, kGlowRadius).raycastTarget = false;
+    w.m_imgChestIcon = &uib::icon(frame, "Icon", layout::kMiddle, kIconAt, kIconSize, {});
+    w.m_textCount =
+        &uib::label(frame, "Count", layout::kMiddle, kCountAt, kCountSize, uib::kHeading, uib::kInk);
+    engine::Text* label = nullptr;
+    uib::onClick(
+        uib::button(frame, "ButtonWatchAd", uib::kCoral, layout::kBottom, kWatchAt, kWatchSize, &label), w,
+        [](UIChestWindow& win) { win.onAds(); });
+    sayUI(label, eUIString::WatchAdToOpen);
+}
+
+void layOutConsent(UIConsentWindow& w, engine::Transform* frame) {
+    using namespace layout::consent;
+    sayUI(&uib::label(frame, "Desc", layout::kMiddle, kDescAt, kDescSize, uib::kBody, uib::kInk),
+          eUIString::ConsentQuestion);
+    engine::Text* label = nullptr;
+    uib::onClick(
+        uib::button(frame, "ButtonAgree", uib::kCoral, layout::kBottom, kAgreeAt, kButtonSize, &label), w,
+        [](UIConsentWindow& win) { win.answer(true); });
+    sayUI(label, eUIString::Agree);
+    uib::onClick(
+        uib::button(frame, "ButtonDecline", uib::kTeal, layout::kBottom, kDeclineAt, kButtonSize, &label), w,
+        [](UIConsentWindow& win) { win.answer(false); });
+    sayUI(label, eUIString::Decline);
 }
 
 GameObject& acquireToast(engine::Transform* parent) {
@@ -63,7 +169,7 @@ void registerLobbyWindowTemplates() {
         return frameWindow<UIShopWindow>(p, "UIShopWindow", {980, 1640});
     });
     add(eWindow::ChestWindow, [](engine::Transform* p) -> GameObject& {
-        return frameWindow<UIChestWindow>(p, "UIChestWindow", {900, 1120});
+        return frameWindow<UIChestWindow>(p, "UIChestWindow", layout::chest::kFrame, layOutChest);
     });
     add(eWindow::AchieveWindow, [](engine::Transform* p) -> GameObject& {
         return frameWindow<UIAchieveWindow>(p, "UIAchieveWindow", {980, 1720});
@@ -72,10 +178,10 @@ void registerLobbyWindowTemplates() {
         return frameWindow<UIOptionWindow>(p, "UIOptionWindow", {980, 1740});
     });
     add(eWindow::PauseWindow, [](engine::Transform* p) -> GameObject& {
-        return frameWindow<UIPauseWindow>(p, "UIPauseWindow", {800, 900});
+        return frameWindow<UIPauseWindow>(p, "UIPauseWindow", layout::pause::kFrame, layOutPause);
     });
     add(eWindow::ConsentWindow, [](engine::Transform* p) -> GameObject& {
-        return frameWindow<UIConsentWindow>(p, "UIConsentWindow", {900, 800});
+        return frameWindow<UIConsentWindow>(p, "UIConsentWindow", layout::consent::kFrame, layOutConsent);
     });
     add(eWindow::AcquireToastWindow, [](engine::Transform* p) -> GameObject& { return acquireToast(p); });
 }
