@@ -6,6 +6,7 @@
 #include "engine/resources.h"
 #include "engine/services/consent_service.h"
 #include "engine/services/mobile_ads.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "game/ads/game_ads_manager.h"
 #include "game/data/localization/font_manager.h"
@@ -71,6 +72,22 @@ constexpr Vec2 kDescAt{0, 120}, kDescSize{780, 400};
 constexpr Vec2 kButtonSize{340, uib::kTouchHeight};
 constexpr Vec2 kAgreeAt{190, 120}, kDeclineAt{-190, 120};
 } // namespace consent
+
+namespace acquire {
+constexpr Vec2 kToastAnchor{0.5f, 0.6f}, kToastSize{900, 400};
+constexpr float kToastRadius = 56;
+constexpr Vec2 kTitleAt{0, -60}, kTitleSize{760, 80};
+constexpr Vec2 kRowSize{760, 200};
+constexpr Vec2 kIconAt{0, 30}, kIconSize{130, 130};
+constexpr Vec2 kCountAt{0, 10}, kCountSize{220, 64};
+} // namespace acquire
+
+namespace tracker {
+constexpr Vec2 kFrame{900, 1000};
+constexpr Vec2 kIconAt{0, -200}, kIconSize{200, 200};
+constexpr Vec2 kDescAt{0, 40}, kDescSize{780, 400};
+constexpr Vec2 kContinueAt{0, 120}, kContinueSize{520, 150};
+} // namespace tracker
 } // namespace layout
 
 void sayUI(engine::Text* t, eUIString id) {
@@ -151,10 +168,29 @@ void layOutConsent(UIConsentWindow& w, engine::Transform* frame) {
 }
 
 GameObject& acquireToast(engine::Transform* parent) {
+    using namespace layout::acquire;
     const uib::WindowShell shell = uib::windowShell(parent, "UIAcquireToastWindow", nullptr);
-    GameObject& pill = uib::at("Frame", &shell.root->transform(), {0.5f, 0.6f}, {0, 0}, {900, 400});
-    uib::image(pill, uib::kToast, 56);
-    uib::finishWindow<UIAcquireToastWindow>(shell, pill.rectTransform()).build(&pill.transform());
+    GameObject& pill = uib::at("Frame", &shell.root->transform(), kToastAnchor, {0, 0}, kToastSize);
+    uib::image(pill, uib::kToast, kToastRadius);
+    auto& w = uib::finishWindow<UIAcquireToastWindow>(shell, pill.rectTransform());
+    engine::Transform* frame = &pill.transform();
+    w.m_textTitle =
+        &uib::label(frame, "Title", layout::kTop, kTitleAt, kTitleSize, uib::kHeading, Color::white());
+    GameObject& row = uib::node("Items", frame);
+    uib::place(row, layout::kBottom, {0, UIAcquireToastWindow::kRowY}, kRowSize);
+    w.m_layoutGroup = row.rectTransform();
+    w.m_makeItem = [](engine::Transform& items) {
+        GameObject& content = uib::node("Item", &items);
+        UIAcquireToastWindow::Item item;
+        item.root = &content;
+        item.group = &content.addComponent<engine::CanvasGroup>();
+        item.icon = &uib::icon(&content.transform(), "Icon", layout::kMiddle, kIconAt, kIconSize, {});
+        auto& t = uib::label(&content.transform(), "Count", layout::kBottom, kCountAt, kCountSize,
+                             uib::kHeading, uib::kGold);
+        t.outlineWidth = uib::kOutlineWidth;
+        item.count = &t;
+        return item;
+    };
     return *shell.root;
 }
 
@@ -187,12 +223,21 @@ void registerLobbyWindowTemplates() {
 }
 
 void buildAppTrackerPanel(UIAppTrackerScene& scene) {
+    using namespace layout::tracker;
     GameObject& root = uib::node("UIAppTrackerPanel", &scene.transform());
     uib::stretch(root);
     uib::image(root, uib::kShade);
-    GameObject& frame = uib::panel(&root.transform(), "Frame", {900, 1000});
+    GameObject& frameObject = uib::panel(&root.transform(), "Frame", kFrame);
+    engine::Transform* frame = &frameObject.transform();
     auto& panel = root.addComponent<UIAppTrackerPanel>();
-    panel.build(&frame.transform());
+    uib::icon(frame, "Icon", layout::kTop, kIconAt, kIconSize, "Art/UI/Achieve/Trophy");
+    sayUI(&uib::label(frame, "Desc", layout::kMiddle, kDescAt, kDescSize, uib::kBody, uib::kInk),
+          eUIString::TrackingExplain);
+    engine::Text* label = nullptr;
+    uib::onClick(uib::button(frame, "ButtonContinue", uib::kCoral, layout::kBottom, kContinueAt,
+                             kContinueSize, &label),
+                 panel, [](UIAppTrackerPanel& p) { p.onContinue(); });
+    sayUI(label, eUIString::Next);
     engine::Ref<UIAppTrackerScene> ref(&scene);
     panel.continueHandler = [ref] {
         if (UIAppTrackerScene* s = ref.get()) s->onOpenAppTrackingAlert();
