@@ -88,6 +88,33 @@ constexpr Vec2 kIconAt{0, -200}, kIconSize{200, 200};
 constexpr Vec2 kDescAt{0, 40}, kDescSize{780, 400};
 constexpr Vec2 kContinueAt{0, 120}, kContinueSize{520, 150};
 } // namespace tracker
+
+namespace options {
+constexpr Vec2 kFrame{980, 1740};
+constexpr Vec2 kTitleAt{0, -100}, kTitleSize{700, 100};
+// A switch row: a badge with the icon, the name and the on/off pair at its right end.
+constexpr Vec2 kRowSize{880, 150};
+constexpr float kRowRadius = 28;
+constexpr float kMusicY = -250, kEffectsY = -410, kVibrationY = -570, kReduceMotionY = -570;
+constexpr Vec2 kBadgeAt{85, 0}, kBadgeSize{110, 110};
+constexpr float kBadgeRadius = 55;
+constexpr Vec2 kBadgeIconSize{72, 72};
+constexpr Vec2 kNameAt{350, 0}, kNameSize{360, 80};
+constexpr Vec2 kSwitchSize{160, uib::kTouchHeight};
+constexpr Vec2 kOnAt{-265, 0}, kOffAt{-95, 0};
+constexpr Vec2 kLanguageTitleAt{0, -705}, kLanguageTitleSize{800, 70};
+// Five to a row in four rows, below the switches and above the cloud buttons.
+constexpr Vec2 kLanguagesAt{0, -1046}, kLanguagesSize{940, 592};
+constexpr int kLanguagesPerRow = 5;
+constexpr float kLanguageStepX = 188, kLanguageGapY = 8;
+constexpr Vec2 kLanguageSize{184, uib::kTouchHeight};
+constexpr float kLanguageLabelInset = 4;
+constexpr Vec2 kPageButtonSize{420, uib::kTouchHeight};
+constexpr int kPageButtonText = 44;
+constexpr Vec2 kSaveAt{-225, 300}, kLoadAt{225, 300}, kPrivacyAt{-225, 148}, kCommunityAt{225, 148};
+constexpr Vec2 kVersionAt{0, 40}, kVersionSize{600, 50};
+constexpr Color kVersion{0.4f, 0.5f, 0.55f, 1};
+} // namespace options
 } // namespace layout
 
 void sayUI(engine::Text* t, eUIString id) {
@@ -167,6 +194,112 @@ void layOutConsent(UIConsentWindow& w, engine::Transform* frame) {
     sayUI(label, eUIString::Decline);
 }
 
+// A switch row of the options: icon, name and an on/off pair.
+struct SwitchRow {
+    GameObject* row;
+    engine::Image* on;
+    engine::Image* off;
+};
+SwitchRow switchRow(UIOptionWindow& w, engine::Transform* frame, const char* name, float y,
+                    const char* iconPath, eUIString label, const char* onName, const char* offName,
+                    void (UIOptionWindow::*on)(), void (UIOptionWindow::*off)()) {
+    using namespace layout::options;
+    GameObject& row = uib::node(name, frame);
+    uib::place(row, layout::kTop, {0, y}, kRowSize);
+    uib::image(row, uib::kCard, kRowRadius).raycastTarget = false;
+    GameObject& badge = uib::node("Badge", &row.transform());
+    uib::place(badge, layout::kLeftMiddle, kBadgeAt, kBadgeSize);
+    uib::image(badge, uib::kTeal, kBadgeRadius).raycastTarget = false;
+    uib::icon(&badge.transform(), "Icon", layout::kMiddle, {0, 0}, kBadgeIconSize, iconPath);
+    sayUI(&uib::label(&row.transform(), "Name", layout::kLeftMiddle, kNameAt, kNameSize, uib::kBody,
+                      uib::kInk, engine::TextAnchor::MiddleLeft),
+          label);
+    engine::Text* onText = nullptr;
+    engine::Text* offText = nullptr;
+    engine::Button& bOn = uib::button(&row.transform(), onName, uib::kCoral, {1, 0.5f}, kOnAt, kSwitchSize,
+                                      &onText, uib::kBody);
+    engine::Button& bOff = uib::button(&row.transform(), offName, uib::kGrey, {1, 0.5f}, kOffAt, kSwitchSize,
+                                       &offText, uib::kBody);
+    // Dark text on the grey of the side not chosen: white on grey is too faint to read.
+    offText->color = uib::kInk;
+    sayUI(onText, eUIString::On);
+    sayUI(offText, eUIString::Off);
+    uib::onClick(bOn, w, [on](UIOptionWindow& win) { (win.*on)(); });
+    uib::onClick(bOff, w, [off](UIOptionWindow& win) { (win.*off)(); });
+    return {&row, bOn.gameObject().getComponent<engine::Image>(),
+            bOff.gameObject().getComponent<engine::Image>()};
+}
+
+void layOutOptions(UIOptionWindow& w, engine::Transform* frame) {
+    using namespace layout::options;
+    sayUI(&uib::label(frame, "Title", layout::kTop, kTitleAt, kTitleSize, uib::kTitle, uib::kInk),
+          eUIString::Options);
+    uib::onClick(uib::closeButton(frame), w, [](UIOptionWindow& win) { win.onCloseButton(); });
+    SwitchRow r =
+        switchRow(w, frame, "Music", kMusicY, "Art/UI/Options/Music", eUIString::Music, "ButtonBgmOn",
+                  "ButtonBgmOff", &UIOptionWindow::onBgmOn, &UIOptionWindow::onBgmOff);
+    w.m_imgBgmOn = r.on;
+    w.m_imgBgmOff = r.off;
+    r = switchRow(w, frame, "Effects", kEffectsY, "Art/UI/Options/Effects", eUIString::SoundEffects,
+                  "ButtonSEOn", "ButtonSEOff", &UIOptionWindow::onSEOn, &UIOptionWindow::onSEOff);
+    w.m_imgSEOn = r.on;
+    w.m_imgSEOff = r.off;
+    r = switchRow(w, frame, "Vibration", kVibrationY, "Art/UI/Options/Vibration", eUIString::Vibration,
+                  "ButtonVibeOn", "ButtonVibeOff", &UIOptionWindow::onVibeOn, &UIOptionWindow::onVibeOff);
+    w.m_imgVibeOn = r.on;
+    w.m_imgVibeOff = r.off;
+    w.m_objVibrationPanel = r.row;
+    // In the vibration row's place, which a desktop or browser never shows.
+    r = switchRow(w, frame, "ReduceMotion", kReduceMotionY, "Art/UI/Options/Motion", eUIString::ReduceMotion,
+                  "ButtonCalmOn", "ButtonCalmOff", &UIOptionWindow::onCalmOn, &UIOptionWindow::onCalmOff);
+    w.m_imgCalmOn = r.on;
+    w.m_imgCalmOff = r.off;
+    sayUI(&uib::label(frame, "LanguageTitle", layout::kTop, kLanguageTitleAt, kLanguageTitleSize,
+                      uib::kHeading, uib::kInk),
+          eUIString::Language);
+    GameObject& grid = uib::node("Languages", frame);
+    uib::place(grid, layout::kTop, kLanguagesAt, kLanguagesSize);
+    w.m_languageGrid = grid.rectTransform();
+    w.m_makeLanguageButton = [](engine::Transform& languages, int i, const std::string& name) {
+        // Five to a row, each as tall as a finger needs.
+        const float x =
+            (static_cast<float>(i % kLanguagesPerRow) - (kLanguagesPerRow - 1) * 0.5f) * kLanguageStepX;
+        const float y = -kLanguageSize.y / 2 -
+                        static_cast<float>(i / kLanguagesPerRow) * (kLanguageSize.y + kLanguageGapY);
+        engine::Text* label = nullptr;
+        engine::Button& b = uib::button(&languages, name.c_str(), uib::kCard, layout::kTop, {x, y},
+                                        kLanguageSize, &label, uib::kSmall);
+        // The longest names ("Indonesia", "Português") need the button's whole width.
+        uib::stretch(label->gameObject(), kLanguageLabelInset);
+        label->color = uib::kInk;
+        return UIOptionWindow::LanguageButton{&b, b.gameObject().getComponent<engine::Image>(), label};
+    };
+    struct PageButton {
+        const char* name;
+        eUIString label;
+        Color color;
+        Vec2 at;
+        void (UIOptionWindow::*f)();
+    };
+    const PageButton buttons[] = {
+        {"ButtonSave", eUIString::CloudSave, uib::kCoral, kSaveAt, &UIOptionWindow::onSave},
+        {"ButtonLoad", eUIString::CloudLoad, uib::kTeal, kLoadAt, &UIOptionWindow::onLoad},
+        {"ButtonPrivacy", eUIString::PrivacyPolicy, uib::kTeal, kPrivacyAt, &UIOptionWindow::onPrivacy},
+        {"ButtonCommunity", eUIString::Community, uib::kTeal, kCommunityAt,
+         &UIOptionWindow::onFaceBookLikeIt},
+    };
+    for (const PageButton& b : buttons) {
+        engine::Text* label = nullptr;
+        auto f = b.f;
+        uib::onClick(uib::button(frame, b.name, b.color, layout::kBottom, b.at, kPageButtonSize, &label,
+                                 kPageButtonText),
+                     w, [f](UIOptionWindow& win) { (win.*f)(); });
+        sayUI(label, b.label);
+    }
+    w.m_textVersion =
+        &uib::label(frame, "Version", layout::kBottom, kVersionAt, kVersionSize, uib::kSmall, kVersion);
+}
+
 GameObject& acquireToast(engine::Transform* parent) {
     using namespace layout::acquire;
     const uib::WindowShell shell = uib::windowShell(parent, "UIAcquireToastWindow", nullptr);
@@ -211,7 +344,7 @@ void registerLobbyWindowTemplates() {
         return frameWindow<UIAchieveWindow>(p, "UIAchieveWindow", {980, 1720});
     });
     add(eWindow::OptionWindow, [](engine::Transform* p) -> GameObject& {
-        return frameWindow<UIOptionWindow>(p, "UIOptionWindow", {980, 1740});
+        return frameWindow<UIOptionWindow>(p, "UIOptionWindow", layout::options::kFrame, layOutOptions);
     });
     add(eWindow::PauseWindow, [](engine::Transform* p) -> GameObject& {
         return frameWindow<UIPauseWindow>(p, "UIPauseWindow", layout::pause::kFrame, layOutPause);
