@@ -19,6 +19,7 @@
 #include "game/sound/game_sound_manager.h"
 #include "game/ui/e_window.h"
 #include "game/ui/ui_build.h"
+#include "game/ui/ui_sprites.h"
 #include "game/ui/ui_strings.h"
 #include "game/ui/window_helper.h"
 #include "game/ui/windows/ui_achieve_window.h"
@@ -115,6 +116,32 @@ constexpr Vec2 kSaveAt{-225, 300}, kLoadAt{225, 300}, kPrivacyAt{-225, 148}, kCo
 constexpr Vec2 kVersionAt{0, 40}, kVersionSize{600, 50};
 constexpr Color kVersion{0.4f, 0.5f, 0.55f, 1};
 } // namespace options
+
+namespace shop {
+constexpr Vec2 kFrame{980, 1640};
+constexpr Vec2 kTitleAt{0, -100}, kTitleSize{700, 100};
+constexpr Vec2 kBalanceAt{0, 78}, kBalanceSize{420, 96};
+constexpr float kBalanceRadius = 50;
+constexpr Vec2 kBalanceCoinAt{60, 0}, kBalanceCoinSize{72, 72};
+constexpr Vec2 kBalanceCountAt{30, 0}, kBalanceCountSize{300, 80};
+constexpr float kTabStep = 300, kTabY = -250;
+constexpr Vec2 kTabSize{280, uib::kTouchHeight};
+// A page fills the frame between the tabs and the balance.
+constexpr Vec2 kPageOffsetMin{40, 140}, kPageOffsetMax{-40, -340};
+// A row: the icon in its round, the title over the description and owned lines, the price.
+constexpr float kRowRadius = 28;
+constexpr Vec2 kIconBgAt{110, 0}, kIconBgSize{180, 180};
+constexpr float kIconBgRadius = 90;
+constexpr Color kIconBg{0.8f, 0.93f, 0.95f, 1};
+constexpr Vec2 kIconSize{140, 140};
+constexpr Vec2 kRowTitleAt{420, -38}, kRowTitleSize{400, 56};
+constexpr int kRowTitleText = 48;
+constexpr Vec2 kDescAt{420, 72}, kDescSize{400, 136};
+constexpr Color kDesc{0.3f, 0.42f, 0.47f, 1};
+constexpr Vec2 kBuyAt{-130, 0}, kBuySize{220, uib::kTouchHeight};
+constexpr int kBuyText = 44;
+constexpr Vec2 kBuyCoinAt{46, 0}, kBuyCoinSize{56, 56};
+} // namespace shop
 } // namespace layout
 
 void sayUI(engine::Text* t, eUIString id) {
@@ -300,6 +327,64 @@ void layOutOptions(UIOptionWindow& w, engine::Transform* frame) {
         &uib::label(frame, "Version", layout::kBottom, kVersionAt, kVersionSize, uib::kSmall, kVersion);
 }
 
+void layOutShop(UIShopWindow& w, engine::Transform* frame) {
+    using namespace layout::shop;
+    sayUI(&uib::label(frame, "Title", layout::kTop, kTitleAt, kTitleSize, uib::kTitle, uib::kInk),
+          eUIString::Shop);
+    uib::onClick(uib::closeButton(frame), w, [](UIShopWindow& win) { win.onClose(); });
+    // The coin balance, in a pill at the bottom.
+    GameObject& balance = uib::node("Balance", frame);
+    uib::place(balance, layout::kBottom, kBalanceAt, kBalanceSize);
+    uib::image(balance, uib::kCard, kBalanceRadius).raycastTarget = false;
+    uib::icon(&balance.transform(), "Coin", layout::kLeftMiddle, kBalanceCoinAt, kBalanceCoinSize,
+              UISprites::path("icon_coin"));
+    w.m_textCoins = &uib::label(&balance.transform(), "Count", layout::kMiddle, kBalanceCountAt,
+                                kBalanceCountSize, uib::kHeading, uib::kInk);
+    const char* names[3] = {"ButtonTabNoAds", "ButtonTabCoin", "ButtonTabItem"};
+    const eUIString labels[3] = {eUIString::NoAds, eUIString::Coins, eUIString::Items};
+    for (int i = 0; i < 3; ++i) {
+        engine::Text* label = nullptr;
+        engine::Button& tab =
+            uib::button(frame, names[i], uib::kTeal, layout::kTop,
+                        {(static_cast<float>(i) - 1) * kTabStep, kTabY}, kTabSize, &label, uib::kBody);
+        sayUI(label, labels[i]);
+        GameObject& page = uib::node("Page", frame);
+        auto* rt = page.rectTransform();
+        rt->anchorMin = {0, 0};
+        rt->anchorMax = {1, 1};
+        rt->setOffsetMin(kPageOffsetMin);
+        rt->setOffsetMax(kPageOffsetMax);
+        w.setPage(static_cast<eShopType>(i), page, tab);
+    }
+    w.m_makeRow = [](engine::Transform& page, int32_t shopId) {
+        UIShopWindow::Row row;
+        GameObject& card = uib::node("Row", &page);
+        uib::image(card, uib::kCard, kRowRadius).raycastTarget = false;
+        GameObject& iconBg = uib::node("IconBg", &card.transform());
+        uib::place(iconBg, layout::kLeftMiddle, kIconBgAt, kIconBgSize);
+        uib::image(iconBg, kIconBg, kIconBgRadius).raycastTarget = false;
+        row.icon = &uib::icon(&iconBg.transform(), "Icon", layout::kMiddle, {0, 0}, kIconSize, {});
+        // The title keeps the top line; the description and the owned count take the three lines below.
+        row.title = &uib::label(&card.transform(), "Title", {0, 1}, kRowTitleAt, kRowTitleSize, kRowTitleText,
+                                uib::kInk, engine::TextAnchor::MiddleLeft);
+        row.desc = &uib::label(&card.transform(), "Desc", {0, 0}, kDescAt, kDescSize, uib::kSmall, kDesc,
+                               engine::TextAnchor::MiddleLeft);
+        engine::Text* price = nullptr;
+        const std::string name = "ButtonBuy" + std::to_string(shopId);
+        engine::Button& buy = uib::button(&card.transform(), name.c_str(), uib::kCoral, {1, 0.5f}, kBuyAt,
+                                          kBuySize, &price, kBuyText);
+        row.coin = &uib::icon(&buy.transform(), "Coin", layout::kLeftMiddle, kBuyCoinAt, kBuyCoinSize,
+                              UISprites::path("icon_coin"))
+                        .gameObject();
+        row.price = price;
+        row.priceRect = price->gameObject().rectTransform();
+        row.buy = &buy;
+        row.buyImage = buy.gameObject().getComponent<engine::Image>();
+        row.card = &card;
+        return row;
+    };
+}
+
 GameObject& acquireToast(engine::Transform* parent) {
     using namespace layout::acquire;
     const uib::WindowShell shell = uib::windowShell(parent, "UIAcquireToastWindow", nullptr);
@@ -335,7 +420,7 @@ void add(const char* path, GameObject& (*build)(engine::Transform*)) {
 
 void registerLobbyWindowTemplates() {
     add(eWindow::ShopWindow, [](engine::Transform* p) -> GameObject& {
-        return frameWindow<UIShopWindow>(p, "UIShopWindow", {980, 1640});
+        return frameWindow<UIShopWindow>(p, "UIShopWindow", layout::shop::kFrame, layOutShop);
     });
     add(eWindow::ChestWindow, [](engine::Transform* p) -> GameObject& {
         return frameWindow<UIChestWindow>(p, "UIChestWindow", layout::chest::kFrame, layOutChest);
