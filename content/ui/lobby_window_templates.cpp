@@ -1,3 +1,15 @@
+// Templates of the lobby's windows: shop, chest, achievements, options, pause, consent, the acquire
+// toast and the tracking panel. Each lays its window out (the windows only show and forward) with
+// the measures named in `layout` below; the makers of rows and entries the windows fill are here too.
+//
+// Sections:
+//   layout        where everything sits, per window
+//   shells        the frame every window stands in, buttons with icons
+//   pause, chest, consent
+//   options       switch rows, languages, page buttons
+//   shop          tabs, pages and the row maker
+//   achievements  fish buttons, track tabs and the entry maker
+//   toast, tracking panel, registration and hooks
 #include <string>
 
 #include "content/ui/ui_templates.h"
@@ -12,6 +24,7 @@
 #include "game/data/localization/font_manager.h"
 #include "game/data/localization/game_text_extension.h"
 #include "game/data/localization/string_helper.h"
+#include "game/data/tables/world_tables.h"
 #include "game/flow/game_scenes.h"
 #include "game/flow/msg/game_msg_manager.h"
 #include "game/flow/msg/game_msgs.h"
@@ -142,6 +155,34 @@ constexpr Vec2 kBuyAt{-130, 0}, kBuySize{220, uib::kTouchHeight};
 constexpr int kBuyText = 44;
 constexpr Vec2 kBuyCoinAt{46, 0}, kBuyCoinSize{56, 56};
 } // namespace shop
+
+namespace achieve {
+constexpr Vec2 kFrame{980, 1720};
+constexpr Vec2 kTitleAt{0, -100}, kTitleSize{700, 100};
+constexpr Vec2 kFishRowAt{0, -260}, kTabRowAt{0, -420}, kRowSize{900, 150};
+constexpr Vec2 kBestTitleAt{260, -530}, kBestValueAt{-260, -530}, kBestSize{440, 60};
+// The fish buttons: a round each, the fish in its own proportions, a lock on fish not owned.
+constexpr float kFishStep = 148;
+constexpr Vec2 kFishButtonSize{uib::kTouchHeight, uib::kTouchHeight};
+constexpr Vec2 kFishIconBox{118, 96};
+constexpr Vec2 kFishLockAt{-26, 26}, kLockSize{48, 48};
+// The track tabs: the name over the completion rate.
+constexpr float kTabStep = 300;
+constexpr Vec2 kTabSize{284, uib::kTouchHeight};
+constexpr Vec2 kTabNameInset{12, 46};
+constexpr Vec2 kRateAt{0, 34}, kRateSize{260, 50};
+// A list entry: trophy, title over the goal, the collect button with the reward's icon.
+constexpr float kEntryRadius = 26;
+constexpr Vec2 kTrophyAt{80, 0}, kTrophySize{100, 100};
+constexpr Vec2 kEntryTitleAt{380, 26}, kEntryTitleSize{420, 60};
+constexpr Vec2 kGoalAt{380, -34}, kGoalSize{420, 50};
+constexpr Color kGoal{0.3f, 0.42f, 0.47f, 1};
+constexpr Vec2 kCollectAt{-130, 0}, kCollectSize{220, uib::kTouchHeight};
+constexpr int kCollectText = 40;
+constexpr Vec2 kCollectLabelInset{60, 12};
+constexpr Vec2 kRewardAt{44, 0}, kRewardSize{52, 52};
+constexpr Vec2 kCollectLockAt{-16, -16};
+} // namespace achieve
 } // namespace layout
 
 void sayUI(engine::Text* t, eUIString id) {
@@ -157,10 +198,6 @@ GameObject& frameWindow(engine::Transform* parent, const char* name, Vec2 frameS
     W& window = uib::finishWindow<W>(shell, frame.rectTransform());
     layOut(window, &frame.transform());
     return *shell.root;
-}
-// The same for a window that lays itself out in its own build.
-template <class W> GameObject& frameWindow(engine::Transform* parent, const char* name, Vec2 frameSize) {
-    return frameWindow<W>(parent, name, frameSize, [](W& w, engine::Transform* frame) { w.build(frame); });
 }
 
 // A button with an icon on the left of its label.
@@ -385,6 +422,94 @@ void layOutShop(UIShopWindow& w, engine::Transform* frame) {
     };
 }
 
+void layOutAchieve(UIAchieveWindow& w, engine::Transform* frame) {
+    using namespace layout::achieve;
+    sayUI(&uib::label(frame, "Title", layout::kTop, kTitleAt, kTitleSize, uib::kTitle, uib::kInk),
+          eUIString::Achievements);
+    uib::onClick(uib::closeButton(frame), w, [](UIAchieveWindow& win) { win.onClose(); });
+    GameObject& fish = uib::node("Fish", frame);
+    uib::place(fish, layout::kTop, kFishRowAt, kRowSize);
+    w.m_fishRow = fish.rectTransform();
+    GameObject& tabs = uib::node("Tabs", frame);
+    uib::place(tabs, layout::kTop, kTabRowAt, kRowSize);
+    w.m_tabRow = tabs.rectTransform();
+    w.m_textBestRecordTitle = &uib::label(frame, "BestTitle", {0, 1}, kBestTitleAt, kBestSize, uib::kBody,
+                                          uib::kInk, engine::TextAnchor::MiddleLeft);
+    w.m_textBestRecordValue = &uib::label(frame, "BestValue", {1, 1}, kBestValueAt, kBestSize, uib::kHeading,
+                                          uib::kCoral, engine::TextAnchor::MiddleRight);
+    GameObject& list = uib::node("List", frame);
+    auto* rt = list.rectTransform();
+    rt->anchorMin = {0, 0};
+    rt->anchorMax = {1, 1};
+    rt->setOffsetMin(UIAchieveWindow::kListOffsetMin);
+    rt->setOffsetMax(UIAchieveWindow::kListOffsetMax);
+    w.m_list = rt;
+    w.m_listGroup = &list.addComponent<engine::CanvasGroup>();
+
+    w.m_makeFish = [](engine::Transform& row, int i, int n, const PlayerRow& fishRow) {
+        UIAchieveWindow::Fish f;
+        const int32_t id = fishRow.id();
+        const std::string name = "ButtonFish" + std::to_string(id);
+        engine::Button& b =
+            uib::button(&row, name.c_str(), uib::kCard, layout::kMiddle,
+                        {(static_cast<float>(i) - (n - 1) * 0.5f) * kFishStep, 0}, kFishButtonSize);
+        // The fish keeps its own proportions inside the button.
+        const std::string art = UISprites::path(fishRow.iconName());
+        uib::icon(&b.transform(), "Icon", layout::kMiddle, {0, 0}, uib::fitArt(art, kFishIconBox), art);
+        f.lock = &uib::icon(&b.transform(), "Lock", {1, 0}, kFishLockAt, kLockSize, "Art/UI/Achieve/Lock")
+                      .gameObject();
+        f.marker = &uib::badge(&b.transform(), eMarkerType::EachAchievePlayer, {id});
+        f.button = &b;
+        f.ring = b.gameObject().getComponent<engine::Image>();
+        return f;
+    };
+    engine::Ref<UIAchieveWindow> self(&w);
+    w.m_makeTab = [self](engine::Transform& row, int i, int n, int32_t trackId) {
+        UIAchieveWindow::Tab t;
+        const std::string name = "ButtonTrack" + std::to_string(trackId);
+        engine::Text* label = nullptr;
+        engine::Button& b = uib::button(&row, name.c_str(), uib::kTeal, layout::kMiddle,
+                                        {(static_cast<float>(i) - (n - 1) * 0.5f) * kTabStep, 0}, kTabSize,
+                                        &label, uib::kSmall);
+        label->gameObject().rectTransform()->setOffsetMin(kTabNameInset);
+        t.name = label;
+        t.rate = &uib::label(&b.transform(), "Rate", layout::kBottom, kRateAt, kRateSize, uib::kBody,
+                             Color::white());
+        const int32_t chosen = self ? self->selectedPlayerId() : 0;
+        t.marker = &uib::badge(&b.transform(), eMarkerType::EachAchieveTrack, {chosen, trackId});
+        t.button = &b;
+        t.panel = b.gameObject().getComponent<engine::Image>();
+        return t;
+    };
+    w.m_makeEntry = [](engine::Transform& entries, int32_t achieveId) {
+        UIAchieveWindow::Entry e;
+        GameObject& card = uib::node("Achieve", &entries);
+        auto& background = uib::image(card, uib::kCard, kEntryRadius);
+        background.raycastTarget = false;
+        e.background = &background;
+        e.group = &card.addComponent<engine::CanvasGroup>();
+        uib::icon(&card.transform(), "Trophy", layout::kLeftMiddle, kTrophyAt, kTrophySize,
+                  "Art/UI/Achieve/Trophy");
+        e.title = &uib::label(&card.transform(), "Title", layout::kLeftMiddle, kEntryTitleAt, kEntryTitleSize,
+                              uib::kBody, uib::kInk, engine::TextAnchor::MiddleLeft);
+        e.value = &uib::label(&card.transform(), "Value", layout::kLeftMiddle, kGoalAt, kGoalSize,
+                              uib::kSmall, kGoal, engine::TextAnchor::MiddleLeft);
+        engine::Text* label = nullptr;
+        const std::string name = "ButtonCollect" + std::to_string(achieveId);
+        engine::Button& b = uib::button(&card.transform(), name.c_str(), uib::kCoral, {1, 0.5f}, kCollectAt,
+                                        kCollectSize, &label, kCollectText);
+        label->gameObject().rectTransform()->setOffsetMin(kCollectLabelInset);
+        e.reward = &uib::icon(&b.transform(), "Reward", layout::kLeftMiddle, kRewardAt, kRewardSize, {});
+        e.lock = &uib::icon(&b.transform(), "Lock", {1, 1}, kCollectLockAt, kLockSize, "Art/UI/Achieve/Lock")
+                      .gameObject();
+        e.label = label;
+        e.collect = &b;
+        e.collectImage = b.gameObject().getComponent<engine::Image>();
+        e.card = &card;
+        return e;
+    };
+}
+
 GameObject& acquireToast(engine::Transform* parent) {
     using namespace layout::acquire;
     const uib::WindowShell shell = uib::windowShell(parent, "UIAcquireToastWindow", nullptr);
@@ -426,7 +551,7 @@ void registerLobbyWindowTemplates() {
         return frameWindow<UIChestWindow>(p, "UIChestWindow", layout::chest::kFrame, layOutChest);
     });
     add(eWindow::AchieveWindow, [](engine::Transform* p) -> GameObject& {
-        return frameWindow<UIAchieveWindow>(p, "UIAchieveWindow", {980, 1720});
+        return frameWindow<UIAchieveWindow>(p, "UIAchieveWindow", layout::achieve::kFrame, layOutAchieve);
     });
     add(eWindow::OptionWindow, [](engine::Transform* p) -> GameObject& {
         return frameWindow<UIOptionWindow>(p, "UIOptionWindow", layout::options::kFrame, layOutOptions);
