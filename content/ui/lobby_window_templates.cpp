@@ -1,9 +1,9 @@
 // Templates of the lobby's windows: shop, chest, achievements, options, pause, consent, the acquire
 // toast and the tracking panel. Each lays its window out (the windows only show and forward) with
-// the measures named in `layout` below; the makers of rows and entries the windows fill are here too.
+// the measures named in content/ui/window_layout.h; the makers of rows and entries the windows fill are here
+// too.
 //
 // Sections:
-//   layout        where everything sits, per window
 //   shells        the frame every window stands in, buttons with icons
 //   pause, chest, consent
 //   options       switch rows, languages, page buttons
@@ -13,6 +13,7 @@
 #include <string>
 
 #include "content/ui/ui_templates.h"
+#include "content/ui/window_layout.h"
 #include "core/console.h"
 #include "engine/engine.h"
 #include "engine/resources.h"
@@ -51,139 +52,6 @@ namespace {
 using engine::Color;
 using engine::GameObject;
 using engine::Vec2;
-
-// Where everything of these windows sits (canvas units of the 1080 x 1920 reference, from the
-// named anchor of the window's frame), in one place; the look's colours and type sizes are the
-// builders' (game/ui/ui_build.h).
-namespace layout {
-constexpr Vec2 kTop{0.5f, 1}, kBottom{0.5f, 0}, kMiddle{0.5f, 0.5f}, kLeftMiddle{0, 0.5f};
-// The label of a button with an icon on its left starts after the icon.
-constexpr Vec2 kIconLabelInset{110, 12};
-constexpr Vec2 kButtonIconAt{90, 0}, kButtonIconSize{72, 72};
-
-namespace pause {
-constexpr Vec2 kFrame{800, 900};
-constexpr Vec2 kTitleAt{0, -120}, kTitleSize{700, 100};
-constexpr Vec2 kIconAt{0, -290}, kIconSize{150, 150};
-constexpr Vec2 kButtonSize{600, 150};
-constexpr Vec2 kContinueAt{0, 330}, kQuitAt{0, 150};
-} // namespace pause
-
-namespace chest {
-constexpr Vec2 kFrame{900, 1120};
-constexpr Vec2 kTitleAt{0, -110}, kTitleSize{700, 100};
-constexpr Vec2 kGlowAt{0, 90}, kGlowSize{520, 520};
-constexpr float kGlowRadius = 260;
-constexpr Color kGlow{1, 0.86f, 0.45f, 0.35f};
-constexpr Vec2 kIconAt{0, 100}, kIconSize{460, 384};
-constexpr Vec2 kCountAt{0, -170}, kCountSize{700, 80};
-constexpr Vec2 kWatchAt{0, 150}, kWatchSize{640, 150};
-} // namespace chest
-
-namespace consent {
-constexpr Vec2 kFrame{900, 800};
-constexpr Vec2 kDescAt{0, 120}, kDescSize{780, 400};
-constexpr Vec2 kButtonSize{340, uib::kTouchHeight};
-constexpr Vec2 kAgreeAt{190, 120}, kDeclineAt{-190, 120};
-} // namespace consent
-
-namespace acquire {
-constexpr Vec2 kToastAnchor{0.5f, 0.6f}, kToastSize{900, 400};
-constexpr float kToastRadius = 56;
-constexpr Vec2 kTitleAt{0, -60}, kTitleSize{760, 80};
-constexpr Vec2 kRowSize{760, 200};
-constexpr Vec2 kIconAt{0, 30}, kIconSize{130, 130};
-constexpr Vec2 kCountAt{0, 10}, kCountSize{220, 64};
-} // namespace acquire
-
-namespace tracker {
-constexpr Vec2 kFrame{900, 1000};
-constexpr Vec2 kIconAt{0, -200}, kIconSize{200, 200};
-constexpr Vec2 kDescAt{0, 40}, kDescSize{780, 400};
-constexpr Vec2 kContinueAt{0, 120}, kContinueSize{520, 150};
-} // namespace tracker
-
-namespace options {
-constexpr Vec2 kFrame{980, 1740};
-constexpr Vec2 kTitleAt{0, -100}, kTitleSize{700, 100};
-// A switch row: a badge with the icon, the name and the on/off pair at its right end.
-constexpr Vec2 kRowSize{880, 150};
-constexpr float kRowRadius = 28;
-constexpr float kMusicY = -250, kEffectsY = -410, kVibrationY = -570, kReduceMotionY = -570;
-constexpr Vec2 kBadgeAt{85, 0}, kBadgeSize{110, 110};
-constexpr float kBadgeRadius = 55;
-constexpr Vec2 kBadgeIconSize{72, 72};
-constexpr Vec2 kNameAt{350, 0}, kNameSize{360, 80};
-constexpr Vec2 kSwitchSize{160, uib::kTouchHeight};
-constexpr Vec2 kOnAt{-265, 0}, kOffAt{-95, 0};
-constexpr Vec2 kLanguageTitleAt{0, -705}, kLanguageTitleSize{800, 70};
-// Five to a row in four rows, below the switches and above the cloud buttons.
-constexpr Vec2 kLanguagesAt{0, -1046}, kLanguagesSize{940, 592};
-constexpr int kLanguagesPerRow = 5;
-constexpr float kLanguageStepX = 188, kLanguageGapY = 8;
-constexpr Vec2 kLanguageSize{184, uib::kTouchHeight};
-constexpr float kLanguageLabelInset = 4;
-constexpr Vec2 kPageButtonSize{420, uib::kTouchHeight};
-constexpr int kPageButtonText = 44;
-constexpr Vec2 kSaveAt{-225, 300}, kLoadAt{225, 300}, kPrivacyAt{-225, 148}, kCommunityAt{225, 148};
-constexpr Vec2 kVersionAt{0, 40}, kVersionSize{600, 50};
-constexpr Color kVersion{0.4f, 0.5f, 0.55f, 1};
-} // namespace options
-
-namespace shop {
-constexpr Vec2 kFrame{980, 1640};
-constexpr Vec2 kTitleAt{0, -100}, kTitleSize{700, 100};
-constexpr Vec2 kBalanceAt{0, 78}, kBalanceSize{420, 96};
-constexpr float kBalanceRadius = 50;
-constexpr Vec2 kBalanceCoinAt{60, 0}, kBalanceCoinSize{72, 72};
-constexpr Vec2 kBalanceCountAt{30, 0}, kBalanceCountSize{300, 80};
-constexpr float kTabStep = 300, kTabY = -250;
-constexpr Vec2 kTabSize{280, uib::kTouchHeight};
-// A page fills the frame between the tabs and the balance.
-constexpr Vec2 kPageOffsetMin{40, 140}, kPageOffsetMax{-40, -340};
-// A row: the icon in its round, the title over the description and owned lines, the price.
-constexpr float kRowRadius = 28;
-constexpr Vec2 kIconBgAt{110, 0}, kIconBgSize{180, 180};
-constexpr float kIconBgRadius = 90;
-constexpr Color kIconBg{0.8f, 0.93f, 0.95f, 1};
-constexpr Vec2 kIconSize{140, 140};
-constexpr Vec2 kRowTitleAt{420, -38}, kRowTitleSize{400, 56};
-constexpr int kRowTitleText = 48;
-constexpr Vec2 kDescAt{420, 72}, kDescSize{400, 136};
-constexpr Color kDesc{0.3f, 0.42f, 0.47f, 1};
-constexpr Vec2 kBuyAt{-130, 0}, kBuySize{220, uib::kTouchHeight};
-constexpr int kBuyText = 44;
-constexpr Vec2 kBuyCoinAt{46, 0}, kBuyCoinSize{56, 56};
-} // namespace shop
-
-namespace achieve {
-constexpr Vec2 kFrame{980, 1720};
-constexpr Vec2 kTitleAt{0, -100}, kTitleSize{700, 100};
-constexpr Vec2 kFishRowAt{0, -260}, kTabRowAt{0, -420}, kRowSize{900, 150};
-constexpr Vec2 kBestTitleAt{260, -530}, kBestValueAt{-260, -530}, kBestSize{440, 60};
-// The fish buttons: a round each, the fish in its own proportions, a lock on fish not owned.
-constexpr float kFishStep = 148;
-constexpr Vec2 kFishButtonSize{uib::kTouchHeight, uib::kTouchHeight};
-constexpr Vec2 kFishIconBox{118, 96};
-constexpr Vec2 kFishLockAt{-26, 26}, kLockSize{48, 48};
-// The track tabs: the name over the completion rate.
-constexpr float kTabStep = 300;
-constexpr Vec2 kTabSize{284, uib::kTouchHeight};
-constexpr Vec2 kTabNameInset{12, 46};
-constexpr Vec2 kRateAt{0, 34}, kRateSize{260, 50};
-// A list entry: trophy, title over the goal, the collect button with the reward's icon.
-constexpr float kEntryRadius = 26;
-constexpr Vec2 kTrophyAt{80, 0}, kTrophySize{100, 100};
-constexpr Vec2 kEntryTitleAt{380, 26}, kEntryTitleSize{420, 60};
-constexpr Vec2 kGoalAt{380, -34}, kGoalSize{420, 50};
-constexpr Color kGoal{0.3f, 0.42f, 0.47f, 1};
-constexpr Vec2 kCollectAt{-130, 0}, kCollectSize{220, uib::kTouchHeight};
-constexpr int kCollectText = 40;
-constexpr Vec2 kCollectLabelInset{60, 12};
-constexpr Vec2 kRewardAt{44, 0}, kRewardSize{52, 52};
-constexpr Vec2 kCollectLockAt{-16, -16};
-} // namespace achieve
-} // namespace layout
 
 void sayUI(engine::Text* t, eUIString id) {
     GameTextExtension::setText(t, StringHelper::get(static_cast<int>(id)));
@@ -280,10 +148,10 @@ SwitchRow switchRow(UIOptionWindow& w, engine::Transform* frame, const char* nam
           label);
     engine::Text* onText = nullptr;
     engine::Text* offText = nullptr;
-    engine::Button& bOn = uib::button(&row.transform(), onName, uib::kCoral, {1, 0.5f}, kOnAt, kSwitchSize,
-                                      &onText, uib::kBody);
-    engine::Button& bOff = uib::button(&row.transform(), offName, uib::kGrey, {1, 0.5f}, kOffAt, kSwitchSize,
-                                       &offText, uib::kBody);
+    engine::Button& bOn = uib::button(&row.transform(), onName, uib::kCoral, layout::kRightMiddle, kOnAt,
+                                      kSwitchSize, &onText, uib::kBody);
+    engine::Button& bOff = uib::button(&row.transform(), offName, uib::kGrey, layout::kRightMiddle, kOffAt,
+                                       kSwitchSize, &offText, uib::kBody);
     // Dark text on the grey of the side not chosen: white on grey is too faint to read.
     offText->color = uib::kInk;
     sayUI(onText, eUIString::On);
@@ -408,8 +276,8 @@ void layOutShop(UIShopWindow& w, engine::Transform* frame) {
                                engine::TextAnchor::MiddleLeft);
         engine::Text* price = nullptr;
         const std::string name = "ButtonBuy" + std::to_string(shopId);
-        engine::Button& buy = uib::button(&card.transform(), name.c_str(), uib::kCoral, {1, 0.5f}, kBuyAt,
-                                          kBuySize, &price, kBuyText);
+        engine::Button& buy = uib::button(&card.transform(), name.c_str(), uib::kCoral, layout::kRightMiddle,
+                                          kBuyAt, kBuySize, &price, kBuyText);
         row.coin = &uib::icon(&buy.transform(), "Coin", layout::kLeftMiddle, kBuyCoinAt, kBuyCoinSize,
                               UISprites::path("icon_coin"))
                         .gameObject();
@@ -496,8 +364,8 @@ void layOutAchieve(UIAchieveWindow& w, engine::Transform* frame) {
                               uib::kSmall, kGoal, engine::TextAnchor::MiddleLeft);
         engine::Text* label = nullptr;
         const std::string name = "ButtonCollect" + std::to_string(achieveId);
-        engine::Button& b = uib::button(&card.transform(), name.c_str(), uib::kCoral, {1, 0.5f}, kCollectAt,
-                                        kCollectSize, &label, kCollectText);
+        engine::Button& b = uib::button(&card.transform(), name.c_str(), uib::kCoral, layout::kRightMiddle,
+                                        kCollectAt, kCollectSize, &label, kCollectText);
         label->gameObject().rectTransform()->setOffsetMin(kCollectLabelInset);
         e.reward = &uib::icon(&b.transform(), "Reward", layout::kLeftMiddle, kRewardAt, kRewardSize, {});
         e.lock = &uib::icon(&b.transform(), "Lock", {1, 1}, kCollectLockAt, kLockSize, "Art/UI/Achieve/Lock")
