@@ -133,7 +133,8 @@ void UIMarkerManager::awake() {
 void UIMarkerManager::onDestroy() {
     UserItemDB::removeCountListener(m_coinListener);
     m_coinListener = 0;
-    UserPlayerDB::setChangeListener(nullptr);
+    // The fish records' listener stays: it asks for the manager there is at the time, so a
+    // manager going while the next one is already up takes nothing from that one.
     MonoSingleton::onDestroy();
 }
 
