@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/ui/ui_templates.h"
+#include "content/ui/window_layout.h"
 #include "engine/render/renderers.h"
 #include "engine/resources.h"
 #include "engine/tween/tween_manager.h"
@@ -97,31 +98,18 @@ engine::Image& icon(Transform* parent, std::string_view sprite, Vec2 anchor, Vec
 
 // A coin count with its icon, for the top bar of the lobby windows.
 void coinPill(Transform* parent, Vec2 anchor, Vec2 pos) {
-    GameObject& pill = at("CoinPill", parent, anchor, pos, {300, 96});
-    picture(pill, kPill, 48);
-    icon(&pill.transform(), "Art/Items/Coin", {0, 0.5f}, {52, 0}, 72);
-    engine::Text& t = label(&pill.transform(), "Count", {0.5f, 0.5f}, {56, 0}, {170, 80}, 48, Color::white(),
-                            engine::TextAnchor::MiddleLeft);
+    using namespace layout::coinPill;
+    GameObject& pill = at("CoinPill", parent, anchor, pos, kSize);
+    picture(pill, kPill, kRadius);
+    icon(&pill.transform(), "Art/Items/Coin", layout::kLeftMiddle, kCoinAt, kCoinSize);
+    engine::Text& t = label(&pill.transform(), "Count", layout::kMiddle, kCountAt, kCountSize, kCountText,
+                            Color::white(), engine::TextAnchor::MiddleLeft);
     auto& counter = t.gameObject().addComponent<ItemTextCounterListener>();
     counter.m_itemId = 1;
     counter.onEnable(); // shows the coins now that it knows its item
 }
 
-// A coral dot on the top-right corner of `parent`, shown while its check holds.
-UIMarker& badge(Transform* parent, eMarkerType type, std::vector<int> args, Vec2 offset = {-14, -14}) {
-    GameObject& holder = at("Marker", parent, {1, 1}, offset, {52, 52});
-    GameObject& dot = node("Badge", &holder.transform());
-    stretch(dot);
-    picture(dot, Color::white(), 26);
-    GameObject& inner = node("Dot", &dot.transform());
-    stretch(inner, 7);
-    picture(inner, kCoral, 19);
-    auto& marker = holder.addComponent<UIMarker>();
-    marker.m_objContent = &dot;
-    marker.setData(type, std::move(args));
-    marker.apply();
-    return marker;
-}
+using uib::badge;
 
 // ------------------------------------------------------------------------------------ HUD
 
@@ -129,22 +117,24 @@ GameObject& runGameWindow(Transform* parent) {
     RunWindowParts p = windowRoot(parent, "UIRunGameWindow", Color{0, 0, 0, 0});
     Transform* safe = &p.safe->transform();
     // Counters in the top corners, out of the fish's lane; pause in the top-right corner.
-    GameObject& gems = at("GemPill", safe, {0, 1}, {48 + 150, -48 - 50}, {300, 100});
-    picture(gems, kPill, 50);
-    icon(&gems.transform(), "Art/Items/Gem", {0, 0.5f}, {54, 0}, 70);
-    engine::Text& gemText = overWorld(label(&gems.transform(), "TextGem", {0.5f, 0.5f}, {50, 0}, {180, 84},
-                                            56, Color::white(), engine::TextAnchor::MiddleLeft));
-    GameObject& dist = at("DistancePill", safe, {1, 1}, {-48 - 140 - 24 - 170, -48 - 50}, {340, 100});
-    picture(dist, kPill, 50);
-    engine::Text& distText = overWorld(
-        label(&dist.transform(), "TextDistance", {0.5f, 0.5f}, {0, 0}, {300, 84}, 56, Color::white()));
+    using namespace layout::hud;
+    GameObject& gems = at("GemPill", safe, layout::kTopLeft, kGemsAt, kGemsSize);
+    picture(gems, kPill, kPillRadius);
+    icon(&gems.transform(), "Art/Items/Gem", layout::kLeftMiddle, kGemIconAt, kGemIconSize);
+    engine::Text& gemText =
+        overWorld(label(&gems.transform(), "TextGem", layout::kMiddle, kGemTextAt, kGemTextSize, kCounterText,
+                        Color::white(), engine::TextAnchor::MiddleLeft));
+    GameObject& dist = at("DistancePill", safe, layout::kTopRight, kDistanceAt, kDistanceSize);
+    picture(dist, kPill, kPillRadius);
+    engine::Text& distText = overWorld(label(&dist.transform(), "TextDistance", layout::kMiddle, {0, 0},
+                                             kDistanceTextSize, kCounterText, Color::white()));
     auto& adjust = p.safe->addComponent<UIIphoneXAnchoredPositionAdjust>();
-    adjust.m_anchoredPositionOffset = {0, -24};
+    adjust.m_anchoredPositionOffset = kNotchOffset;
     // Its transition blocker takes no touch: steering must work from the first frame of a run.
     UIRunGameWindow& w = finish<UIRunGameWindow>(p, p.safe->rectTransform(), false);
-    uib::onClick(
-        uib::iconButton(safe, "ButtonPause", kTeal, {1, 1}, {-48 - 70, -48 - 70}, 140, "Art/UI/Icons/Pause"),
-        w, [](UIRunGameWindow& win) { win.onPause(); });
+    uib::onClick(uib::iconButton(safe, "ButtonPause", kTeal, layout::kTopRight, layout::kCornerButtonAt,
+                                 layout::kCornerButton, "Art/UI/Icons/Pause"),
+                 w, [](UIRunGameWindow& win) { win.onPause(); });
     // The pause button must lie under the transition blocker.
     w.screenBlock()->transform().setAsLastSibling();
     w.m_textGem = &gemText;
@@ -167,31 +157,34 @@ GameObject& lobbyWindow(Transform* parent) {
     stretch(start.gameObject());
     start.pressedScale = 1;
     // The title: the lobby's emblem swims in when the intro hands over.
-    GameObject& title = at("Title", safe, {0.5f, 1}, {0, -330}, {520, 260});
-    GameObject& emblem = at("Emblem", &title.transform(), {0.5f, 0.5f}, {0, 0}, {520, 260});
+    using namespace layout::lobby;
+    GameObject& title = at("Title", safe, layout::kTop, kTitleAt, kTitleSize);
+    GameObject& emblem = at("Emblem", &title.transform(), layout::kMiddle, {0, 0}, kTitleSize);
     picture(emblem, Color::white(), 0, "Art/UI/Title");
     w.m_titleAnimator = &title;
     // The start prompt pulses above the bottom buttons.
-    GameObject& prompt = at("StartPrompt", safe, {0.5f, 0}, {0, 520}, {900, 120});
+    GameObject& prompt = at("StartPrompt", safe, layout::kBottom, kPromptAt, kPromptSize);
     auto& group = prompt.addComponent<engine::CanvasGroup>();
-    engine::Text& promptText = overWorld(uib::text(prompt, 72, Color::white()));
+    engine::Text& promptText = overWorld(uib::text(prompt, uib::kTitle, Color::white()));
     say(promptText, eString::TapToStart);
     w.m_cvStart = &group;
-    coinPill(safe, {0, 1}, {48 + 150, -48 - 48});
-    uib::onClick(
-        uib::iconButton(safe, "ButtonOption", kTeal, {1, 1}, {-48 - 70, -48 - 70}, 140, "Art/UI/Icons/Gear"),
-        w, [](UILobbyWindow& win) { win.onOpenOption(); });
+    coinPill(safe, layout::kTopLeft, layout::coinPill::kAt);
+    uib::onClick(uib::iconButton(safe, "ButtonOption", kTeal, layout::kTopRight, layout::kCornerButtonAt,
+                                 layout::kCornerButton, "Art/UI/Icons/Gear"),
+                 w, [](UILobbyWindow& win) { win.onOpenOption(); });
     // Bottom row: fish, shop, achievements.
-    const float y = 48 + 100;
-    engine::Button& fish = uib::onClick(
-        uib::iconButton(safe, "ButtonPlayerSelect", kCoral, {0.5f, 0}, {-300, y}, 200, "Art/UI/Icons/Fish"),
-        w, [](UILobbyWindow& win) { win.onOpenPlayerSelect(); });
+    engine::Button& fish =
+        uib::onClick(uib::iconButton(safe, "ButtonPlayerSelect", kCoral, layout::kBottom,
+                                     {-kBottomStep, kBottomY}, kBottomButton, "Art/UI/Icons/Fish"),
+                     w, [](UILobbyWindow& win) { win.onOpenPlayerSelect(); });
     badge(&fish.transform(), eMarkerType::PlayerAll, {});
-    uib::onClick(uib::iconButton(safe, "ButtonShop", kTeal, {0.5f, 0}, {0, y}, 200, "Art/UI/Icons/Bag"), w,
-                 [](UILobbyWindow& win) { win.onOpenShop(); });
-    engine::Button& achieve = uib::onClick(
-        uib::iconButton(safe, "ButtonAchieve", kTeal, {0.5f, 0}, {300, y}, 200, "Art/UI/Icons/Trophy"), w,
-        [](UILobbyWindow& win) { win.onOpenAchievement(); });
+    uib::onClick(uib::iconButton(safe, "ButtonShop", kTeal, layout::kBottom, {0, kBottomY}, kBottomButton,
+                                 "Art/UI/Icons/Bag"),
+                 w, [](UILobbyWindow& win) { win.onOpenShop(); });
+    engine::Button& achieve =
+        uib::onClick(uib::iconButton(safe, "ButtonAchieve", kTeal, layout::kBottom, {kBottomStep, kBottomY},
+                                     kBottomButton, "Art/UI/Icons/Trophy"),
+                     w, [](UILobbyWindow& win) { win.onOpenAchievement(); });
     badge(&achieve.transform(), eMarkerType::AchieveAll, {});
     w.screenBlock()->transform().setAsLastSibling();
     return *p.shell.root;
@@ -202,33 +195,43 @@ GameObject& lobbyWindow(Transform* parent) {
 GameObject& itemSelectWindow(Transform* parent) {
     RunWindowParts p = windowRoot(parent, "UIItemSelectWindow", kShade);
     Transform* safe = &p.safe->transform();
-    GameObject& frame = uib::panel(safe, "Frame", {0.5f, 0.5f}, {0, -80}, {900, 760});
+    using namespace layout::itemSelect;
+    GameObject& frame = uib::panel(safe, "Frame", layout::kMiddle, kFrameAt, kFrame);
     Transform* f = &frame.transform();
-    say(label(f, "Title", {0.5f, 1}, {0, -90}, {800, 100}, 56, kInk), eString::TakeAlong);
+    say(label(f, "Title", layout::kTop, kTitleAt, kTitleSize, uib::kHeading, kInk), eString::TakeAlong);
     UIItemSelectWindow& w = finish<UIItemSelectWindow>(p, frame.rectTransform());
     const int itemIds[] = {101, 102};
     for (int i = 0; i < 2; ++i) {
-        const float x = i == 0 ? -200.0f : 200.0f;
+        const float x = i == 0 ? -kTileX : kTileX;
+        // The rim lies behind the tile and shows around it while the item is chosen.
+        GameObject& rim = at("ChosenRim", f, layout::kMiddle, {x, kTileY},
+                             {kTileSize.x + 2 * kRimWidth, kTileSize.y + 2 * kRimWidth});
+        picture(rim, uib::kChosenRim, kTileRadius + kRimWidth);
         engine::Button& tile =
-            uib::onClick(uib::button(f, i == 0 ? "ButtonItemShield" : "ButtonItemRocket", kTile, {0.5f, 0.5f},
-                                     {x, 40}, {320, 320}),
+            uib::onClick(uib::button(f, i == 0 ? "ButtonItemShield" : "ButtonItemRocket", kTile,
+                                     layout::kMiddle, {x, kTileY}, kTileSize),
                          w, [i](UIItemSelectWindow& win) {
                              if (UIItemSelectPanel* panelRef = win.m_panels[static_cast<size_t>(i)].get())
                                  panelRef->onClick();
                          });
-        tile.targetGraphic->gameObject().getComponent<engine::Image>()->cornerRadius = 32;
+        tile.targetGraphic->gameObject().getComponent<engine::Image>()->cornerRadius = kTileRadius;
         auto& itemPanel = tile.gameObject().addComponent<UIItemSelectPanel>();
         itemPanel.m_itemId = itemIds[i];
-        itemPanel.m_itemIcon = &icon(&tile.transform(), {}, {0.5f, 0.5f}, {0, 30}, 180);
-        itemPanel.m_checkIcon = &icon(&tile.transform(), "Art/UI/Icons/Check", {1, 1}, {-50, -50}, 72);
-        GameObject& countPill = at("CountPill", &tile.transform(), {0.5f, 0}, {0, 56}, {160, 72});
-        picture(countPill, kPill, 36);
-        itemPanel.m_textItemCount =
-            &label(&countPill.transform(), "Count", {0.5f, 0.5f}, {0, 0}, {140, 64}, 44, Color::white());
+        itemPanel.m_itemIcon = &icon(&tile.transform(), {}, layout::kMiddle, kItemIconAt, kItemIconSize);
+        itemPanel.m_checkIcon =
+            &icon(&tile.transform(), "Art/UI/Icons/Check", layout::kTopRight, kTickAt, kTickSize);
+        itemPanel.m_tile = tile.gameObject().getComponent<engine::Image>();
+        itemPanel.m_tileColor = kTile;
+        itemPanel.m_chosenTileColor = uib::kChosenCard;
+        itemPanel.m_chosenRim = &rim;
+        GameObject& countPill = at("CountPill", &tile.transform(), layout::kBottom, kCountAt, kCountSize);
+        picture(countPill, kPill, kCountSize.y / 2);
+        itemPanel.m_textItemCount = &label(&countPill.transform(), "Count", layout::kMiddle, {0, 0},
+                                           kCountTextSize, uib::kBody, Color::white());
         w.m_panels.emplace_back(&itemPanel);
     }
     engine::Text& go = labelText(uib::onClick(
-        uib::labelButton(f, "ButtonConfirm", kCoral, {0.5f, 0}, {0, 130}, {480, 150}, {}, nullptr), w,
+        uib::labelButton(f, "ButtonConfirm", kCoral, layout::kBottom, kGoAt, kGoSize, {}, nullptr), w,
         [](UIItemSelectWindow& win) { win.onUse(); }));
     say(go, eString::Go);
     w.screenBlock()->transform().setAsLastSibling();
@@ -240,95 +243,106 @@ GameObject& itemSelectWindow(Transform* parent) {
 GameObject& playerSelectWindow(Transform* parent) {
     RunWindowParts p = windowRoot(parent, "UIPlayerSelectWindow", kShade);
     Transform* safe = &p.safe->transform();
-    GameObject& frame = uib::panel(safe, "Frame", {0.5f, 0.5f}, {0, -60}, {984, 1560});
+    using namespace layout::fishSelect;
+    GameObject& frame = uib::panel(safe, "Frame", layout::kMiddle, kFrameAt, kFrame);
     Transform* f = &frame.transform();
     UIPlayerSelectWindow& w = finish<UIPlayerSelectWindow>(p, frame.rectTransform());
-    say(label(f, "Title", {0.5f, 1}, {0, -80}, {700, 90}, 56, kInk), eString::ChooseFish);
-    uib::onClick(uib::iconButton(f, "ButtonClose", kTeal, {1, 1}, {-100, -100}, uib::kTouchHeight,
-                                 "Art/UI/Icons/Close"),
+    say(label(f, "Title", layout::kTop, kTitleAt, kTitleSize, uib::kHeading, kInk), eString::ChooseFish);
+    uib::onClick(uib::iconButton(f, "ButtonClose", kTeal, layout::kTopRight, layout::kCloseAt,
+                                 uib::kTouchHeight, "Art/UI/Icons/Close"),
                  w, [](UIPlayerSelectWindow& win) { win.onClose(); });
-    coinPill(safe, {0, 1}, {48 + 150, -48 - 48});
+    coinPill(safe, layout::kTopLeft, layout::coinPill::kAt);
 
     // The info panel: figure, name, best distance, ability, level and the buttons.
-    GameObject& infoObj = at("InfoPanel", f, {0.5f, 1}, {0, -560}, {900, 760});
-    picture(infoObj, kTile, 32);
+    GameObject& infoObj = at("InfoPanel", f, layout::kTop, kInfoAt, kInfoSize);
+    picture(infoObj, kTile, kInfoRadius);
     auto& info = infoObj.addComponent<UIPlayerSelectInfoPanel>();
     Transform* in = &infoObj.transform();
-    GameObject& area = at("FigureArea", in, {0.5f, 1}, {0, -170}, {520, 220});
+    GameObject& area = at("FigureArea", in, layout::kTop, kFigureAt, kFigureSize);
     info.m_rectSkeletonArea = area.rectTransform();
-    info.m_textPlayerName = &label(in, "Name", {0.5f, 1}, {0, -330}, {800, 80}, 56, kInk);
-    info.m_textBestRecord = &label(in, "Best", {0.5f, 1}, {0, -400}, {800, 60}, 40, kSoft);
-    info.m_textAbilityName = &label(in, "AbilityName", {0, 1}, {60 + 260, -470}, {520, 60}, 44, kInk,
-                                    engine::TextAnchor::MiddleLeft);
-    info.m_textAbilityLevel = &label(in, "AbilityLevel", {1, 1}, {-60 - 110, -470}, {220, 60}, 44, kCoral,
-                                     engine::TextAnchor::MiddleRight);
-    info.m_textAbilityDesc = &label(in, "AbilityDesc", {0.5f, 1}, {0, -540}, {780, 80}, 34, kSoft);
-    GameObject& bar = at("LevelBar", in, {0.5f, 1}, {0, -610}, {440, 40});
-    picture(bar, kTeal, 20);
-    for (int k = 0; k < 5; ++k) {
+    info.m_textPlayerName = &label(in, "Name", layout::kTop, kNameAt, kNameSize, uib::kHeading, kInk);
+    info.m_textBestRecord = &label(in, "Best", layout::kTop, kBestAt, kBestSize, kSecondText, kSoft);
+    info.m_textAbilityName = &label(in, "AbilityName", layout::kTopLeft, kAbilityNameAt, kAbilityNameSize,
+                                    uib::kBody, kInk, engine::TextAnchor::MiddleLeft);
+    info.m_textAbilityLevel = &label(in, "AbilityLevel", layout::kTopRight, kAbilityLevelAt,
+                                     kAbilityLevelSize, uib::kBody, kCoral, engine::TextAnchor::MiddleRight);
+    info.m_textAbilityDesc =
+        &label(in, "AbilityDesc", layout::kTop, kAbilityDescAt, kAbilityDescSize, uib::kSmall, kSoft);
+    GameObject& bar = at("LevelBar", in, layout::kTop, kLevelBarAt, kLevelBarSize);
+    picture(bar, kTeal, kLevelBarSize.y / 2);
+    for (int k = 0; k < kLevelBlocks; ++k) {
         GameObject& block =
-            at("LevelBlock", in, {0.5f, 1}, {(static_cast<float>(k) - 2) * 84.0f, -610}, {72, 20});
-        auto& img = picture(block, kCoral, 10);
+            at("LevelBlock", in, layout::kTop,
+               {(static_cast<float>(k) - (kLevelBlocks - 1) / 2) * kLevelBlockStep, kLevelBarAt.y},
+               kLevelBlockSize);
+        auto& img = picture(block, kCoral, kLevelBlockSize.y / 2);
         info.m_levelBlocks.emplace_back(&img);
     }
-    GameObject& cur = at("CurLevelPanel", in, {0.5f, 0}, {-200, 70}, {320, 90});
+    GameObject& cur = at("CurLevelPanel", in, layout::kBottom, kCurLevelAt, kLevelPanelSize);
     info.m_rectCurLevelPanel = cur.rectTransform();
     info.m_defaultCurLevelPanelPos = cur.rectTransform()->anchoredPosition;
-    info.m_textCurAbilityLevel = &label(&cur.transform(), "Level", {0, 0.5f}, {80, 0}, {150, 80}, 40, kSoft);
-    info.m_textCurAbilityValue = &label(&cur.transform(), "Value", {1, 0.5f}, {-80, 0}, {150, 80}, 52, kInk);
-    GameObject& next = at("NextLevelPanel", in, {0.5f, 0}, {200, 70}, {320, 90});
+    info.m_textCurAbilityLevel = &label(&cur.transform(), "Level", layout::kLeftMiddle, kLevelTextAt,
+                                        kLevelTextSize, kSecondText, kSoft);
+    info.m_textCurAbilityValue = &label(&cur.transform(), "Value", layout::kRightMiddle, kValueTextAt,
+                                        kLevelTextSize, kValueText, kInk);
+    GameObject& next = at("NextLevelPanel", in, layout::kBottom, kNextLevelAt, kLevelPanelSize);
     info.m_rectNextLevelPanel = next.rectTransform();
-    icon(&next.transform(), "Art/UI/Icons/Up", {0, 0.5f}, {-10, 0}, 44).color = kTeal;
-    info.m_textNextAbilityLevel = &label(in, "NextLevel", {0.5f, 0}, {160, 70}, {150, 80}, 40, kSoft);
-    info.m_textNextAbilityValue = &label(in, "NextValue", {0.5f, 0}, {290, 70}, {150, 80}, 52, kTeal);
+    icon(&next.transform(), "Art/UI/Icons/Up", layout::kLeftMiddle, kUpIconAt, kUpIconSize).color = kTeal;
+    info.m_textNextAbilityLevel =
+        &label(in, "NextLevel", layout::kBottom, kNextLevelTextAt, kLevelTextSize, kSecondText, kSoft);
+    info.m_textNextAbilityValue =
+        &label(in, "NextValue", layout::kBottom, kNextValueTextAt, kLevelTextSize, kValueText, kTeal);
 
     // The action row under the info panel.
-    Transform* row = &at("Actions", f, {0.5f, 1}, {0, -1050}, {900, 160}).transform();
+    Transform* row = &at("Actions", f, layout::kTop, kActionsAt, kActionsSize).transform();
     engine::Text& buyCost =
-        labelText(uib::onClick(uib::labelButton(row, "ButtonBuy", kCoral, {0.5f, 0.5f}, {-220, 0}, {420, 150},
-                                                "Art/Items/Coin", nullptr),
+        labelText(uib::onClick(uib::labelButton(row, "ButtonBuy", kCoral, layout::kMiddle, kLeftActionAt,
+                                                kActionSize, "Art/Items/Coin", nullptr),
                                w, [](UIPlayerSelectWindow& win) {
                                    if (auto* i = win.m_infoPanel.get()) i->onBuy();
                                }));
     info.m_textBuyCost = &buyCost;
     info.m_objBuyButton = &buyCost.transform().parent()->gameObject();
     info.m_buyMarker = &badge(buyCost.transform().parent(), eMarkerType::EachBuyPlayer, {});
-    engine::Text& equip = labelText(uib::onClick(
-        uib::labelButton(row, "ButtonEquip", kCoral, {0.5f, 0.5f}, {-220, 0}, {420, 150}, {}, nullptr), w,
-        [](UIPlayerSelectWindow& win) {
-            if (auto* i = win.m_infoPanel.get()) i->onEquip();
-        }));
+    engine::Text& equip = labelText(uib::onClick(uib::labelButton(row, "ButtonEquip", kCoral, layout::kMiddle,
+                                                                  kLeftActionAt, kActionSize, {}, nullptr),
+                                                 w, [](UIPlayerSelectWindow& win) {
+                                                     if (auto* i = win.m_infoPanel.get()) i->onEquip();
+                                                 }));
     say(equip, eString::Equip);
     info.m_objEquipButton = &equip.transform().parent()->gameObject();
-    GameObject& equipped = at("EquippedPanel", row, {0.5f, 0.5f}, {-220, 0}, {420, 150});
-    picture(equipped, kGrey, 75);
+    GameObject& equipped = at("EquippedPanel", row, layout::kMiddle, kLeftActionAt, kActionSize);
+    picture(equipped, kGrey, kActionSize.y / 2);
     // Plates that cannot be pressed: dark text on the disabled grey (white on it is too faint).
-    say(label(&equipped.transform(), "Label", {0.5f, 0.5f}, {0, 0}, {380, 120}, uib::kButton, kInk),
+    say(label(&equipped.transform(), "Label", layout::kMiddle, {0, 0}, kPlateTextSize, uib::kButton, kInk),
         eString::Equipped);
     info.m_objEquippedPanel = &equipped;
     // Upgrade: the button with its cost, the max-level plate, and the lock for fish not owned.
-    GameObject& upActive = at("UpgradeActive", row, {0.5f, 0.5f}, {220, 0}, {420, 150});
+    GameObject& upActive = at("UpgradeActive", row, layout::kMiddle, kRightActionAt, kActionSize);
     info.m_objUpgradeActivePanel = &upActive;
-    engine::Text& upCost =
-        labelText(uib::onClick(uib::labelButton(&upActive.transform(), "ButtonUpgrade", kTeal, {0.5f, 0.5f},
-                                                {0, 0}, {420, 150}, "Art/UI/Icons/Up", nullptr),
-                               w, [](UIPlayerSelectWindow& win) {
-                                   if (auto* i = win.m_infoPanel.get()) i->onUpgrade();
-                               }));
+    engine::Text& upCost = labelText(
+        uib::onClick(uib::labelButton(&upActive.transform(), "ButtonUpgrade", kTeal, layout::kMiddle, {0, 0},
+                                      kActionSize, "Art/UI/Icons/Up", nullptr),
+                     w, [](UIPlayerSelectWindow& win) {
+                         if (auto* i = win.m_infoPanel.get()) i->onUpgrade();
+                     }));
     info.m_textUpgradeCost = &upCost;
     info.m_objUpgradeButton = &upCost.transform().parent()->gameObject();
     info.m_upgradeMarker = &badge(upCost.transform().parent(), eMarkerType::EachUpgradePlayer, {});
-    upCost.gameObject().rectTransform()->setOffsetMax({-130, -10});
-    info.m_textButtonNextAbilityLevel = &label(&upCost.transform().parent()->transform(), "Level", {1, 0.5f},
-                                               {-80, 0}, {120, 60}, 34, Color::white());
-    GameObject& maxed = at("MaxUpgradePanel", &upActive.transform(), {0.5f, 0.5f}, {0, 0}, {420, 150});
-    picture(maxed, kGrey, 75);
-    say(label(&maxed.transform(), "Label", {0.5f, 0.5f}, {0, 0}, {380, 120}, 48, kInk), eString::MaxLevel);
+    upCost.gameObject().rectTransform()->setOffsetMax(kUpgradeCostInset);
+    info.m_textButtonNextAbilityLevel =
+        &label(&upCost.transform().parent()->transform(), "Level", layout::kRightMiddle, kUpgradeLevelAt,
+               kUpgradeLevelSize, uib::kSmall, Color::white());
+    GameObject& maxed = at("MaxUpgradePanel", &upActive.transform(), layout::kMiddle, {0, 0}, kActionSize);
+    picture(maxed, kGrey, kActionSize.y / 2);
+    say(label(&maxed.transform(), "Label", layout::kMiddle, {0, 0}, kPlateTextSize, kMaxText, kInk),
+        eString::MaxLevel);
     info.m_objMaxUpgradePanel = &maxed;
-    GameObject& lock = at("UpgradeLockPanel", row, {0.5f, 0.5f}, {220, 0}, {420, 150});
-    picture(lock, kGrey, 75);
-    icon(&lock.transform(), "Art/UI/Icons/Lock", {0, 0.5f}, {70, 0}, 80).color = kInk;
-    say(label(&lock.transform(), "Label", {0.5f, 0.5f}, {40, 0}, {300, 120}, uib::kSmall, kInk),
+    GameObject& lock = at("UpgradeLockPanel", row, layout::kMiddle, kRightActionAt, kActionSize);
+    picture(lock, kGrey, kActionSize.y / 2);
+    icon(&lock.transform(), "Art/UI/Icons/Lock", layout::kLeftMiddle, kLockIconAt, kLockIconSize).color =
+        kInk;
+    say(label(&lock.transform(), "Label", layout::kMiddle, kLockTextAt, kLockTextSize, uib::kSmall, kInk),
         eString::BuyToUpgrade);
     info.m_objUpgradeLockPanel = &lock;
     w.m_infoPanel = &info;
@@ -338,25 +352,39 @@ GameObject& playerSelectWindow(Transform* parent) {
     int i = 0;
     if (fish)
         for (const PlayerRow& r : fish->rows()) {
-            const float x = static_cast<float>(i % 3 - 1) * 290.0f;
-            const float y = -1250.0f - static_cast<float>(i / 3) * 205.0f;
+            const float x = static_cast<float>(i % kTilesPerRow - 1) * kTileStepX;
+            const float y = kTilesTop - static_cast<float>(i / kTilesPerRow) * kTileStepY;
             const int index = i;
             // The outline lies behind the tile and shows around it when the tile is chosen.
-            GameObject& outline = at("Outline", f, {0.5f, 1}, {x, y}, {300, 216});
-            picture(outline, kCoral, 44);
+            GameObject& outline = at("Outline", f, layout::kTop, {x, y}, kOutlineSize);
+            picture(outline, kCoral, kOutlineRadius);
             outline.setActive(false);
             engine::Button& tile =
-                uib::onClick(uib::button(f, "ButtonFish", Color::white(), {0.5f, 1}, {x, y}, {260, 180}), w,
+                uib::onClick(uib::button(f, "ButtonFish", Color::white(), layout::kTop, {x, y}, kTileSize), w,
                              [index](UIPlayerSelectWindow& win) { win.selectIndex(index); });
             tile.gameObject().setName("ButtonFish" + std::to_string(r.id()));
             auto* bg = tile.gameObject().getComponent<engine::Image>();
-            bg->cornerRadius = 32;
+            bg->cornerRadius = kTileRadius;
             auto& item = tile.gameObject().addComponent<UIPlayerLayoutGroupItem>();
             item.m_playerId = r.id();
             item.m_imgPanel = bg;
             item.m_objOutline = &outline;
             item.m_marker = &badge(&tile.transform(), eMarkerType::EachPlayer, {r.id()});
-            buildFishFigure(tile.transform(), r.id(), {220, 120});
+            buildFishFigure(tile.transform(), r.id(), kTileFigure);
+            // Not owned: a lock and the price in a pill along the tile's foot.
+            GameObject& locked = at("Locked", &tile.transform(), layout::kBottom, kPriceAt, kPriceSize);
+            auto& pill = picture(locked, kCoral, kPriceSize.y / 2);
+            item.m_imgLock = &icon(&locked.transform(), "Art/UI/Icons/Lock", layout::kLeftMiddle,
+                                   kPriceLockAt, kPriceLockSize);
+            icon(&locked.transform(), "Art/Items/Coin", layout::kLeftMiddle, kPriceCoinAt, kPriceCoinSize);
+            item.m_textPrice =
+                &label(&locked.transform(), "Price", layout::kRightMiddle, kPriceTextAt, kPriceTextSize,
+                       uib::kSmall, Color::white(), engine::TextAnchor::MiddleRight);
+            item.m_imgPricePill = &pill;
+            item.m_objLock = &locked;
+            item.m_priceColor = kCoral;
+            item.m_priceShortColor = kGrey;
+            item.m_priceShortTextColor = kInk;
             w.m_items.emplace_back(&item);
             ++i;
         }
@@ -369,24 +397,26 @@ GameObject& playerSelectWindow(Transform* parent) {
 GameObject& reviveWindow(Transform* parent) {
     RunWindowParts p = windowRoot(parent, "UIReviveWindow", kShade);
     Transform* safe = &p.safe->transform();
-    GameObject& frame = uib::panel(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {900, 900});
+    using namespace layout::revive;
+    GameObject& frame = uib::panel(safe, "Frame", layout::kMiddle, {0, 0}, kFrame);
     Transform* f = &frame.transform();
     UIReviveWindow& w = finish<UIReviveWindow>(p, frame.rectTransform());
-    icon(f, "Art/UI/Icons/Heart", {0.5f, 1}, {0, -150}, 170);
-    say(label(f, "Title", {0.5f, 1}, {0, -300}, {800, 100}, 72, kInk), eString::AskRevive);
+    icon(f, "Art/UI/Icons/Heart", layout::kTop, kHeartAt, kHeartSize);
+    say(label(f, "Title", layout::kTop, kTitleAt, kTitleSize, uib::kTitle, kInk), eString::AskRevive);
     engine::Text& cost =
-        labelText(uib::onClick(uib::labelButton(f, "ButtonReviveCoin", kCoral, {0.5f, 0}, {0, 440},
-                                                {640, 150}, "Art/Items/Coin", nullptr),
+        labelText(uib::onClick(uib::labelButton(f, "ButtonReviveCoin", kCoral, layout::kBottom, kCoinAt,
+                                                kButtonSize, "Art/Items/Coin", nullptr),
                                w, [](UIReviveWindow& win) { win.onRevive(); }));
     w.m_textReviveCost = &cost;
     engine::Button& ad =
-        uib::onClick(uib::button(f, "ButtonReviveAd", kTeal, {0.5f, 0}, {0, 270}, {640, 150}), w,
+        uib::onClick(uib::button(f, "ButtonReviveAd", kTeal, layout::kBottom, kAdAt, kButtonSize), w,
                      [](UIReviveWindow& win) { win.onAdsRevive(); });
-    icon(&ad.transform(), "Art/UI/Icons/Ad", {0.5f, 0.5f}, {0, 0}, 96);
-    engine::Button& giveUp = uib::onClick(
-        uib::button(f, "ButtonGiveUp", uib::kClear, {0.5f, 0}, {0, 110}, {480, uib::kTouchHeight}), w,
-        [](UIReviveWindow& win) { win.onGiveUp(); });
-    say(label(&giveUp.transform(), "Label", {0.5f, 0.5f}, {0, 0}, {460, 100}, 44, kSoft), eString::GiveUp);
+    icon(&ad.transform(), "Art/UI/Icons/Ad", layout::kMiddle, {0, 0}, kAdIconSize);
+    engine::Button& giveUp =
+        uib::onClick(uib::button(f, "ButtonGiveUp", uib::kClear, layout::kBottom, kGiveUpAt, kGiveUpSize), w,
+                     [](UIReviveWindow& win) { win.onGiveUp(); });
+    say(label(&giveUp.transform(), "Label", layout::kMiddle, {0, 0}, kGiveUpTextSize, uib::kBody, kSoft),
+        eString::GiveUp);
     w.screenBlock()->transform().setAsLastSibling();
     return *p.shell.root;
 }
@@ -394,33 +424,35 @@ GameObject& reviveWindow(Transform* parent) {
 // ------------------------------------------------------------------------------------ result achieve
 
 UIResultAchieveItem& achieveItem(Transform& list) {
+    using namespace layout::resultAchieve;
     const int index = list.childCount();
-    GameObject& slot =
-        at("AchieveItem", &list, {0.5f, 1}, {0, -90 - static_cast<float>(index) * 200.0f}, {820, 180});
+    GameObject& slot = at("AchieveItem", &list, layout::kTop,
+                          {0, kItemTop - static_cast<float>(index) * kItemStep}, kItemSize);
     GameObject& tween = node("TweenPanel", &slot.transform());
     stretch(tween);
-    picture(tween, kTile, 32);
+    picture(tween, kTile, kItemRadius);
     auto& group = tween.addComponent<engine::CanvasGroup>();
     auto& item = slot.addComponent<UIResultAchieveItem>();
     item.m_rectTweenPanel = tween.rectTransform();
     item.m_cvTweenPanel = &group;
     Transform* t = &tween.transform();
-    GameObject& mark = at("CheckMark", t, {0, 0.5f}, {90, 0}, {100, 100});
-    item.m_imgCheckMark = &picture(mark, Color::white(), 0, "Art/UI/Icons/Check");
-    item.m_textAchieveName =
-        &label(t, "Name", {0, 0.5f}, {170 + 300, 30}, {600, 70}, 44, kInk, engine::TextAnchor::MiddleLeft);
-    item.m_textAchieveValue =
-        &label(t, "Value", {0, 0.5f}, {170 + 300, -40}, {600, 60}, 40, kSoft, engine::TextAnchor::MiddleLeft);
+    GameObject& mark = at("CheckMark", t, layout::kLeftMiddle, kMarkAt, kMarkSize);
+    item.m_imgCheckMark = &picture(mark, Color::white(), 0, UIResultAchieveItem::kGoalSprite);
+    item.m_textAchieveName = &label(t, "Name", layout::kLeftMiddle, kNameAt, kNameSize, uib::kBody, kInk,
+                                    engine::TextAnchor::MiddleLeft);
+    item.m_textAchieveValue = &label(t, "Value", layout::kLeftMiddle, kValueAt, kValueSize, kValueText, kSoft,
+                                     engine::TextAnchor::MiddleLeft);
     return item;
 }
 
 GameObject& resultAchieveWindow(Transform* parent) {
     RunWindowParts p = windowRoot(parent, "UIResultAchieveWindow", kShade);
     Transform* safe = &p.safe->transform();
-    GameObject& frame = uib::panel(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {900, 900});
+    using namespace layout::resultAchieve;
+    GameObject& frame = uib::panel(safe, "Frame", layout::kMiddle, {0, 0}, kFrame);
     Transform* f = &frame.transform();
-    say(label(f, "Title", {0.5f, 1}, {0, -100}, {800, 100}, 72, kInk), eString::Achievements);
-    GameObject& list = at("List", f, {0.5f, 1}, {0, -500}, {840, 640});
+    say(label(f, "Title", layout::kTop, kTitleAt, kTitleSize, uib::kTitle, kInk), eString::Achievements);
+    GameObject& list = at("List", f, layout::kTop, kListAt, kListSize);
     auto& w = finish<UIResultAchieveWindow>(p, frame.rectTransform());
     w.m_achieveLayoutGroup = list.rectTransform();
     w.m_makeItem = [](Transform& l) -> UIResultAchieveItem& { return achieveItem(l); };
@@ -431,45 +463,59 @@ GameObject& resultAchieveWindow(Transform* parent) {
 // ------------------------------------------------------------------------------------ result
 
 engine::Text& statRow(Transform* f, const char* name, float y, eString caption, const char* sprite) {
-    GameObject& row = at(name, f, {0.5f, 1}, {0, y}, {800, 110});
-    picture(row, kTile, 32);
-    if (sprite) icon(&row.transform(), sprite, {0, 0.5f}, {70, 0}, 72);
-    say(label(&row.transform(), "Caption", {0, 0.5f}, {130 + 200, 0}, {400, 90}, 44, kSoft,
+    using namespace layout::result;
+    GameObject& row = at(name, f, layout::kTop, {0, y}, kStatSize);
+    picture(row, kTile, kStatRadius);
+    if (sprite) icon(&row.transform(), sprite, layout::kLeftMiddle, kStatIconAt, kStatIconSize);
+    say(label(&row.transform(), "Caption", layout::kLeftMiddle, kCaptionAt, kCaptionSize, uib::kBody, kSoft,
               engine::TextAnchor::MiddleLeft),
         caption);
-    return label(&row.transform(), "Value", {1, 0.5f}, {-40 - 180, 0}, {360, 90}, 56, kInk,
-                 engine::TextAnchor::MiddleRight);
+    return label(&row.transform(), "Value", layout::kRightMiddle, kStatValueAt, kStatValueSize, uib::kHeading,
+                 kInk, engine::TextAnchor::MiddleRight);
 }
 
 GameObject& resultWindow(Transform* parent) {
     RunWindowParts p = windowRoot(parent, "UIResultWindow", kShade);
     Transform* safe = &p.safe->transform();
-    GameObject& frame = uib::panel(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {940, 1340});
+    using namespace layout::result;
+    GameObject& frame = uib::panel(safe, "Frame", layout::kMiddle, {0, 0}, kFrame);
     Transform* f = &frame.transform();
     auto& w = finish<UIResultWindow>(p, frame.rectTransform());
-    GameObject& area = at("FigureArea", f, {0.5f, 1}, {0, -165}, {620, 230});
+    GameObject& area = at("FigureArea", f, layout::kTop, kFigureAt, kFigureSize);
     w.m_rectSkeletonArea = area.rectTransform();
-    w.m_textFishName = &label(f, "FishName", {0.5f, 1}, {0, -320}, {800, 80}, 56, kInk);
-    w.m_textDistance = &statRow(f, "Distance", -450, eString::Distance, nullptr);
-    w.m_textGem = &statRow(f, "Gems", -580, eString::Gems, "Art/Items/Gem");
-    w.m_textScore = &statRow(f, "Score", -710, eString::Score, nullptr);
-    w.m_textExtraScoreDesc = &label(f, "ExtraScore", {0.5f, 1}, {0, -800}, {800, 60}, 40, kCoral);
+    w.m_textFishName = &label(f, "FishName", layout::kTop, kFishNameAt, kFishNameSize, uib::kHeading, kInk);
+    w.m_textDistance = &statRow(f, "Distance", kDistanceY, eString::Distance, nullptr);
+    // A gold ribbon on the distance row's top edge marks a new best.
+    GameObject& ribbon =
+        at("NewBest", w.m_textDistance->transform().parent(), layout::kTopLeft, kBestAt, kBestSize);
+    picture(ribbon, uib::kBest, kBestSize.y / 2);
+    icon(&ribbon.transform(), "Art/UI/Icons/Star", layout::kLeftMiddle, kBestStarAt, kBestStarSize);
+    say(label(&ribbon.transform(), "Label", layout::kMiddle, kBestLabelAt, kBestLabelSize, uib::kSmall, kInk),
+        eString::Best);
+    ribbon.setActive(false);
+    w.m_objNewBest = &ribbon;
+    w.m_textGem = &statRow(f, "Gems", kGemsY, eString::Gems, "Art/Items/Gem");
+    w.m_textScore = &statRow(f, "Score", kScoreY, eString::Score, nullptr);
+    w.m_textExtraScoreDesc =
+        &label(f, "ExtraScore", layout::kTop, kExtraScoreAt, kExtraScoreSize, kExtraScoreText, kCoral);
     // The coins earned, with the doubling offer beside them.
-    GameObject& coins = at("Coins", f, {0.5f, 1}, {0, -930}, {800, 150});
-    picture(coins, Color{1.0f, 0.95f, 0.8f, 1}, 40);
-    icon(&coins.transform(), "Art/Items/Coin", {0, 0.5f}, {80, 0}, 96);
-    w.m_textTotalCoin = &label(&coins.transform(), "TotalCoin", {0, 0.5f}, {150 + 160, 0}, {320, 110}, 72,
-                               kInk, engine::TextAnchor::MiddleLeft);
-    engine::Button& ad = uib::onClick(uib::button(&coins.transform(), "ButtonDoubleCoin", kTeal, {1, 0.5f},
-                                                  {-30 - 150, 0}, {300, uib::kTouchHeight}),
+    GameObject& coins = at("Coins", f, layout::kTop, kCoinsAt, kCoinsSize);
+    picture(coins, kCoinsFill, kCoinsRadius);
+    icon(&coins.transform(), "Art/Items/Coin", layout::kLeftMiddle, kCoinIconAt, kCoinIconSize);
+    w.m_textTotalCoin = &label(&coins.transform(), "TotalCoin", layout::kLeftMiddle, kTotalCoinAt,
+                               kTotalCoinSize, uib::kTitle, kInk, engine::TextAnchor::MiddleLeft);
+    engine::Button& ad = uib::onClick(uib::button(&coins.transform(), "ButtonDoubleCoin", kTeal,
+                                                  layout::kRightMiddle, kDoubleAt, kDoubleSize),
                                       w, [](UIResultWindow& win) { win.onAdsCoinDouble(); });
-    icon(&ad.transform(), "Art/UI/Icons/Ad", {0, 0.5f}, {70, 0}, 72);
-    w.m_textAdsMultiple =
-        &label(&ad.transform(), "Multiple", {1, 0.5f}, {-90, 0}, {140, 100}, 56, Color::white());
+    icon(&ad.transform(), "Art/UI/Icons/Ad", layout::kLeftMiddle, kDoubleIconAt, kDoubleIconSize);
+    w.m_textAdsMultiple = &label(&ad.transform(), "Multiple", layout::kRightMiddle, kMultipleAt,
+                                 kMultipleSize, uib::kHeading, Color::white());
     w.m_objAdsButton = &ad.gameObject();
-    uib::onClick(uib::iconButton(f, "ButtonLobby", kTeal, {0.5f, 0}, {-200, 150}, 180, "Art/UI/Icons/Home"),
+    uib::onClick(uib::iconButton(f, "ButtonLobby", kTeal, layout::kBottom, {-kLeaveStep, kLeaveY},
+                                 kLeaveButton, "Art/UI/Icons/Home"),
                  w, [](UIResultWindow& win) { win.onLobby(); });
-    uib::onClick(uib::iconButton(f, "ButtonRetry", kCoral, {0.5f, 0}, {200, 150}, 180, "Art/UI/Icons/Retry"),
+    uib::onClick(uib::iconButton(f, "ButtonRetry", kCoral, layout::kBottom, {kLeaveStep, kLeaveY},
+                                 kLeaveButton, "Art/UI/Icons/Retry"),
                  w, [](UIResultWindow& win) { win.onRetry(); });
     w.screenBlock()->transform().setAsLastSibling();
     return *p.shell.root;
@@ -478,20 +524,21 @@ GameObject& resultWindow(Transform* parent) {
 GameObject& resultAdsWindow(Transform* parent) {
     RunWindowParts p = windowRoot(parent, "UIResultAdsWindow", kShade);
     Transform* safe = &p.safe->transform();
-    GameObject& frame = uib::panel(safe, "Frame", {0.5f, 0.5f}, {0, 0}, {860, 820});
+    using namespace layout::resultAds;
+    GameObject& frame = uib::panel(safe, "Frame", layout::kMiddle, {0, 0}, kFrame);
     frame.addComponent<engine::CanvasGroup>();
     Transform* f = &frame.transform();
     auto& w = finish<UIResultAdsWindow>(p, frame.rectTransform());
-    uib::onClick(uib::iconButton(f, "ButtonClose", kTeal, {1, 1}, {-100, -100}, uib::kTouchHeight,
-                                 "Art/UI/Icons/Close"),
+    uib::onClick(uib::iconButton(f, "ButtonClose", kTeal, layout::kTopRight, layout::kCloseAt,
+                                 uib::kTouchHeight, "Art/UI/Icons/Close"),
                  w, [](UIResultAdsWindow& win) { win.onClose(); });
-    icon(f, "Art/Items/Coin", {0.5f, 1}, {0, -200}, 180);
-    w.m_textReward = &label(f, "Reward", {0.5f, 1}, {0, -360}, {700, 100}, 72, kInk);
-    w.m_textDesc = &label(f, "Desc", {0.5f, 1}, {0, -470}, {760, 110}, 44, kSoft);
+    icon(f, "Art/Items/Coin", layout::kTop, kCoinAt, kCoinSize);
+    w.m_textReward = &label(f, "Reward", layout::kTop, kRewardAt, kRewardSize, uib::kTitle, kInk);
+    w.m_textDesc = &label(f, "Desc", layout::kTop, kDescAt, kDescSize, uib::kBody, kSoft);
     engine::Button& ad =
-        uib::onClick(uib::button(f, "ButtonAdsReward", kCoral, {0.5f, 0}, {0, 130}, {560, 150}), w,
+        uib::onClick(uib::button(f, "ButtonAdsReward", kCoral, layout::kBottom, kWatchAt, kWatchSize), w,
                      [](UIResultAdsWindow& win) { win.onAdsReward(); });
-    icon(&ad.transform(), "Art/UI/Icons/Ad", {0.5f, 0.5f}, {0, 0}, 96);
+    icon(&ad.transform(), "Art/UI/Icons/Ad", layout::kMiddle, {0, 0}, kWatchIconSize);
     w.screenBlock()->transform().setAsLastSibling();
     return *p.shell.root;
 }

@@ -10,10 +10,12 @@
 #include "game/data/tables/game_table_manager.h"
 #include "game/flow/run/run_game.h"
 #include "game/flow/scene_names.h"
+#include "game/ui/e_window.h"
 #include "game/ui/window_helper.h"
 #include "game/ui/windows/ui_achieve_window.h"
 #include "game/ui/windows/ui_acquire_toast_window.h"
 #include "game/ui/windows/ui_chest_window.h"
+#include "game/ui/windows/ui_consent_window.h"
 #include "game/ui/windows/ui_item_select_window.h"
 #include "game/ui/windows/ui_option_window.h"
 #include "game/ui/windows/ui_pause_window.h"
@@ -77,6 +79,10 @@ private:
             auto data = WindowHelper::createData<UIResultAdsWindowCreateData>();
             data->rewardCount = 150;
             WindowHelper::openResultAdsWindow<UIResultAdsWindow>(data);
+        } else if (which == "consent") {
+            auto data = std::make_shared<UIConsentWindowCreateData>();
+            data->answer = [](bool) {};
+            WindowHelper::open<UIConsentWindow>(eWindow::ConsentWindow, data, [](auto&) {});
         } else if (which == "toast") {
             WindowHelper::openToastWindow(StringHelper::get(eString::MsgNotEnoughCoin), nullptr, 30);
         } else if (which == "ad") {

@@ -40,7 +40,7 @@ namespace tidalo::content {
 // every language: LANG picks the language of a first start).
 void registerSampleMessage(engine::Engine& engine);
 // When TIDALO_SAMPLE_WINDOW names one of "shop", "shop-items", "chest", "achieve", "options",
-// "pause", "acquire", "ad", "fish", "item-select", "revive", "result", "result-achieve",
+// "pause", "consent", "acquire", "ad", "fish", "item-select", "revive", "result", "result-achieve",
 // "result-ads" or "toast", the play scene opens it a moment after it starts (screenshots).
 void registerSampleWindow(engine::Engine& engine);
 } // namespace tidalo::content

@@ -1,9 +1,14 @@
 #include "game/ui/ui_build.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
+#include <fstream>
+#include <map>
+#include <string>
 #include <utility>
 
+#include "engine/resources.h"
 #include "game/data/localization/font_manager.h"
 #include "game/ui/ui_sprites.h"
 
@@ -136,6 +141,63 @@ engine::Button& iconButton(engine::Transform* parent, const char* name, Color c,
 engine::Image& icon(engine::Transform* parent, const char* name, Vec2 anchor, Vec2 pos, Vec2 size,
                     std::string_view spritePath) {
     return picture(at(name, parent, anchor, pos, size), Color::white(), 0, spritePath);
+}
+
+UIMarker& badge(engine::Transform* parent, eMarkerType type, std::vector<int> args, Vec2 offset) {
+    GameObject& holder = at("Marker", parent, {1, 1}, offset, {kBadgeSize, kBadgeSize});
+    GameObject& dot = node("Badge", &holder.transform());
+    stretch(dot);
+    picture(dot, Color::white(), kBadgeSize / 2);
+    GameObject& inner = node("Dot", &dot.transform());
+    stretch(inner, 7);
+    picture(inner, kCoral, kBadgeSize / 2 - 7);
+    auto& marker = holder.addComponent<UIMarker>();
+    marker.m_objContent = &dot;
+    marker.setData(type, std::move(args));
+    marker.apply();
+    return marker;
+}
+
+namespace {
+// The number of attribute `name` in the opening tag of an SVG text, 0 when there is none.
+float svgAttribute(std::string_view head, std::string_view name) {
+    const size_t tag = head.find("<svg");
+    if (tag == std::string_view::npos) return 0;
+    const size_t end = head.find('>', tag);
+    const std::string_view open = head.substr(tag, end == std::string_view::npos ? head.size() : end - tag);
+    for (size_t at = open.find(name); at != std::string_view::npos; at = open.find(name, at + 1)) {
+        // A whole attribute name: `width=` and not `stroke-width=`.
+        if (at == 0 || open[at - 1] != ' ') continue;
+        size_t v = at + name.size();
+        if (v + 1 >= open.size() || open[v] != '=') continue;
+        v += 2; // =" or ='
+        return std::strtof(std::string(open.substr(v, 16)).c_str(), nullptr);
+    }
+    return 0;
+}
+} // namespace
+
+float artAspect(std::string_view spritePath) {
+    static std::map<std::string, float, std::less<>> known;
+    if (spritePath.empty()) return 1;
+    if (auto it = known.find(spritePath); it != known.end()) return it->second;
+    float aspect = 1;
+    if (engine::Resources::isSafePath(spritePath)) {
+        std::ifstream in(engine::Resources::root() / (std::string(spritePath) + ".svg"));
+        char head[512] = {};
+        in.read(head, sizeof head - 1);
+        const std::string_view text(head, static_cast<size_t>(in.gcount()));
+        const float w = svgAttribute(text, "width"), h = svgAttribute(text, "height");
+        if (w > 0 && h > 0) aspect = w / h;
+    }
+    known.emplace(std::string(spritePath), aspect);
+    return aspect;
+}
+
+Vec2 fitArt(std::string_view spritePath, Vec2 box) {
+    const float aspect = artAspect(spritePath);
+    if (box.x / box.y > aspect) return {box.y * aspect, box.y};
+    return {box.x, box.x / aspect};
 }
 
 WindowShell windowShell(engine::Transform* parent, const char* name, const Color* shade) {

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/handle.h"
 #include "engine/object.h"
@@ -11,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/widgets.h"
 #include "game/ui/ui_game_window.h"
+#include "game/ui/ui_marker.h"
 
 namespace tidalo::uib {
 
@@ -19,20 +21,23 @@ namespace tidalo::uib {
 // measures. Windows name these instead of writing numbers of their own.
 
 // ---- Colours
-inline constexpr engine::Color kPanel{1, 1, 1, 0.92f};             // panel fill
-inline constexpr engine::Color kRim{0.78f, 0.86f, 0.9f, 1};        // panel rim
-inline constexpr engine::Color kShade{0.02f, 0.12f, 0.18f, 0.55f}; // dims the world under a window
-inline constexpr engine::Color kCoral{1.0f, 0.42f, 0.357f, 1};     // primary buttons
-inline constexpr engine::Color kTeal{0.169f, 0.702f, 0.639f, 1};   // secondary buttons
-inline constexpr engine::Color kGrey{0.722f, 0.769f, 0.8f, 1};     // disabled buttons
-inline constexpr engine::Color kInk{0.08f, 0.22f, 0.27f, 1};       // text on panels
-inline constexpr engine::Color kSoft{0.36f, 0.5f, 0.55f, 1};       // secondary text on panels
-inline constexpr engine::Color kCard{0.93f, 0.97f, 0.98f, 1};      // tiles and rows on a panel
-inline constexpr engine::Color kGold{1.0f, 0.78f, 0.25f, 1};       // rewards
-inline constexpr engine::Color kPill{0.05f, 0.18f, 0.23f, 0.72f};  // counters over the world
-inline constexpr engine::Color kToast{0.05f, 0.18f, 0.23f, 0.9f};  // toasts
-inline constexpr engine::Color kOutline{0.02f, 0.22f, 0.25f, 1};   // outline of text over the world
-inline constexpr engine::Color kClear{0, 0, 0, 0};                 // touch areas with no picture
+inline constexpr engine::Color kPanel{1, 1, 1, 0.92f};                // panel fill
+inline constexpr engine::Color kRim{0.78f, 0.86f, 0.9f, 1};           // panel rim
+inline constexpr engine::Color kShade{0.02f, 0.12f, 0.18f, 0.55f};    // dims the world under a window
+inline constexpr engine::Color kCoral{1.0f, 0.42f, 0.357f, 1};        // primary buttons
+inline constexpr engine::Color kTeal{0.169f, 0.702f, 0.639f, 1};      // secondary buttons
+inline constexpr engine::Color kGrey{0.722f, 0.769f, 0.8f, 1};        // disabled buttons
+inline constexpr engine::Color kInk{0.08f, 0.22f, 0.27f, 1};          // text on panels
+inline constexpr engine::Color kSoft{0.36f, 0.5f, 0.55f, 1};          // secondary text on panels
+inline constexpr engine::Color kCard{0.93f, 0.97f, 0.98f, 1};         // tiles and rows on a panel
+inline constexpr engine::Color kGold{1.0f, 0.78f, 0.25f, 1};          // rewards
+inline constexpr engine::Color kChosenCard{0.8f, 0.95f, 0.92f, 1};    // a tile the player has chosen
+inline constexpr engine::Color kChosenRim{0.169f, 0.702f, 0.639f, 1}; // its rim (the teal)
+inline constexpr engine::Color kBest{1.0f, 0.76f, 0.37f, 1};          // the new-best ribbon (#FFC15E)
+inline constexpr engine::Color kPill{0.05f, 0.18f, 0.23f, 0.72f};     // counters over the world
+inline constexpr engine::Color kToast{0.05f, 0.18f, 0.23f, 0.9f};     // toasts
+inline constexpr engine::Color kOutline{0.02f, 0.22f, 0.25f, 1};      // outline of text over the world
+inline constexpr engine::Color kClear{0, 0, 0, 0};                    // touch areas with no picture
 
 // ---- Type sizes
 inline constexpr int kTitle = 72, kHeading = 56, kButton = 52, kBody = 44, kSmall = 34;
@@ -85,6 +90,17 @@ engine::Button& iconButton(engine::Transform* parent, const char* name, engine::
 // An icon picture (an art path of the store, or empty for one set later) at `pos`.
 engine::Image& icon(engine::Transform* parent, const char* name, engine::Vec2 anchor, engine::Vec2 pos,
                     engine::Vec2 size, std::string_view spritePath);
+// A coral dot on the top-right corner of `parent` (moved by `offset`), shown while the check of
+// `type` with `args` holds.
+inline constexpr float kBadgeSize = 52;
+inline constexpr engine::Vec2 kBadgeOffset{-14, -14};
+UIMarker& badge(engine::Transform* parent, eMarkerType type, std::vector<int> args,
+                engine::Vec2 offset = kBadgeOffset);
+// The width over the height of an art path's picture (its SVG's own size), 1 when unknown; read
+// once per path and kept.
+float artAspect(std::string_view spritePath);
+// The largest size of the art's own proportions that fits `box` (so a long fish stays long).
+engine::Vec2 fitArt(std::string_view spritePath, engine::Vec2 box);
 // The round close button of a window frame (top-right corner), named "ButtonClose".
 engine::Button& closeButton(engine::Transform* frame);
 

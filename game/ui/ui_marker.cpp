@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "game/data/database/user_database_manager.h"
+#include "game/data/economy/badge_rules.h"
+#include "game/data/economy/coin_rules.h"
 #include "game/data/records/user_item_db.h"
 #include "game/data/records/user_player_db.h"
 #include "game/data/tables/game_table_manager.h"
@@ -13,24 +15,20 @@ namespace {
 
 int coins() {
     const UserItemDB* db = DBHelper::getDB<UserItemDB>(eDB::Item);
-    return db ? db->getCount(1) : 0;
+    return db ? db->getCount(kCoinItemId) : 0;
 }
 
-bool canBuy(const UserPlayerDB& players, int fish) {
-    const PlayerTable* table = GameTableManager::instance().playerTable();
-    const PlayerRow* row = table ? table->getRow(fish) : nullptr;
-    return row && !players.isAcquired(fish) && coins() >= row->purchasePrice();
+BadgeRules::FishOffer offer(const UserPlayerDB& players, int fish) {
+    const GameTableManager& tables = GameTableManager::instance();
+    return BadgeRules::offerOf(players, tables.playerTable(), tables.playerAbilityTable(), fish);
 }
 
-// A next ability level whose cost is affordable; `owned` asks for an owned fish as well.
-bool canUpgrade(const UserPlayerDB& players, int fish, bool owned) {
-    if (owned && !players.isAcquired(fish)) return false;
-    if (players.isMaxAbility(fish)) return false;
-    const PlayerAbilityTable* table = GameTableManager::instance().playerAbilityTable();
-    const PlayerAbilityRow* cur = table ? table->getRow(players.getAbilityId(fish)) : nullptr;
-    const PlayerAbilityRow* next = cur ? table->getRow(cur->nextId()) : nullptr;
-    return next && coins() >= next->upgradeCost();
-}
+constexpr eMarkerType kFishTypes[] = {eMarkerType::PlayerAll, eMarkerType::EachPlayer,
+                                      eMarkerType::EachBuyPlayer, eMarkerType::EachUpgradePlayer};
+constexpr eMarkerType kAllTypes[] = {eMarkerType::PlayerAll,        eMarkerType::EachPlayer,
+                                     eMarkerType::EachBuyPlayer,    eMarkerType::EachUpgradePlayer,
+                                     eMarkerType::AchieveAll,       eMarkerType::EachAchievePlayer,
+                                     eMarkerType::EachAchieveTrack, eMarkerType::EachAchieve};
 
 } // namespace
 
@@ -61,16 +59,17 @@ bool UIMarker::check(eMarkerType type, const std::vector<int>& args) {
     if (!players) return false;
     auto arg = [&](size_t i) { return args[i]; };
     switch (type) {
-    case eMarkerType::PlayerAll:
-        for (const auto& [fish, record] : players->players())
-            if (canBuy(*players, fish) || canUpgrade(*players, fish, false)) return true;
-        return false;
+    case eMarkerType::PlayerAll: {
+        const GameTableManager& tables = GameTableManager::instance();
+        return BadgeRules::anyFishToActOn(*players, tables.playerTable(), tables.playerAbilityTable(),
+                                          coins());
+    }
     case eMarkerType::EachPlayer:
-        return !args.empty() && (canBuy(*players, arg(0)) || canUpgrade(*players, arg(0), true));
+        return !args.empty() && BadgeRules::canActOn(offer(*players, arg(0)), coins());
     case eMarkerType::EachBuyPlayer:
-        return !args.empty() && canBuy(*players, arg(0));
+        return !args.empty() && BadgeRules::canBuy(offer(*players, arg(0)), coins());
     case eMarkerType::EachUpgradePlayer:
-        return !args.empty() && canUpgrade(*players, arg(0), true);
+        return !args.empty() && BadgeRules::canUpgrade(offer(*players, arg(0)), coins());
     case eMarkerType::AchieveAll:
         return players->canReward();
     case eMarkerType::EachAchievePlayer:
@@ -118,6 +117,35 @@ void UIMarker::setData(eMarkerType type, std::vector<int> args) {
 
 void UIMarker::Dispose(bool disposing) {
     if (disposing) m_args.clear();
+}
+
+void UIMarkerManager::awake() {
+    MonoSingleton::awake();
+    m_coinListener = UserItemDB::addCountListener([](int32_t itemId, int32_t, int32_t) {
+        if (itemId == kCoinItemId && UIMarkerManager::isInstantiated())
+            UIMarkerManager::instance()->applyFish();
+    });
+    UserPlayerDB::setChangeListener([](int32_t) {
+        if (UIMarkerManager::isInstantiated()) UIMarkerManager::instance()->applyAll();
+    });
+}
+
+void UIMarkerManager::onDestroy() {
+    UserItemDB::removeCountListener(m_coinListener);
+    m_coinListener = 0;
+    // The fish records' listener stays: it asks for the manager there is at the time, so a
+    // manager going while the next one is already up takes nothing from that one.
+    MonoSingleton::onDestroy();
+}
+
+void UIMarkerManager::applyFish() {
+    for (eMarkerType type : kFishTypes)
+        apply(type);
+}
+
+void UIMarkerManager::applyAll() {
+    for (eMarkerType type : kAllTypes)
+        apply(type);
 }
 
 void UIMarkerManager::addListener(UIMarker& marker) {

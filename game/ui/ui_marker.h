@@ -51,8 +51,16 @@ private:
 };
 
 // The markers by type, so that an action can refresh every badge it affects.
+// The badges re-check when the records tell of a change: the coin balance (what can be bought)
+// and a fish bought, upgraded or rewarded; nothing polls them per frame.
 class UIMarkerManager : public varnik::MonoSingleton<UIMarkerManager> {
 public:
+    void awake() override;
+    void onDestroy() override;
+    // Every badge about buying or upgrading fish.
+    void applyFish();
+    // Every badge.
+    void applyAll();
     void addListener(UIMarker& marker);
     void removeListener(UIMarker& marker);
     void apply(eMarkerType type);
@@ -61,6 +69,7 @@ public:
 
 private:
     std::map<std::string, std::vector<engine::Ref<UIMarker>>> m_listenerGroups;
+    int m_coinListener = 0;
 };
 
 } // namespace tidalo

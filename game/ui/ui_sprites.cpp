@@ -30,14 +30,16 @@ constexpr Entry kEntries[] = {
     {"icon_fish_04", "Art/Fish/FlyingFish/Body"},
     {"icon_fish_05", "Art/Fish/Goldfin/Body"},
     {"icon_fish_06", "Art/Fish/Sailfish/Body"},
-    {"shop_noads_pack", "Art/UI/Shop/Package"},
+    {"shop_noads_pack", "Art/UI/Shop/NoAdsPack"},
     {"shop_noads", "Art/UI/Shop/NoAds"},
     {"shop_coin_treasure", "Art/UI/Shop/CoinPile"},
     {"shop_coin", "Art/Items/Coin"},
+    {"shop_shield_5", "Art/UI/Shop/ShieldPack"},
     {"shop_shield", "Art/Items/Shield"},
+    {"shop_rocket_5", "Art/UI/Shop/RocketPack"},
     {"shop_rocket", "Art/Items/Rocket"},
     {"shop_pack", "Art/UI/Shop/Package"},
-    {"shop_explorer", "Art/UI/Shop/Package"},
+    {"shop_explorer", "Art/UI/Shop/ExplorerPack"},
 };
 } // namespace
 

@@ -20,6 +20,8 @@ struct UIChestWindowCreateData : UIGameWindowCreateData {
 };
 struct UIResultWindowCreateData : UIGameWindowCreateData {
     RunGame::Result resultData;
+    // The fish's best distance before this run; below 0 when not known (read from the records).
+    float previousBestDistance = -1;
 };
 struct UIResultAchieveWindowCreateData : UIGameWindowCreateData {
     RunGame::Result resultData;

@@ -22,6 +22,10 @@ RewardGrant itemGrant(int32_t itemId, int32_t count, const ItemTable* itemTable)
 }
 } // namespace
 
+bool ShopRules::isAffordable(const ShopRow& row, int64_t coins) {
+    return row.priceType() != ePriceType::Coin || coins >= row.coinPrice();
+}
+
 bool ShopRules::isListed(const ShopRow& row, bool noAds, const RewardTables& tables) {
     if (!row.active()) return false;
     if (!noAds) return true;

@@ -28,6 +28,9 @@ namespace ShopRules {
 // A row is listed when active; with the no-ads flag on, rows priced by advertisement and rows
 // whose reward is (or packs) the no-ads flag are not.
 bool isListed(const ShopRow& row, bool isNoAds, const RewardTables& tables);
+// Whether `coins` pay for the row now: a row sold for coins needs its price; a row paid by
+// watching an advertisement is always within reach.
+bool isAffordable(const ShopRow& row, int64_t coins);
 // What the row grants, written over `out`; false (and none) when it names no reward row.
 bool grantsOf(const ShopRow& row, const RewardTables& tables, std::vector<RewardGrant>& out);
 // Done when the records can hold the row's whole grant (every item of a package counted), else

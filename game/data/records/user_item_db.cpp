@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "core/console.h"
 #include "game/data/database/record_json.h"
@@ -16,6 +17,15 @@ constexpr int64_t kMinInt = std::numeric_limits<int32_t>::min();
 UserItemDB::CountListener& countListener() {
     static UserItemDB::CountListener listener;
     return listener;
+}
+
+struct ExtraListener {
+    int id = 0;
+    UserItemDB::CountListener listener;
+};
+std::vector<ExtraListener>& extraListeners() {
+    static std::vector<ExtraListener> listeners;
+    return listeners;
 }
 
 int32_t saturate(int64_t v) {
@@ -35,6 +45,18 @@ void UserItemDB::setCountListener(CountListener listener) {
     countListener() = std::move(listener);
 }
 
+int UserItemDB::addCountListener(CountListener listener) {
+    static int lastId = 0;
+    extraListeners().push_back({++lastId, std::move(listener)});
+    return lastId;
+}
+
+void UserItemDB::removeCountListener(int id) {
+    auto& all = extraListeners();
+    all.erase(std::remove_if(all.begin(), all.end(), [id](const ExtraListener& l) { return l.id == id; }),
+              all.end());
+}
+
 void UserItemDB::constructorArray() {
     for (const RecordTables::Item& row : RecordTables::current().items())
         if (row.defaultCount > 0) createItem(row.id, row.defaultCount);
@@ -48,6 +70,11 @@ void UserItemDB::change(UserItem& item, int64_t newCount) {
     const int32_t old = item.count;
     item.count = saturate(newCount);
     if (countListener()) countListener()(item.itemId, old, item.count);
+    // By index: a listener may add or take off another.
+    for (size_t i = 0; i < extraListeners().size(); ++i) {
+        const CountListener call = extraListeners()[i].listener;
+        if (call) call(item.itemId, old, item.count);
+    }
     save();
 }
 

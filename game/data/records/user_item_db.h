@@ -34,6 +34,10 @@ public:
     // item counters listen here.
     using CountListener = std::function<void(int32_t itemId, int32_t oldCount, int32_t newCount)>;
     static void setCountListener(CountListener listener);
+    // Further listeners of the same changes (the badges re-check on the coin balance); the id
+    // returned takes one off again.
+    static int addCountListener(CountListener listener);
+    static void removeCountListener(int id);
 
     UserItemDB() { constructor(); }
 

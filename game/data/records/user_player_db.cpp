@@ -98,6 +98,21 @@ void UserPlayerDB::repairStoredValues(const RecordTables& tables) {
                                  repaired);
 }
 
+namespace {
+UserPlayerDB::ChangeListener& changeListener() {
+    static UserPlayerDB::ChangeListener listener;
+    return listener;
+}
+} // namespace
+
+void UserPlayerDB::setChangeListener(ChangeListener listener) {
+    changeListener() = std::move(listener);
+}
+
+void UserPlayerDB::changed(int32_t playerId) {
+    if (changeListener()) changeListener()(playerId);
+}
+
 void UserPlayerDB::equip(int32_t playerId) {
     if (!m_players.contains(playerId)) return;
     m_curPlayerId = playerId;
@@ -109,6 +124,7 @@ void UserPlayerDB::acquire(int32_t playerId) {
     if (!player) return;
     player->acquired = true;
     save();
+    changed(playerId);
 }
 
 bool UserPlayerDB::isAcquired(int32_t playerId) const {
@@ -128,6 +144,7 @@ void UserPlayerDB::upgradeAbility(int32_t playerId) {
     if (!next) return;
     player->abilityId = next->id;
     save();
+    changed(playerId);
 }
 
 bool UserPlayerDB::isMaxAbility(int32_t playerId) const {
@@ -215,6 +232,7 @@ void UserPlayerDB::reward(int32_t playerId, int32_t trackId, int32_t achieveId) 
     if (!achieve) return;
     achieve->rewarded = true;
     save();
+    changed(playerId);
 }
 
 const UserPlayerDB::AchieveTrack* UserPlayerDB::getAchieveTrack(int32_t playerId, int32_t trackId) const {

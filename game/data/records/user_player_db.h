@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "game/data/database/database.h"
@@ -30,6 +31,11 @@ public:
     };
     using Tracks = InsertionMap<int32_t, AchieveTrack>;
     using Achieves = InsertionMap<int32_t, Achieve>;
+
+    // Told the fish after it is bought, upgraded or has an achievement reward taken (the badges
+    // re-check then); run progress is not told.
+    using ChangeListener = std::function<void(int32_t playerId)>;
+    static void setChangeListener(ChangeListener listener);
 
     UserPlayerDB() { constructor(); }
 
@@ -75,6 +81,7 @@ protected:
 private:
     // After a load: values the tables do not allow are brought to the nearest valid one (one warning).
     void repairStoredValues(const RecordTables& tables);
+    static void changed(int32_t playerId);
     AchieveTrack* findTrack(int32_t playerId, int32_t trackId);
     const AchieveTrack* findTrack(int32_t playerId, int32_t trackId) const;
     static bool isReached(const AchieveTrack& track, int32_t achieveId);

@@ -1,5 +1,5 @@
 // Sections:
-//   building
+//   the rows' buttons
 //   selecting a fish or track
 //   tabs
 //   the list
@@ -48,34 +48,7 @@ using engine::GameObject;
 using engine::Vec2;
 using namespace window_support;
 
-// ---------------------------------------------------------------- building
-
-void UIAchieveWindow::build(engine::Transform* frame) {
-    setText(&uib::label(frame, "Title", {0.5f, 1}, {0, -100}, {700, 100}, uib::kTitle, uib::kInk),
-            str(eUIString::Achievements));
-    engine::Ref<UIAchieveWindow> self(this);
-    uib::closeButton(frame).onClick.addListener([self] {
-        if (UIAchieveWindow* w = self.get()) w->onClose();
-    });
-    GameObject& fish = uib::node("Fish", frame);
-    uib::place(fish, {0.5f, 1}, {0, -260}, {900, 150});
-    m_fishRow = fish.rectTransform();
-    GameObject& tabs = uib::node("Tabs", frame);
-    uib::place(tabs, {0.5f, 1}, {0, -420}, {900, 150});
-    m_tabRow = tabs.rectTransform();
-    m_textBestRecordTitle = &uib::label(frame, "BestTitle", {0, 1}, {260, -530}, {440, 60}, uib::kBody,
-                                        uib::kInk, engine::TextAnchor::MiddleLeft);
-    m_textBestRecordValue = &uib::label(frame, "BestValue", {1, 1}, {-260, -530}, {440, 60}, uib::kHeading,
-                                        uib::kCoral, engine::TextAnchor::MiddleRight);
-    GameObject& list = uib::node("List", frame);
-    auto* rt = list.rectTransform();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
-    rt->setOffsetMin({40, 40});
-    rt->setOffsetMax({-40, -580});
-    m_list = rt;
-    m_listGroup = &list.addComponent<engine::CanvasGroup>();
-}
+// ---------------------------------------------------------------- the rows' buttons
 
 void UIAchieveWindow::makeRows() {
     // The fish and the tracks come from the tables, which do not change while the game runs:
@@ -88,21 +61,15 @@ void UIAchieveWindow::makeRows() {
         const int n = fishTable->rowCount();
         int i = 0;
         for (const PlayerRow& row : fishTable->rows()) {
+            if (!m_makeFish) break;
             const int32_t id = row.id();
-            const std::string name = "ButtonFish" + std::to_string(id);
-            engine::Button& b = uib::button(&m_fishRow->transform(), name.c_str(), uib::kCard, {0.5f, 0.5f},
-                                            {(static_cast<float>(i) - (n - 1) * 0.5f) * 148, 0},
-                                            {uib::kTouchHeight, uib::kTouchHeight});
-            uib::icon(&b.transform(), "Icon", {0.5f, 0.5f}, {0, 0}, {112, 80},
-                      UISprites::path(row.iconName()));
-            GameObject& lock =
-                uib::icon(&b.transform(), "Lock", {1, 0}, {-26, 26}, {48, 48}, "Art/UI/Achieve/Lock")
-                    .gameObject();
-            b.onClick.addListener([self, id] {
-                if (UIAchieveWindow* w = self.get()) w->selectPlayer(id);
-            });
-            m_fish.push_back({id, b.gameObject().getComponent<engine::Image>(), &lock});
-            ++i;
+            Fish f = m_makeFish(m_fishRow->transform(), i++, n, row);
+            f.playerId = id;
+            if (engine::Button* b = f.button.get())
+                b->onClick.addListener([self, id] {
+                    if (UIAchieveWindow* w = self.get()) w->selectPlayer(id);
+                });
+            m_fish.push_back(std::move(f));
         }
     }
     for (Fish& f : m_fish)
@@ -111,21 +78,16 @@ void UIAchieveWindow::makeRows() {
         const int n = tracks->rowCount();
         int i = 0;
         for (const AchieveTrackRow& row : tracks->rows()) {
+            if (!m_makeTab) break;
             const int32_t id = row.id();
-            const std::string name = "ButtonTrack" + std::to_string(id);
-            engine::Text* label = nullptr;
-            engine::Button& b = uib::button(&m_tabRow->transform(), name.c_str(), uib::kTeal, {0.5f, 0.5f},
-                                            {(static_cast<float>(i) - (n - 1) * 0.5f) * 300, 0},
-                                            {284, uib::kTouchHeight}, &label, uib::kSmall);
-            label->gameObject().rectTransform()->setOffsetMin({12, 46});
-            setText(label, StringHelper::get(row.nameId()));
-            auto& rate =
-                uib::label(&b.transform(), "Rate", {0.5f, 0}, {0, 34}, {260, 50}, uib::kBody, Color::white());
-            b.onClick.addListener([self, id] {
-                if (UIAchieveWindow* w = self.get()) w->selectTrack(id);
-            });
-            m_tabs.push_back({id, b.gameObject().getComponent<engine::Image>(), &rate});
-            ++i;
+            Tab t = m_makeTab(m_tabRow->transform(), i++, n, id);
+            t.trackId = id;
+            setText(t.name.get(), StringHelper::get(row.nameId()));
+            if (engine::Button* b = t.button.get())
+                b->onClick.addListener([self, id] {
+                    if (UIAchieveWindow* w = self.get()) w->selectTrack(id);
+                });
+            m_tabs.push_back(std::move(t));
         }
     }
 }
@@ -179,6 +141,10 @@ void UIAchieveWindow::refreshAchieveTrackRate(int achieveTrackId) {
 
 void UIAchieveWindow::refreshTab(const Tab& t, UserPlayerDB* players) {
     const bool selected = t.trackId == m_trackId;
+    if (UIMarker* marker = t.marker.get()) {
+        marker->setData(eMarkerType::EachAchieveTrack, {m_playerId, t.trackId});
+        marker->apply();
+    }
     if (engine::Image* img = t.panel.get()) img->color = selected ? uib::kCoral : uib::kTeal;
     const float rate = players ? players->getAchieveTrackCompleteRate(m_playerId, t.trackId) : 0;
     char buffer[32];
@@ -225,36 +191,17 @@ UIAchieveWindow::Entry* UIAchieveWindow::entryFor(int32_t achieveId) {
         if (e.achieveId == achieveId) return &e;
     engine::RectTransform* list = m_list.get();
     if (!list) return nullptr;
+    if (!m_makeEntry) return nullptr;
     // An entry is made for an achievement the first time it is listed and named after it for
     // good, so refills never rename (nor allocate).
-    Entry e;
+    Entry e = m_makeEntry(list->transform(), achieveId);
     e.achieveId = achieveId;
-    GameObject& card = uib::node("Achieve", &list->transform());
-    auto& background = uib::image(card, uib::kCard, 26);
-    background.raycastTarget = false;
-    e.background = &background;
-    e.group = &card.addComponent<engine::CanvasGroup>();
-    uib::icon(&card.transform(), "Trophy", {0, 0.5f}, {80, 0}, {100, 100}, "Art/UI/Achieve/Trophy");
-    e.title = &uib::label(&card.transform(), "Title", {0, 0.5f}, {380, 26}, {420, 60}, uib::kBody, uib::kInk,
-                          engine::TextAnchor::MiddleLeft);
-    e.value = &uib::label(&card.transform(), "Value", {0, 0.5f}, {380, -34}, {420, 50}, uib::kSmall,
-                          Color{0.3f, 0.42f, 0.47f, 1}, engine::TextAnchor::MiddleLeft);
-    engine::Text* label = nullptr;
-    const std::string name = "ButtonCollect" + std::to_string(achieveId);
-    engine::Button& b = uib::button(&card.transform(), name.c_str(), uib::kCoral, {1, 0.5f}, {-130, 0},
-                                    {220, uib::kTouchHeight}, &label, 40);
-    label->gameObject().rectTransform()->setOffsetMin({60, 12});
-    e.reward = &uib::icon(&b.transform(), "Reward", {0, 0.5f}, {44, 0}, {52, 52}, {});
-    e.lock =
-        &uib::icon(&b.transform(), "Lock", {1, 1}, {-16, -16}, {48, 48}, "Art/UI/Achieve/Lock").gameObject();
-    e.label = label;
-    e.collect = &b;
-    e.collectImage = b.gameObject().getComponent<engine::Image>();
-    e.card = &card;
-    engine::Ref<UIAchieveWindow> self(this);
-    b.onClick.addListener([self, achieveId] {
-        if (UIAchieveWindow* w = self.get()) w->onClickAchieve(achieveId);
-    });
+    if (engine::Button* b = e.collect.get()) {
+        engine::Ref<UIAchieveWindow> self(this);
+        b->onClick.addListener([self, achieveId] {
+            if (UIAchieveWindow* w = self.get()) w->onClickAchieve(achieveId);
+        });
+    }
     m_entries.push_back(std::move(e));
     return &m_entries.back();
 }
@@ -291,7 +238,7 @@ void UIAchieveWindow::buildList() {
         if (!card) continue;
         card->setActive(true);
         card->transform().setAsLastSibling();
-        uib::place(*card, {0.5f, 1}, {0, -8 - 156.0f * static_cast<float>(shown++) - 74}, {900, 148});
+        uib::place(*card, {0.5f, 1}, {0, kEntryTop - kEntryStep * static_cast<float>(shown++)}, kEntrySize);
         const bool rewarded = players->isRewarded(m_playerId, m_trackId, id);
         const bool can = players->canReward(m_playerId, m_trackId, id);
         if (engine::Image* bg = e.background.get())
@@ -349,9 +296,9 @@ engine::Routine UIAchieveWindow::coAnimateList() {
         if (engine::CanvasGroup* g = m_listGroup.get())
             g->alpha = share(elapsed, 0, 0.85f, engine::Ease::OutQuad);
         if (engine::RectTransform* rt = m_list.get()) {
-            const float dy = -25 * (1 - share(elapsed, 0, 0.5f, engine::Ease::OutQuad));
-            rt->setOffsetMin({40, 40 + dy});
-            rt->setOffsetMax({-40, -580 + dy});
+            const float dy = -kListSlide * (1 - share(elapsed, 0, 0.5f, engine::Ease::OutQuad));
+            rt->setOffsetMin({kListOffsetMin.x, kListOffsetMin.y + dy});
+            rt->setOffsetMax({kListOffsetMax.x, kListOffsetMax.y + dy});
         }
     }
 }

@@ -117,42 +117,24 @@ void openAcquireToast(const RewardGrant& grant, std::string_view titleName) {
 
 // ---------------------------------------------------------------- the window
 
-void UIAcquireToastWindow::build(engine::Transform* frame) {
-    m_textTitle = &uib::label(frame, "Title", {0.5f, 1}, {0, -60}, {760, 80}, uib::kHeading, Color::white());
-    GameObject& row = uib::node("Items", frame);
-    uib::place(row, {0.5f, 0}, {0, 150}, {760, 200});
-    m_layoutGroup = row.rectTransform();
-}
-
 void UIAcquireToastWindow::initialize(varnik::UIWindowCreateData* createData) {
     auto* data = dynamic_cast<UIAcquireToastWindowCreateData*>(createData);
     if (data) {
         setText(m_textTitle.get(), data->titleName);
         if (engine::RectTransform* row = m_layoutGroup.get()) {
-            row->anchoredPosition = {0, data->titleName.empty() ? 200.0f : 150.0f};
+            row->anchoredPosition = {0, data->titleName.empty() ? kRowYWithoutTitle : kRowY};
             const int n = static_cast<int>(data->spriteNames.size());
             m_itemCount = n;
-            const float step = 220;
-            while (static_cast<int>(m_items.size()) < n) {
-                GameObject& content = uib::node("Item", &row->transform());
-                Item item;
-                item.root = &content;
-                item.group = &content.addComponent<engine::CanvasGroup>();
-                item.icon = &uib::icon(&content.transform(), "Icon", {0.5f, 0.5f}, {0, 30}, {130, 130}, {});
-                auto& t = uib::label(&content.transform(), "Count", {0.5f, 0}, {0, 10}, {220, 64},
-                                     uib::kHeading, uib::kGold);
-                t.outlineWidth = 4;
-                item.count = &t;
-                m_items.push_back(std::move(item));
-            }
+            while (m_makeItem && static_cast<int>(m_items.size()) < n)
+                m_items.push_back(m_makeItem(row->transform()));
             for (int i = 0; i < static_cast<int>(m_items.size()); ++i) {
                 Item& item = m_items[static_cast<size_t>(i)];
                 GameObject* content = item.root.get();
                 if (!content) continue;
                 content->setActive(i < n);
                 if (i >= n) continue;
-                const Vec2 at{(static_cast<float>(i) - (n - 1) * 0.5f) * step, 0};
-                uib::place(*content, {0.5f, 0.5f}, at, {200, 200});
+                const Vec2 at{(static_cast<float>(i) - (n - 1) * 0.5f) * kEntryStep, 0};
+                uib::place(*content, {0.5f, 0.5f}, at, kEntrySize);
                 if (engine::CanvasGroup* g = item.group.get()) g->alpha = 0;
                 if (engine::Image* icon = item.icon.get())
                     uib::setSprite(*icon, data->spriteNames[static_cast<size_t>(i)]);
@@ -167,7 +149,7 @@ void UIAcquireToastWindow::initialize(varnik::UIWindowCreateData* createData) {
     UIToastWindow::initialize(createData);
     // Started once the window is up again (a kept window is hidden until its base opens it).
     for (int i = 0; data && i < m_itemCount; ++i)
-        startRoutine(coShow(i, {(static_cast<float>(i) - (m_itemCount - 1) * 0.5f) * 220, 0},
+        startRoutine(coShow(i, {(static_cast<float>(i) - (m_itemCount - 1) * 0.5f) * kEntryStep, 0},
                             0.1f + 0.15f * static_cast<float>(i)));
 }
 

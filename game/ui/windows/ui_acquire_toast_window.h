@@ -21,25 +21,31 @@
 namespace tidalo {
 
 // The acquire toast: icons and counts that pop in one after another; closes by itself.
-// Its entries are kept between openings: the spare ones are hidden.
+// Its entries are kept between openings: the spare ones are hidden. Laid out by its template
+// (content/ui), which also makes the entries.
 class UIAcquireToastWindow : public UIToastWindow {
 public:
-    void initialize(varnik::UIWindowCreateData* createData) override;
-    void build(engine::Transform* frame);
-    int itemCount() const { return m_itemCount; }
-    // The entry objects made so far (shown or not).
-    int keptItemCount() const { return static_cast<int>(m_items.size()); }
-
-private:
-    engine::Ref<engine::Text> m_textTitle;
-    engine::Ref<engine::RectTransform> m_layoutGroup;
-
     struct Item {
         engine::Ref<engine::GameObject> root;
         engine::Ref<engine::CanvasGroup> group;
         engine::Ref<engine::Image> icon;
         engine::Ref<engine::Text> count;
     };
+    // Where the entries go: a row of entries this far apart, raised when there is no title.
+    static constexpr float kEntryStep = 220;
+    static constexpr engine::Vec2 kEntrySize{200, 200};
+    static constexpr float kRowY = 150, kRowYWithoutTitle = 200;
+
+    void initialize(varnik::UIWindowCreateData* createData) override;
+    engine::Ref<engine::Text> m_textTitle;
+    engine::Ref<engine::RectTransform> m_layoutGroup;
+    // Makes one entry under the row.
+    std::function<Item(engine::Transform& row)> m_makeItem;
+    int itemCount() const { return m_itemCount; }
+    // The entry objects made so far (shown or not).
+    int keptItemCount() const { return static_cast<int>(m_items.size()); }
+
+private:
     engine::Routine coShow(int index, engine::Vec2 end, float delay);
     std::vector<Item> m_items;
     std::string m_buffer;

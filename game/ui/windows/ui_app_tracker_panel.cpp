@@ -40,20 +40,6 @@ using engine::GameObject;
 using engine::Vec2;
 using namespace window_support;
 
-void UIAppTrackerPanel::build(engine::Transform* frame) {
-    uib::icon(frame, "Icon", {0.5f, 1}, {0, -200}, {200, 200}, "Art/UI/Achieve/Trophy");
-    GameTextExtension::setText(
-        &uib::label(frame, "Desc", {0.5f, 0.5f}, {0, 40}, {780, 400}, uib::kBody, uib::kInk),
-        str(eUIString::TrackingExplain));
-    engine::Ref<UIAppTrackerPanel> self(this);
-    engine::Text* label = nullptr;
-    uib::button(frame, "ButtonContinue", uib::kCoral, {0.5f, 0}, {0, 120}, {520, 150}, &label)
-        .onClick.addListener([self] {
-            if (UIAppTrackerPanel* w = self.get()) w->onContinue();
-        });
-    GameTextExtension::setText(label, str(eUIString::Next));
-}
-
 void UIAppTrackerPanel::onContinue() {
     if (continueHandler) continueHandler();
 }

@@ -16,10 +16,9 @@
 namespace tidalo {
 
 // The tracking explanation of the AppTracker scene, before the system's permission question; its
-// button continues (the scene's onOpenAppTrackingAlert).
+// button continues (the scene's onOpenAppTrackingAlert). Laid out by its template (content/ui).
 class UIAppTrackerPanel : public engine::Behaviour {
 public:
-    void build(engine::Transform* frame);
     void onContinue();
     std::function<void()> continueHandler;
 };

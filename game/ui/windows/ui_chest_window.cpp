@@ -40,26 +40,6 @@ using engine::GameObject;
 using engine::Vec2;
 using namespace window_support;
 
-void UIChestWindow::build(engine::Transform* frame) {
-    m_textChestName = &uib::label(frame, "Title", {0.5f, 1}, {0, -110}, {700, 100}, uib::kTitle, uib::kInk);
-    engine::Ref<UIChestWindow> self(this);
-    uib::closeButton(frame).onClick.addListener([self] {
-        if (UIChestWindow* w = self.get()) w->onClose();
-    });
-    GameObject& glow = uib::node("Glow", frame);
-    uib::place(glow, {0.5f, 0.5f}, {0, 90}, {520, 520});
-    uib::image(glow, Color{1, 0.86f, 0.45f, 0.35f}, 260).raycastTarget = false;
-    m_imgChestIcon = &uib::icon(frame, "Icon", {0.5f, 0.5f}, {0, 100}, {460, 384}, {});
-    m_textCount = &uib::label(frame, "Count", {0.5f, 0.5f}, {0, -170}, {700, 80}, uib::kHeading, uib::kInk);
-    engine::Text* label = nullptr;
-    engine::Button& watch =
-        uib::button(frame, "ButtonWatchAd", uib::kCoral, {0.5f, 0}, {0, 150}, {640, 150}, &label);
-    setText(label, str(eUIString::WatchAdToOpen));
-    watch.onClick.addListener([self] {
-        if (UIChestWindow* w = self.get()) w->onAds();
-    });
-}
-
 void UIChestWindow::initialize(varnik::UIWindowCreateData* createData) {
     // Opened again from memory it starts over as a fresh one would.
     m_chestRow = nullptr;

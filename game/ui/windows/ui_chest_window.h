@@ -30,7 +30,6 @@ struct ChestWindowHooks {
 class UIChestWindow : public UIGameWindow {
 public:
     using UIGameWindow::onClose;
-    void build(engine::Transform* frame);
     void initialize(varnik::UIWindowCreateData* createData) override;
     void onAds();
     void onClose() override;
@@ -40,10 +39,10 @@ public:
     bool granted() const { return m_granted; }
     engine::Ref<engine::Text> m_textChestName;
     engine::Ref<engine::Image> m_imgChestIcon;
+    engine::Ref<engine::Text> m_textCount;
 
 private:
     engine::Routine coPop();
-    engine::Ref<engine::Text> m_textCount;
     std::string m_buffer;
     const ChestRow* m_chestRow = nullptr;
     bool m_adPending = false;

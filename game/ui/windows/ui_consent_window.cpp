@@ -40,23 +40,6 @@ using engine::GameObject;
 using engine::Vec2;
 using namespace window_support;
 
-void UIConsentWindow::build(engine::Transform* frame) {
-    auto& desc = uib::label(frame, "Desc", {0.5f, 0.5f}, {0, 120}, {780, 400}, uib::kBody, uib::kInk);
-    GameTextExtension::setText(&desc, str(eUIString::ConsentQuestion));
-    engine::Ref<UIConsentWindow> self(this);
-    engine::Text* label = nullptr;
-    uib::button(frame, "ButtonAgree", uib::kCoral, {0.5f, 0}, {190, 120}, {340, 140}, &label)
-        .onClick.addListener([self] {
-            if (UIConsentWindow* w = self.get()) w->answer(true);
-        });
-    GameTextExtension::setText(label, str(eUIString::Agree));
-    uib::button(frame, "ButtonDecline", uib::kTeal, {0.5f, 0}, {-190, 120}, {340, 140}, &label)
-        .onClick.addListener([self] {
-            if (UIConsentWindow* w = self.get()) w->answer(false);
-        });
-    GameTextExtension::setText(label, str(eUIString::Decline));
-}
-
 void UIConsentWindow::initialize(varnik::UIWindowCreateData* createData) {
     if (auto* data = dynamic_cast<UIConsentWindowCreateData*>(createData)) m_answer = data->answer;
     UIGameWindow::initialize(createData);

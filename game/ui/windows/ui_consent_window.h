@@ -18,7 +18,6 @@ namespace tidalo {
 // The first start's consent form: agree or decline.
 class UIConsentWindow : public UIGameWindow {
 public:
-    void build(engine::Transform* frame);
     void initialize(varnik::UIWindowCreateData* createData) override;
     void answer(bool agreed);
     void back() override {}

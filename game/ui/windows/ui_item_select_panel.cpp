@@ -45,7 +45,13 @@ void UIItemSelectPanel::initialize() {
 void UIItemSelectPanel::refresh() {
     const UserItemDB* db = items();
     const int owned = db ? db->getCount(m_itemId) : 0;
-    if (engine::Image* check = m_checkIcon.get()) check->color = m_useItem ? m_useColor : m_defaultColor;
+    // Chosen: the tick, the tinted tile and its rim; not chosen: none of them.
+    if (engine::Image* check = m_checkIcon.get()) {
+        check->color = m_useItem ? m_useColor : m_defaultColor;
+        check->gameObject().setActive(m_useItem);
+    }
+    if (engine::Image* tile = m_tile.get()) tile->color = m_useItem ? m_chosenTileColor : m_tileColor;
+    if (engine::GameObject* rim = m_chosenRim.get()) rim->setActive(m_useItem);
     setText(m_textItemCount, count(m_useItem ? owned - 1 : owned));
 }
 

@@ -47,43 +47,12 @@ using engine::GameObject;
 using engine::Vec2;
 using namespace window_support;
 
-// ---------------------------------------------------------------- row builders and cloud-time text
+// ---------------------------------------------------------------- cloud-time text
 
 namespace {
 
 void toast(eString id) {
     WindowHelper::openToastWindow(StringHelper::get(id), nullptr, 1);
-}
-
-// A switch row: icon, name and an on/off pair.
-void switchRow(engine::Transform* parent, const char* name, float y, const char* iconPath, eUIString label,
-               const char* onName, const char* offName, engine::Image*& onImg, engine::Image*& offImg,
-               std::function<void()> on, std::function<void()> off, GameObject** rowOut = nullptr) {
-    GameObject& row = uib::node(name, parent);
-    uib::place(row, {0.5f, 1}, {0, y}, {880, 150});
-    uib::image(row, uib::kCard, 28).raycastTarget = false;
-    GameObject& badge = uib::node("Badge", &row.transform());
-    uib::place(badge, {0, 0.5f}, {85, 0}, {110, 110});
-    uib::image(badge, uib::kTeal, 55).raycastTarget = false;
-    uib::icon(&badge.transform(), "Icon", {0.5f, 0.5f}, {0, 0}, {72, 72}, iconPath);
-    GameTextExtension::setText(&uib::label(&row.transform(), "Name", {0, 0.5f}, {350, 0}, {360, 80},
-                                           uib::kBody, uib::kInk, engine::TextAnchor::MiddleLeft),
-                               str(label));
-    engine::Text* onText = nullptr;
-    engine::Text* offText = nullptr;
-    engine::Button& bOn = uib::button(&row.transform(), onName, uib::kCoral, {1, 0.5f}, {-265, 0},
-                                      {160, uib::kTouchHeight}, &onText, uib::kBody);
-    engine::Button& bOff = uib::button(&row.transform(), offName, uib::kGrey, {1, 0.5f}, {-95, 0},
-                                       {160, uib::kTouchHeight}, &offText, uib::kBody);
-    // Dark text on the grey of the side not chosen: white on grey is too faint to read.
-    offText->color = uib::kInk;
-    GameTextExtension::setText(onText, str(eUIString::On));
-    GameTextExtension::setText(offText, str(eUIString::Off));
-    bOn.onClick.addListener(std::move(on));
-    bOff.onClick.addListener(std::move(off));
-    onImg = bOn.gameObject().getComponent<engine::Image>();
-    offImg = bOff.gameObject().getComponent<engine::Image>();
-    if (rowOut) *rowOut = &row;
 }
 
 // "MMM dd, yyyy(H:mm:ss)" of a cloud save's ticks (100 ns since the epoch of the clock).
@@ -107,70 +76,7 @@ UserSettingDB* settings() {
 
 // ---------------------------------------------------------------- options
 
-// ---------------------------------------------------------------- building and opening
-
-void UIOptionWindow::build(engine::Transform* frame) {
-    GameTextExtension::setText(
-        &uib::label(frame, "Title", {0.5f, 1}, {0, -100}, {700, 100}, uib::kTitle, uib::kInk),
-        str(eUIString::Options));
-    engine::Ref<UIOptionWindow> self(this);
-    auto call = [self](void (UIOptionWindow::*f)()) {
-        return [self, f] {
-            if (UIOptionWindow* w = self.get()) (w->*f)();
-        };
-    };
-    uib::closeButton(frame).onClick.addListener(call(&UIOptionWindow::onCloseButton));
-    engine::Image *on = nullptr, *off = nullptr;
-    switchRow(frame, "Music", -250, "Art/UI/Options/Music", eUIString::Music, "ButtonBgmOn", "ButtonBgmOff",
-              on, off, call(&UIOptionWindow::onBgmOn), call(&UIOptionWindow::onBgmOff));
-    m_imgBgmOn = on;
-    m_imgBgmOff = off;
-    switchRow(frame, "Effects", -410, "Art/UI/Options/Effects", eUIString::SoundEffects, "ButtonSEOn",
-              "ButtonSEOff", on, off, call(&UIOptionWindow::onSEOn), call(&UIOptionWindow::onSEOff));
-    m_imgSEOn = on;
-    m_imgSEOff = off;
-    GameObject* vibe = nullptr;
-    switchRow(frame, "Vibration", -570, "Art/UI/Options/Vibration", eUIString::Vibration, "ButtonVibeOn",
-              "ButtonVibeOff", on, off, call(&UIOptionWindow::onVibeOn), call(&UIOptionWindow::onVibeOff),
-              &vibe);
-    m_imgVibeOn = on;
-    m_imgVibeOff = off;
-    m_objVibrationPanel = vibe;
-    // In the vibration row's place, which a desktop or browser never shows.
-    switchRow(frame, "ReduceMotion", -570, "Art/UI/Options/Motion", eUIString::ReduceMotion, "ButtonCalmOn",
-              "ButtonCalmOff", on, off, call(&UIOptionWindow::onCalmOn), call(&UIOptionWindow::onCalmOff));
-    m_imgCalmOn = on;
-    m_imgCalmOff = off;
-    GameTextExtension::setText(
-        &uib::label(frame, "LanguageTitle", {0.5f, 1}, {0, -705}, {800, 70}, uib::kHeading, uib::kInk),
-        str(eUIString::Language));
-    GameObject& grid = uib::node("Languages", frame);
-    // Five to a row in four rows, below the switches and above the cloud buttons.
-    uib::place(grid, {0.5f, 1}, {0, -1046}, {940, 592});
-    m_languageGrid = grid.rectTransform();
-    struct Btn {
-        const char* name;
-        eUIString label;
-        Color color;
-        float x, y;
-        void (UIOptionWindow::*f)();
-    };
-    const Btn buttons[] = {
-        {"ButtonSave", eUIString::CloudSave, uib::kCoral, -225, 300, &UIOptionWindow::onSave},
-        {"ButtonLoad", eUIString::CloudLoad, uib::kTeal, 225, 300, &UIOptionWindow::onLoad},
-        {"ButtonPrivacy", eUIString::PrivacyPolicy, uib::kTeal, -225, 148, &UIOptionWindow::onPrivacy},
-        {"ButtonCommunity", eUIString::Community, uib::kTeal, 225, 148, &UIOptionWindow::onFaceBookLikeIt},
-    };
-    for (const Btn& b : buttons) {
-        engine::Text* label = nullptr;
-        engine::Button& button =
-            uib::button(frame, b.name, b.color, {0.5f, 0}, {b.x, b.y}, {420, 140}, &label, 44);
-        GameTextExtension::setText(label, str(b.label));
-        button.onClick.addListener(call(b.f));
-    }
-    m_textVersion = &uib::label(frame, "Version", {0.5f, 0}, {0, 40}, {600, 50}, uib::kSmall,
-                                Color{0.4f, 0.5f, 0.55f, 1});
-}
+// ---------------------------------------------------------------- opening
 
 void UIOptionWindow::onCloseButton() {
     onClose();
@@ -187,20 +93,16 @@ void UIOptionWindow::initialize(varnik::UIWindowCreateData* createData) {
         for (const LanguageRow& row : table->rows()) {
             const eLanguage language = row.languageType();
             const std::string name = "ButtonLanguage" + std::to_string(static_cast<int>(language));
-            engine::Text* label = nullptr;
-            // Five to a row, each as tall as a finger needs.
-            const float x = (static_cast<float>(i % 5) - 2.0f) * 188;
-            const float y = -uib::kTouchHeight / 2 - static_cast<float>(i / 5) * (uib::kTouchHeight + 8);
-            engine::Button& b = uib::button(&m_languageGrid->transform(), name.c_str(), uib::kCard, {0.5f, 1},
-                                            {x, y}, {184, uib::kTouchHeight}, &label, uib::kSmall);
-            // The longest names ("Indonesia", "Português") need the button's whole width.
-            uib::stretch(label->gameObject(), 4);
-            label->color = uib::kInk;
+            if (!m_makeLanguageButton) break;
+            const LanguageButton made = m_makeLanguageButton(m_languageGrid->transform(), i, name);
+            engine::Button* b = made.button.get();
+            engine::Text* label = made.label.get();
+            if (!b || !label) break;
             GameTextExtension::setText(*label, StringHelper::get(row.stringLinkId()), language);
-            b.onClick.addListener([self, language] {
+            b->onClick.addListener([self, language] {
                 if (UIOptionWindow* w = self.get()) w->onClickLanguage(language);
             });
-            m_languages.push_back({language, b.gameObject().getComponent<engine::Image>(), label});
+            m_languages.push_back({language, made.background, made.label});
             ++i;
         }
     }

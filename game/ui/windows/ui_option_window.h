@@ -16,10 +16,15 @@
 namespace tidalo {
 
 // Options: music, effects, vibration and reduce-motion switches, the language list, cloud save and load, and
-// the privacy and community pages.
+// the privacy and community pages. Laid out by its template (content/ui), which also makes the
+// language buttons.
 class UIOptionWindow : public UIGameWindow {
 public:
-    void build(engine::Transform* frame);
+    struct LanguageButton {
+        engine::Ref<engine::Button> button;
+        engine::Ref<engine::Image> background;
+        engine::Ref<engine::Text> label;
+    };
     void initialize(varnik::UIWindowCreateData* createData) override;
 
     void onBgmOn() { setBgm(true); }
@@ -47,6 +52,10 @@ private:
     engine::Ref<engine::Image> m_imgCalmOn, m_imgCalmOff;
     engine::Ref<engine::Text> m_textVersion;
     engine::Ref<engine::GameObject> m_objVibrationPanel;
+    // Where the language buttons go, and the maker of button `index` of the list, named `name`.
+    engine::Ref<engine::RectTransform> m_languageGrid;
+    std::function<LanguageButton(engine::Transform& grid, int index, const std::string& name)>
+        m_makeLanguageButton;
 
     struct LanguageItem {
         eLanguage language;
@@ -59,7 +68,6 @@ private:
     void setCalm(bool on);
     void refreshSwitches();
     void refreshLanguages();
-    engine::Ref<engine::RectTransform> m_languageGrid;
     std::vector<LanguageItem> m_languages;
     std::string m_version;
 };

@@ -40,31 +40,6 @@ using engine::GameObject;
 using engine::Vec2;
 using namespace window_support;
 
-void UIPauseWindow::build(engine::Transform* frame) {
-    GameTextExtension::setText(
-        &uib::label(frame, "Title", {0.5f, 1}, {0, -120}, {700, 100}, uib::kTitle, uib::kInk),
-        str(eUIString::Paused));
-    uib::icon(frame, "Icon", {0.5f, 1}, {0, -290}, {150, 150}, "Art/UI/Pause/Pause").color = uib::kTeal;
-    engine::Ref<UIPauseWindow> self(this);
-    engine::Text* label = nullptr;
-    engine::Button& cont =
-        uib::button(frame, "ButtonContinue", uib::kCoral, {0.5f, 0}, {0, 330}, {600, 150}, &label);
-    label->gameObject().rectTransform()->setOffsetMin({110, 12});
-    uib::icon(&cont.transform(), "Icon", {0, 0.5f}, {90, 0}, {72, 72}, "Art/UI/Pause/Play");
-    GameTextExtension::setText(label, str(eUIString::Continue));
-    cont.onClick.addListener([self] {
-        if (UIPauseWindow* w = self.get()) w->onContinue();
-    });
-    engine::Button& quit =
-        uib::button(frame, "ButtonQuit", uib::kTeal, {0.5f, 0}, {0, 150}, {600, 150}, &label);
-    label->gameObject().rectTransform()->setOffsetMin({110, 12});
-    uib::icon(&quit.transform(), "Icon", {0, 0.5f}, {90, 0}, {72, 72}, "Art/UI/Pause/Home");
-    GameTextExtension::setText(label, str(eUIString::Quit));
-    quit.onClick.addListener([self] {
-        if (UIPauseWindow* w = self.get()) w->onQuit();
-    });
-}
-
 void UIPauseWindow::initialize(varnik::UIWindowCreateData* createData) {
     UIGameWindow::initialize(createData);
 }

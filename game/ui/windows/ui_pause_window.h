@@ -15,10 +15,10 @@
 
 namespace tidalo {
 
-// The pause window over a run: the game's time stands still while it is up.
+// The pause window over a run: the game's time stands still while it is up. Laid out by its
+// template (content/ui).
 class UIPauseWindow : public UIGameWindow {
 public:
-    void build(engine::Transform* frame);
     void initialize(varnik::UIWindowCreateData* createData) override;
     void onContinue() { onClose(); }
     void onQuit();

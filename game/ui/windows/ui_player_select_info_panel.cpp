@@ -17,6 +17,7 @@
 #include "game/ads/game_ads_manager.h"
 #include "game/ads/game_analytics.h"
 #include "game/data/database/user_database_manager.h"
+#include "game/data/economy/badge_rules.h"
 #include "game/data/economy/system_random.h"
 #include "game/data/localization/game_text_extension.h"
 #include "game/data/localization/string_helper.h"
@@ -30,6 +31,7 @@
 #include "game/sound/game_sound_manager.h"
 #include "game/ui/e_window.h"
 #include "game/ui/game_ui_loading_manager.h"
+#include "game/ui/ui_build.h"
 #include "game/ui/window_create_data.h"
 #include "game/ui/window_helper.h"
 #include "game/ui/windows/ui_player_select_window.h"
@@ -104,7 +106,28 @@ void UIPlayerSelectInfoPanel::refreshUI() {
         if (owned) showObject(m_objUpgradeButton, true);
     }
     refreshLevelBlock(ability->level());
+    refreshAffordable(*db, *row);
     applyMarkers();
+}
+
+void UIPlayerSelectInfoPanel::refreshAffordable(const UserPlayerDB& db, const PlayerRow& row) {
+    // A price the coins do not cover is greyed, its text dark on the grey.
+    const UserItemDB* wallet = items();
+    const int64_t coins = wallet ? wallet->getCount(kCoinItemId) : 0;
+    const BadgeRules::FishOffer offer =
+        BadgeRules::offerOf(db, tables().playerTable(), tables().playerAbilityTable(), row.id());
+    auto paint = [](const engine::Ref<engine::GameObject>& button, const engine::Ref<engine::Text>& label,
+                    bool affordable, engine::Color on) {
+        if (engine::GameObject* b = button.get())
+            if (auto* img = b->getComponent<engine::Image>()) img->color = affordable ? on : uib::kGrey;
+        if (engine::Text* t = label.get()) t->color = affordable ? engine::Color::white() : uib::kInk;
+    };
+    m_buyAffordable = BadgeRules::canBuy(offer, coins);
+    m_upgradeAffordable = BadgeRules::canUpgrade(offer, coins);
+    paint(m_objBuyButton, m_textBuyCost, m_buyAffordable, uib::kCoral);
+    paint(m_objUpgradeButton, m_textUpgradeCost, m_upgradeAffordable, uib::kTeal);
+    if (engine::Text* t = m_textButtonNextAbilityLevel.get())
+        t->color = m_upgradeAffordable ? engine::Color::white() : uib::kInk;
 }
 
 void UIPlayerSelectInfoPanel::applyMarkers() {
@@ -172,6 +195,10 @@ void UIPlayerSelectInfoPanel::onUpgrade() {
     if (upgraded == ePurchaseResult::NotEnoughCoin) refuseNotEnoughCoin();
     if (upgraded != ePurchaseResult::Done) return;
     refresh();
+    // The coins spent may leave a locked fish's price out of reach.
+    if (GameUIManager* ui = GameUIManager::instance())
+        if (auto* w = ui->getWindowByPath<UIPlayerSelectWindow>(eWindow::PlayerSelectWindow))
+            w->refreshItems();
     GameSoundManager::playSE(eResource::SE_Upgrade, 0, 0, false, 1, 3);
 }
 

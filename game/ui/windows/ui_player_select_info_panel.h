@@ -15,6 +15,9 @@
 
 namespace tidalo {
 
+class UserPlayerDB;
+class PlayerRow;
+
 // The fish shown in the player-select window: figure, name, best distance, ability and level,
 // and the buy, equip and upgrade buttons.
 class UIPlayerSelectInfoPanel : public varnik::UIPanel {
@@ -30,6 +33,9 @@ public:
     void onEquip();
     void onUpgrade();
     int playerId() const { return m_playerId; }
+    // Whether the buy and upgrade prices are shown as affordable (else greyed).
+    bool buyAffordable() const { return m_buyAffordable; }
+    bool upgradeAffordable() const { return m_upgradeAffordable; }
 
     int m_playerId = 0;
     engine::Ref<engine::GameObject> m_skeleton;
@@ -47,7 +53,9 @@ public:
     engine::Vec2 m_defaultCurLevelPanelPos;
 
 private:
+    void refreshAffordable(const UserPlayerDB& db, const PlayerRow& row);
     FishFigureShelf m_figures;
+    bool m_buyAffordable = false, m_upgradeAffordable = false;
 };
 
 } // namespace tidalo

@@ -44,6 +44,7 @@ void UIPlayerSelectWindow::initialize(varnik::UIWindowCreateData* createData) {
     UIGameWindow::initialize(createData);
     const UserPlayerDB* db = players();
     select(db ? db->curPlayerId() : 0);
+    refreshItems();
 }
 
 void UIPlayerSelectWindow::select(int playerId) {
@@ -72,6 +73,12 @@ void UIPlayerSelectWindow::selectIndex(int index) {
 
 void UIPlayerSelectWindow::refresh() {
     if (UIPlayerSelectInfoPanel* info = m_infoPanel.get()) info->refresh();
+    refreshItems();
+}
+
+void UIPlayerSelectWindow::refreshItems() {
+    for (auto& ref : m_items)
+        if (UIPlayerLayoutGroupItem* item = ref.get()) item->refreshOwned();
 }
 
 void UIPlayerSelectWindow::Dispose(bool disposing) {

@@ -25,6 +25,8 @@ public:
     void selectLast() { selectIndex(static_cast<int>(m_items.size()) - 1); }
     void reselect() {}
     void refresh();
+    // The lock and price of every fish tile.
+    void refreshItems();
     int selectedIndex() const { return m_selectedIndex; }
 
     std::vector<engine::Ref<UIPlayerLayoutGroupItem>> m_items;

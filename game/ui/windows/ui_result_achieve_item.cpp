@@ -68,7 +68,16 @@ void UIResultAchieveItem::setup(int achieveId) {
         tweens.killTweensOf(panel);
         panel->anchoredPosition = {0, 0};
     }
-    if (engine::Image* mark = m_imgCheckMark.get()) mark->color = m_colorMarkDisable;
+    if (engine::Image* mark = m_imgCheckMark.get()) {
+        // The ring carries its own grey; the tick is for done goals only.
+        mark->color = engine::Color::white();
+        if (mark->sprite != kGoalSprite) mark->sprite = kGoalSprite;
+    }
+}
+
+bool UIResultAchieveItem::showsTick() const {
+    const engine::Image* mark = m_imgCheckMark.get();
+    return mark && mark->gameObject().activeInHierarchy() && mark->sprite == kDoneSprite;
 }
 
 void UIResultAchieveItem::refresh() {
@@ -101,6 +110,10 @@ bool UIResultAchieveItem::checkAndTweenCompleteColor(float delay) {
     const UserPlayerDB* db = players();
     if (!db || !db->canReward(db->curPlayerId(), m_trackId, m_achieveId)) return false;
     engine::TweenManager& tweens = engine::TweenManager::current();
+    if (engine::Image* mark = m_imgCheckMark.get()) {
+        mark->sprite = kDoneSprite;
+        mark->color = m_colorMarkDisable;
+    }
     auto tint = [&](engine::Graphic* g) {
         if (!g) return;
         // Guarded by the graphic's object: the graphic outlives every call.

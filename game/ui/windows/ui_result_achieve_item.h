@@ -28,6 +28,11 @@ public:
     engine::Ref<engine::Image> m_imgCheckMark;
     engine::Color m_colorMarkEnable{1.0f, 0.42f, 0.357f, 1};
     engine::Color m_colorMarkDisable{0.72f, 0.77f, 0.8f, 1};
+    // A goal not reached shows the empty ring; the tick comes only once it is done.
+    static constexpr const char* kGoalSprite = "Art/UI/Icons/Ring";
+    static constexpr const char* kDoneSprite = "Art/UI/Icons/Check";
+    // Whether the item shows the tick (done) rather than the empty ring.
+    bool showsTick() const;
 
 private:
     int m_achieveId = 0;

@@ -48,7 +48,10 @@ void UIResultAchieveWindow::initialize(varnik::UIWindowCreateData* createData) {
     addItems(ids);
     if (db && tracks) {
         const int fish = db->curPlayerId();
-        db->setAchieveValue(fish, tracks->getTrackId(eAchieve::DistanceAchieved), m_resultData.distance);
+        const int distanceTrack = tracks->getTrackId(eAchieve::DistanceAchieved);
+        const auto* best = db->getAchieveTrack(fish, distanceTrack);
+        m_previousBestDistance = best ? best->curAchieveValue : 0;
+        db->setAchieveValue(fish, distanceTrack, m_resultData.distance);
         db->increaseAchieveValue(fish, tracks->getTrackId(eAchieve::GemAchieved),
                                  static_cast<float>(m_resultData.gem));
         db->setAchieveValue(fish, tracks->getTrackId(eAchieve::ScoreAchieved),
@@ -116,13 +119,15 @@ engine::Routine UIResultAchieveWindow::coPresent() {
     co_await engine::waitRealSeconds(k > 0 ? 0.7 * k + 0.5 : 0.5);
     const int gem = m_resultData.gem, score = m_resultData.score, extraScore = m_resultData.extraScore;
     const float distance = m_resultData.distance;
+    const float previousBest = m_previousBestDistance;
     onClose(
-        [gem, score, extraScore, distance] {
+        [gem, score, extraScore, distance, previousBest] {
             auto data = WindowHelper::createData<UIResultWindowCreateData>();
             data->resultData.gem = gem;
             data->resultData.score = score;
             data->resultData.extraScore = extraScore;
             data->resultData.distance = distance;
+            data->previousBestDistance = previousBest;
             WindowHelper::openResultWindow<UIResultWindow>(data);
         },
         0);

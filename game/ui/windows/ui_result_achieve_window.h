@@ -33,6 +33,7 @@ private:
     std::vector<engine::Ref<UIResultAchieveItem>> m_items; // shown, in order
     std::vector<engine::Ref<UIResultAchieveItem>> m_pool;  // every item made
     RunGame::Result m_resultData;
+    float m_previousBestDistance = 0; // before this run's distance is recorded
 };
 
 } // namespace tidalo

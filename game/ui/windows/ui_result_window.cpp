@@ -48,7 +48,11 @@ using namespace window_support;
 void UIResultWindow::initialize(varnik::UIWindowCreateData* createData) {
     m_left = m_doubled = false;
     UIGameWindow::initialize(createData);
-    if (auto* data = dynamic_cast<UIResultWindowCreateData*>(createData)) m_resultData = data->resultData;
+    float previousBest = -1;
+    if (auto* data = dynamic_cast<UIResultWindowCreateData*>(createData)) {
+        m_resultData = data->resultData;
+        previousBest = data->previousBestDistance;
+    }
     m_totalScore = m_resultData.score + m_resultData.extraScore;
     showObject(m_objAdsButton, m_multiple > 0);
     m_coin = CoinRules::resultCoins(m_totalScore);
@@ -62,6 +66,15 @@ void UIResultWindow::initialize(varnik::UIWindowCreateData* createData) {
     }
     setText(m_textDistance, UIRunGameWindow::distanceText(static_cast<int>(m_resultData.distance)));
     const UserPlayerDB* db = players();
+    if (previousBest < 0) {
+        // Opened without the results before it: the records still hold the best before this run.
+        const AchieveTrackTable* tracks = tables().achieveTrackTable();
+        const auto* best = db && tracks ? db->getAchieveTrack(db->curPlayerId(),
+                                                              tracks->getTrackId(eAchieve::DistanceAchieved))
+                                        : nullptr;
+        previousBest = best ? best->curAchieveValue : 0;
+    }
+    showObject(m_objNewBest, isNewBestDistance(m_resultData.distance, previousBest));
     const PlayerTable* playerTable = tables().playerTable();
     const PlayerRow* row = db && playerTable ? playerTable->getRow(db->curPlayerId()) : nullptr;
     if (row) setText(m_textFishName, StringHelper::get(row->nameId()));
@@ -78,6 +91,15 @@ void UIResultWindow::initialize(varnik::UIWindowCreateData* createData) {
     }
     refreshSkeleton();
     if (gameObject().activeInHierarchy()) startRoutine(coBlockOneFrame());
+}
+
+bool UIResultWindow::isNewBestDistance(float distance, float previousBest) {
+    return distance >= 1 && distance > previousBest;
+}
+
+bool UIResultWindow::showsNewBest() const {
+    const engine::GameObject* ribbon = m_objNewBest.get();
+    return ribbon && ribbon->activeSelf();
 }
 
 engine::Routine UIResultWindow::coBlockOneFrame() {

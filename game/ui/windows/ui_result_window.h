@@ -27,10 +27,15 @@ public:
     void refreshSkeleton();
     const RunGame::Result& resultData() const { return m_resultData; }
     int coin() const { return m_coin; }
+    // A run's distance is a new best when it goes past the fish's best before it (a first run
+    // counts once it has gone a metre).
+    static bool isNewBestDistance(float distance, float previousBest);
+    bool showsNewBest() const;
 
     engine::Ref<engine::Text> m_textDistance, m_textGem, m_textScore, m_textTotalCoin, m_textAdsMultiple;
     engine::Ref<engine::Text> m_textExtraScoreDesc, m_textFishName;
     engine::Ref<engine::GameObject> m_objAdsButton;
+    engine::Ref<engine::GameObject> m_objNewBest; // the ribbon on the distance row
     engine::Ref<engine::GameObject> m_skeleton;
     engine::Ref<engine::RectTransform> m_rectSkeletonArea;
     int m_multiple = 2;

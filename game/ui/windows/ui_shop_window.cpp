@@ -1,5 +1,5 @@
 // Sections:
-//   building
+//   the template's parts
 //   the listed rows
 //   rows and pages
 //   opening and tabs
@@ -49,44 +49,17 @@ using engine::GameObject;
 using engine::Vec2;
 using namespace window_support;
 
-// ---------------------------------------------------------------- building
+// ---------------------------------------------------------------- the template's parts
 
-void UIShopWindow::build(engine::Transform* frame) {
-    setText(&uib::label(frame, "Title", {0.5f, 1}, {0, -100}, {700, 100}, uib::kTitle, uib::kInk),
-            str(eUIString::Shop));
+void UIShopWindow::setPage(eShopType type, GameObject& root, engine::Button& tab) {
+    Page& page = m_pages[static_cast<int>(type)];
+    page.root = &root;
+    page.tabButton = &tab;
+    page.tabImage = tab.gameObject().getComponent<engine::Image>();
     engine::Ref<UIShopWindow> self(this);
-    uib::closeButton(frame).onClick.addListener([self] {
-        if (UIShopWindow* w = self.get()) w->onClose();
+    tab.onClick.addListener([self, type] {
+        if (UIShopWindow* w = self.get()) w->setTab(type);
     });
-    // The coin balance, in a pill at the bottom.
-    GameObject& balance = uib::node("Balance", frame);
-    uib::place(balance, {0.5f, 0}, {0, 78}, {420, 96});
-    uib::image(balance, uib::kCard, 50).raycastTarget = false;
-    uib::icon(&balance.transform(), "Coin", {0, 0.5f}, {60, 0}, {72, 72}, UISprites::path("icon_coin"));
-    m_textCoins = &uib::label(&balance.transform(), "Count", {0.5f, 0.5f}, {30, 0}, {300, 80}, uib::kHeading,
-                              uib::kInk);
-    const char* names[3] = {"ButtonTabNoAds", "ButtonTabCoin", "ButtonTabItem"};
-    const eUIString labels[3] = {eUIString::NoAds, eUIString::Coins, eUIString::Items};
-    for (int i = 0; i < 3; ++i) {
-        engine::Text* label = nullptr;
-        engine::Button& tab =
-            uib::button(frame, names[i], uib::kTeal, {0.5f, 1}, {(static_cast<float>(i) - 1) * 300, -250},
-                        {280, uib::kTouchHeight}, &label, uib::kBody);
-        setText(label, str(labels[i]));
-        const auto type = static_cast<eShopType>(i);
-        tab.onClick.addListener([self, type] {
-            if (UIShopWindow* w = self.get()) w->setTab(type);
-        });
-        GameObject& page = uib::node("Page", frame);
-        auto* rt = page.rectTransform();
-        rt->anchorMin = {0, 0};
-        rt->anchorMax = {1, 1};
-        rt->setOffsetMin({40, 140});
-        rt->setOffsetMax({-40, -340});
-        m_pages[i].root = &page;
-        m_pages[i].tabButton = &tab;
-        m_pages[i].tabImage = tab.gameObject().getComponent<engine::Image>();
-    }
     m_listed.reserve(16);
     m_granted.reserve(8);
 }
@@ -102,6 +75,13 @@ void UIShopWindow::collectListed(eShopType type, std::vector<int32_t>& out) cons
         if (row.shopType() == type && LobbyRewards::isShopRowListed(row, noAds)) out.push_back(row.id());
 }
 
+std::optional<bool> UIShopWindow::showsAffordable(int32_t shopId) const {
+    for (const Page& page : m_pages)
+        for (const Row& r : page.rows)
+            if (r.shopId == shopId && r.listed) return r.affordable;
+    return std::nullopt;
+}
+
 std::vector<int32_t> UIShopWindow::listedRows(eShopType type) const {
     std::vector<int32_t> out;
     collectListed(type, out);
@@ -110,44 +90,24 @@ std::vector<int32_t> UIShopWindow::listedRows(eShopType type) const {
 
 // ---------------------------------------------------------------- rows and pages
 
-UIShopWindow::Row& UIShopWindow::rowFor(int pageIndex, int32_t shopId) {
+UIShopWindow::Row* UIShopWindow::rowFor(int pageIndex, int32_t shopId) {
     Page& page = m_pages[pageIndex];
     for (Row& r : page.rows)
-        if (r.shopId == shopId) return r;
+        if (r.shopId == shopId) return &r;
+    GameObject* root = page.root.get();
+    if (!root || !m_makeRow) return nullptr;
     // A row is made for a shop row the first time it is listed and named after it for good, so
     // refills never rename (nor allocate).
-    Row row;
+    Row row = m_makeRow(root->transform(), shopId);
     row.shopId = shopId;
-    GameObject& card = uib::node("Row", &page.root->transform());
-    uib::image(card, uib::kCard, 28).raycastTarget = false;
-    GameObject& iconBg = uib::node("IconBg", &card.transform());
-    uib::place(iconBg, {0, 0.5f}, {110, 0}, {180, 180});
-    uib::image(iconBg, Color{0.8f, 0.93f, 0.95f, 1}, 90).raycastTarget = false;
-    row.icon = &uib::icon(&iconBg.transform(), "Icon", {0.5f, 0.5f}, {0, 0}, {140, 140}, {});
-    // The title keeps the top line; the description and the owned count take the three lines below.
-    row.title = &uib::label(&card.transform(), "Title", {0, 1}, {420, -38}, {400, 56}, 48, uib::kInk,
-                            engine::TextAnchor::MiddleLeft);
-    auto& descText = uib::label(&card.transform(), "Desc", {0, 0}, {420, 72}, {400, 136}, uib::kSmall,
-                                Color{0.3f, 0.42f, 0.47f, 1}, engine::TextAnchor::MiddleLeft);
-    row.desc = &descText;
-    engine::Text* price = nullptr;
-    const std::string name = "ButtonBuy" + std::to_string(shopId);
-    engine::Button& buy = uib::button(&card.transform(), name.c_str(), uib::kCoral, {1, 0.5f}, {-130, 0},
-                                      {220, 140}, &price, 44);
-    row.coin =
-        &uib::icon(&buy.transform(), "Coin", {0, 0.5f}, {46, 0}, {56, 56}, UISprites::path("icon_coin"))
-             .gameObject();
-    row.price = price;
-    row.priceRect = price->gameObject().rectTransform();
-    row.buy = &buy;
-    row.buyImage = buy.gameObject().getComponent<engine::Image>();
-    row.card = &card;
-    engine::Ref<UIShopWindow> self(this);
-    buy.onClick.addListener([self, shopId] {
-        if (UIShopWindow* w = self.get()) w->onClickRow(shopId);
-    });
+    if (engine::Button* buy = row.buy.get()) {
+        engine::Ref<UIShopWindow> self(this);
+        buy->onClick.addListener([self, shopId] {
+            if (UIShopWindow* w = self.get()) w->onClickRow(shopId);
+        });
+    }
     page.rows.push_back(std::move(row));
-    return page.rows.back();
+    return &page.rows.back();
 }
 
 void UIShopWindow::fillPage(eShopType type) {
@@ -162,16 +122,20 @@ void UIShopWindow::fillPage(eShopType type) {
         m_listed.clear();
     for (Row& r : page.rows)
         r.listed = false;
+    const UserItemDB* wallet = items();
+    const int64_t coins = wallet ? wallet->getCount(kCoinItemId) : 0;
     for (size_t i = 0; i < m_listed.size(); ++i) {
         const int32_t id = m_listed[i];
-        Row& r = rowFor(pageIndex, id);
+        Row* made = rowFor(pageIndex, id);
+        if (!made) break;
+        Row& r = *made;
         r.listed = true;
         GameObject* card = r.card.get();
         if (!card) continue;
         // Placed and ordered as the list goes.
         card->setActive(true);
         card->transform().setAsLastSibling();
-        uib::place(*card, {0.5f, 1}, {0, -10 - 222.0f * static_cast<float>(i) - 102}, {880, 204});
+        uib::place(*card, {0.5f, 1}, {0, kRowTop - kRowStep * static_cast<float>(i)}, kRowSize);
         const ShopRow* row = shop->getRow(id);
         const RewardRow* reward = rewards ? rewards->getRow(row->rewardId()) : nullptr;
         if (engine::Image* icon = r.icon.get()) uib::setSprite(*icon, row->spriteName());
@@ -191,9 +155,13 @@ void UIShopWindow::fillPage(eShopType type) {
         appendOwned(*row);
         setText(r.desc.get(), m_buffer);
         const bool byAd = row->priceType() == ePriceType::Ads;
-        if (engine::Image* bg = r.buyImage.get()) bg->color = byAd ? uib::kTeal : uib::kCoral;
+        // A price the balance does not cover is greyed (its text dark on the grey).
+        r.affordable = ShopRules::isAffordable(*row, coins);
+        if (engine::Image* bg = r.buyImage.get())
+            bg->color = byAd ? uib::kTeal : (r.affordable ? uib::kCoral : uib::kGrey);
+        if (engine::Text* price = r.price.get()) price->color = r.affordable ? Color::white() : uib::kInk;
         if (engine::RectTransform* rt = r.priceRect.get())
-            rt->setOffsetMin(byAd ? Vec2{12, 12} : Vec2{64, 12});
+            rt->setOffsetMin(byAd ? kPriceInsetAd : kPriceInsetCoin);
         if (GameObject* coin = r.coin.get()) coin->setActive(!byAd);
         if (byAd) {
             setText(r.price.get(), str(eUIString::Free));

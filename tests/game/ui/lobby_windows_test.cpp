@@ -16,6 +16,7 @@
 #include "game/ads/game_ads_manager.h"
 #include "game/data/cloud/user_database_cloud.h"
 #include "game/data/database/user_database_manager.h"
+#include "game/data/economy/shop_rules.h"
 #include "game/data/localization/e_string.h"
 #include "game/data/localization/font_manager.h"
 #include "game/data/localization/local_manager.h"
@@ -166,6 +167,29 @@ TEST_F(LobbyTest, TheShopRefusesBeforeChargingWhatTheRecordsCannotHold) {
     const auto* descText = desc->gameObject().getComponent<engine::Text>();
     ASSERT_NE(descText, nullptr);
     EXPECT_NE(descText->text.find("Owned: 99/99"), std::string::npos) << descText->text;
+}
+
+TEST_F(LobbyTest, TheShopGreysThePricesTheBalanceDoesNotCover) {
+    struct Case {
+        int32_t shopId;
+        int32_t coins;
+        bool affordable;
+    };
+    // Row 21 is a shield for 300 coins; row 11 is paid by watching an advertisement.
+    ASSERT_EQ(shopRow(21).coinPrice(), 300);
+    for (const Case& c : {Case{21, 300, true}, Case{21, 299, false}, Case{11, 0, true}})
+        EXPECT_EQ(ShopRules::isAffordable(shopRow(c.shopId), c.coins), c.affordable)
+            << c.shopId << " " << c.coins;
+    items().setCount(kCoin, 299);
+    auto* shop = WindowHelper::openShopWindow<UIShopWindow>();
+    ASSERT_NE(shop, nullptr);
+    driver.seconds(0.5);
+    EXPECT_EQ(shop->showsAffordable(21), false);
+    EXPECT_EQ(shop->showsAffordable(11), true);
+    items().acquire(kCoin, 1);
+    shop->refreshWindow();
+    driver.frame();
+    EXPECT_EQ(shop->showsAffordable(21), true) << "300 coins pay for it";
 }
 
 TEST_F(LobbyTest, AToastLeavesTheWindowBelowInViewAndASecondOneWaitsItsTurn) {

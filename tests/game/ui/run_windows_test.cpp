@@ -7,6 +7,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <string_view>
+#include <tuple>
 
 #include "content/scenes.h"
 #include "core/data/aes.h"
@@ -40,9 +42,12 @@
 #include "game/ui/ui_message_window.h"
 #include "game/ui/window_create_data.h"
 #include "game/ui/window_helper.h"
+#include "game/ui/windows/ui_achieve_window.h"
 #include "game/ui/windows/ui_item_select_window.h"
 #include "game/ui/windows/ui_lobby_window.h"
 #include "game/ui/windows/ui_pause_window.h"
+#include "game/ui/windows/ui_player_layout_group_item.h"
+#include "game/ui/windows/ui_player_select_info_panel.h"
 #include "game/ui/windows/ui_player_select_window.h"
 #include "game/ui/windows/ui_result_achieve_window.h"
 #include "game/ui/windows/ui_result_ads_window.h"
@@ -331,6 +336,45 @@ TEST_F(RunWindowsTest, AQuitToTheLobbyJustAfterADeathLeavesNoReviveOfferAndTheFa
     }
 }
 
+namespace {
+engine::Transform* findNamed(engine::Transform& root, std::string_view name) {
+    if (root.gameObject().name() == name) return &root;
+    for (engine::Transform* child : root.children())
+        if (engine::Transform* t = findNamed(*child, name)) return t;
+    return nullptr;
+}
+} // namespace
+
+TEST_F(RunWindowsTest, ATapWhileTheCircleFadeIsShutReachesNoneOfTheLobbyBelowIt) {
+    const engine::Vec2 shopButton = centre(eWindow::LobbyWindow, "ButtonShop");
+    startRun();
+    ASSERT_TRUE(ready(eWindow::RunGameWindow));
+    tap(eWindow::RunGameWindow, "ButtonPause");
+    ASSERT_TRUE(ready(eWindow::PauseWindow));
+    window<UIPauseWindow>(eWindow::PauseWindow)->onQuit();
+    ASSERT_TRUE(driver.until([] { return window(eWindow::MessageWindow) != nullptr; }, 60));
+    window<UIMessageWindow>(eWindow::MessageWindow)->onClickYes();
+    GameUILoadingManager* loading = GameUILoadingManager::instance();
+    ASSERT_TRUE(driver.until([&] { return loading->contains(eUILoading::CircleFade); }, 60 * 2));
+    engine::Transform* fade = findNamed(loading->transform(), eUILoading::CircleFade);
+    engine::Transform* circle = fade ? fade->find("Circle") : nullptr;
+    ASSERT_NE(circle, nullptr);
+    // The lobby comes up behind the shut circle, which stays shut a moment before it opens: the
+    // black around the circle's small hole is all a player sees.
+    ASSERT_TRUE(driver.until(
+        [&] {
+            UIGameWindow* lobby = window(eWindow::LobbyWindow);
+            return run->getCurState() == eState::Lobby && lobby && !lobby->screenBlock()->activeSelf();
+        },
+        60 * 5));
+    ASSERT_TRUE(loading->contains(eUILoading::CircleFade));
+    ASSERT_LT(circle->localScale().x, 1.01f) << "the circle is still shut";
+    tap(shopButton);
+    driver.seconds(1.5);
+    EXPECT_FALSE(ui().isOpenedByPath(eWindow::ShopWindow)) << "the shop opened unseen under the fade";
+    EXPECT_EQ(run->getCurState(), eState::Lobby);
+}
+
 TEST_F(RunWindowsTest, GivingUpLeadsThroughTheResultToARetry) {
     startRun();
     post(eState::Die);
@@ -393,6 +437,133 @@ TEST_F(RunWindowsTest, BadgesShowWhenAFishBecomesAffordableAndClearWhenItIsBough
     const size_t before = UIMarkerManager::instance()->listenerCount(eMarkerType::PlayerAll);
     lobbyFish->setData(eMarkerType::AchieveAll, {});
     EXPECT_EQ(UIMarkerManager::instance()->listenerCount(eMarkerType::PlayerAll), before - 1);
+}
+
+TEST_F(RunWindowsTest, BadgesFollowEveryPaymentAndRewardAndCountOnlyWhatCanBeBought) {
+    UIMarker* lobbyFish = markerOn(window(eWindow::LobbyWindow), "ButtonPlayerSelect");
+    UIMarker* lobbyTrophy = markerOn(window(eWindow::LobbyWindow), "ButtonAchieve");
+    ASSERT_NE(lobbyFish, nullptr);
+    ASSERT_NE(lobbyTrophy, nullptr);
+    UserPlayerDB& players = *DBHelper::getDB<UserPlayerDB>(eDB::Player);
+    const int32_t fish = players.curPlayerId();
+    {
+        SCOPED_TRACE("the upgrade of a fish not owned lights nothing; a coin change re-applies at once");
+        while (!players.isMaxAbility(fish))
+            players.upgradeAbility(fish);
+        const auto* second = GameTableManager::instance().playerTable()->getRow(2);
+        items().setCount(1, second->purchasePrice() - 50); // the second fish's first upgrade, not its price
+        EXPECT_FALSE(lobbyFish->isShown());
+    }
+    {
+        SCOPED_TRACE("a reward waiting lights the trophy, and the fish and track holding it");
+        players.setAchieveValue(fish, 1, 350); // the first distance step only
+        lobbyTrophy->apply();                  // as the lobby does when it comes back after a run
+        ASSERT_TRUE(lobbyTrophy->isShown());
+        tap(eWindow::LobbyWindow, "ButtonAchieve");
+        ASSERT_TRUE(ready(eWindow::AchieveWindow));
+        UIGameWindow* achieve = window(eWindow::AchieveWindow);
+        UIMarker* fishBadge = markerOn(achieve, ("ButtonFish" + std::to_string(fish)).c_str());
+        UIMarker* trackBadge = markerOn(achieve, "ButtonTrack1");
+        UIMarker* otherTrack = markerOn(achieve, "ButtonTrack2");
+        ASSERT_NE(fishBadge, nullptr);
+        ASSERT_NE(trackBadge, nullptr);
+        ASSERT_NE(otherTrack, nullptr);
+        EXPECT_TRUE(fishBadge->isShown());
+        EXPECT_TRUE(trackBadge->isShown());
+        EXPECT_FALSE(otherTrack->isShown());
+
+        SCOPED_TRACE("taking it clears them all and its coins light the fish badge");
+        const int32_t step = UIAchieveWindow::orderedAchieves(fish, 1).front();
+        ASSERT_GE(GameTableManager::instance().achieveTable()->getRow(step)->rewardValue(), 50);
+        tap(eWindow::AchieveWindow, ("ButtonCollect" + std::to_string(step)).c_str());
+        ASSERT_TRUE(players.isRewarded(fish, 1, step));
+        EXPECT_FALSE(lobbyTrophy->isShown());
+        EXPECT_FALSE(fishBadge->isShown());
+        EXPECT_FALSE(trackBadge->isShown());
+        EXPECT_TRUE(lobbyFish->isShown()) << "the reward's coins buy the second fish";
+    }
+}
+
+TEST_F(RunWindowsTest, AFishNotOwnedShowsALockAndItsPriceGreyedWhileTheCoinsFallShort) {
+    {
+        const auto* second = GameTableManager::instance().playerTable()->getRow(2);
+        items().setCount(1, second->purchasePrice() - 1);
+        tap(eWindow::LobbyWindow, "ButtonPlayerSelect");
+        ASSERT_TRUE(ready(eWindow::PlayerSelectWindow));
+        auto* select = window<UIPlayerSelectWindow>(eWindow::PlayerSelectWindow);
+        UIPlayerLayoutGroupItem* owned = nullptr;
+        UIPlayerLayoutGroupItem* forSale = nullptr;
+        for (auto& ref : select->m_items) {
+            if (ref->m_playerId == 1) owned = ref.get();
+            if (ref->m_playerId == 2) forSale = ref.get();
+        }
+        ASSERT_TRUE(owned && forSale);
+        EXPECT_FALSE(owned->showsLock());
+        EXPECT_TRUE(forSale->showsLock());
+        EXPECT_EQ(forSale->m_textPrice->text, "550");
+        EXPECT_FALSE(forSale->priceAffordable());
+        tap(eWindow::PlayerSelectWindow, "ButtonFish2");
+        driver.seconds(0.3);
+        EXPECT_FALSE(select->m_infoPanel->buyAffordable()) << "the buy button is greyed too";
+        items().acquire(1, 1);
+        select->refresh();
+        EXPECT_TRUE(forSale->priceAffordable());
+        EXPECT_TRUE(select->m_infoPanel->buyAffordable());
+        tap(eWindow::PlayerSelectWindow, "ButtonBuy");
+        EXPECT_FALSE(forSale->showsLock()) << "bought, the lock goes";
+    }
+}
+
+TEST_F(RunWindowsTest, OnlyAChosenItemHasTheTickTheTintedTileAndTheRim) {
+    {
+        items().setCount(101, 2);
+        tap(eWindow::LobbyWindow, "ButtonStart");
+        ASSERT_TRUE(ready(eWindow::ItemSelectWindow));
+        auto* select = window<UIItemSelectWindow>(eWindow::ItemSelectWindow);
+        ASSERT_EQ(select->m_panels.size(), 2u);
+        UIItemSelectPanel& shield = *select->m_panels[0].get();
+        UIItemSelectPanel& rocket = *select->m_panels[1].get();
+        auto looks = [](UIItemSelectPanel& p) {
+            return std::tuple{p.m_checkIcon->gameObject().activeInHierarchy(), p.m_tile->color,
+                              p.m_chosenRim->activeInHierarchy()};
+        };
+        EXPECT_FALSE(std::get<0>(looks(shield))) << "nothing chosen shows no tick";
+        tap(eWindow::ItemSelectWindow, "ButtonItemShield");
+        ASSERT_TRUE(shield.useItem());
+        EXPECT_TRUE(std::get<0>(looks(shield)));
+        EXPECT_TRUE(std::get<2>(looks(shield)));
+        EXPECT_FALSE(std::get<0>(looks(rocket)));
+        EXPECT_FALSE(std::get<2>(looks(rocket)));
+        EXPECT_NE(std::get<1>(looks(shield)), std::get<1>(looks(rocket)));
+        tap(eWindow::ItemSelectWindow, "ButtonItemShield");
+        EXPECT_EQ(looks(shield), looks(rocket)) << "unchosen again, it looks as the other";
+    }
+}
+
+TEST_F(RunWindowsTest, TheResultsTickOnlyGoalsReachedAndMarkANewBestDistance) {
+    struct Case {
+        float distance, previousBest;
+        bool newBest;
+    };
+    for (const Case& c : {Case{412, 0, true}, Case{412, 411.5f, true}, Case{412, 412, false},
+                          Case{300, 412, false}, Case{0.5f, 0, false}})
+        EXPECT_EQ(UIResultWindow::isNewBestDistance(c.distance, c.previousBest), c.newBest)
+            << c.distance << " after " << c.previousBest;
+
+    UserPlayerDB& players = *DBHelper::getDB<UserPlayerDB>(eDB::Player);
+    const int32_t fish = players.curPlayerId();
+    players.setAchieveValue(fish, 1, 200); // the best before this run
+    auto create = WindowHelper::createData<UIResultAchieveWindowCreateData>();
+    create->resultData.distance = 350; // past the first distance goal; no gems, no score
+    auto* results = WindowHelper::openResultAchieveWindow<UIResultAchieveWindow>(create);
+    ASSERT_NE(results, nullptr);
+    driver.seconds(0.5);
+    ASSERT_EQ(results->items().size(), 3u);
+    EXPECT_TRUE(results->items()[0]->showsTick()) << "the distance goal is reached";
+    EXPECT_FALSE(results->items()[1]->showsTick()) << "no tick on a goal not reached";
+    EXPECT_FALSE(results->items()[2]->showsTick());
+    ASSERT_TRUE(ready(eWindow::ResultWindow));
+    EXPECT_TRUE(window<UIResultWindow>(eWindow::ResultWindow)->showsNewBest()) << "350 m beats 200 m";
 }
 
 TEST_F(RunWindowsTest, ARefusedPurchaseChangesNothingAndSelectingTheSameFishTwiceDoesNothing) {
