@@ -45,9 +45,7 @@ public:
     static void reportCloudResult(eSocialResult result, bool isLoad);
     void onCloseButton();
 
-private:
-    engine::Color m_soundActiveColor{1, 1, 1, 1};
-    engine::Color m_soundDeactiveColor{1, 1, 1, 0.5f};
+    // Wired by the template.
     engine::Ref<engine::Image> m_imgBgmOn, m_imgBgmOff, m_imgSEOn, m_imgSEOff, m_imgVibeOn, m_imgVibeOff;
     engine::Ref<engine::Image> m_imgCalmOn, m_imgCalmOff;
     engine::Ref<engine::Text> m_textVersion;
@@ -57,6 +55,9 @@ private:
     std::function<LanguageButton(engine::Transform& grid, int index, const std::string& name)>
         m_makeLanguageButton;
 
+private:
+    engine::Color m_soundActiveColor{1, 1, 1, 1};
+    engine::Color m_soundDeactiveColor{1, 1, 1, 0.5f};
     struct LanguageItem {
         eLanguage language;
         engine::Ref<engine::Image> background;
