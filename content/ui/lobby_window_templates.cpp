@@ -304,7 +304,7 @@ void layOutAchieve(UIAchieveWindow& w, engine::Transform* frame) {
     w.m_textBestRecordTitle = &uib::label(frame, "BestTitle", {0, 1}, kBestTitleAt, kBestSize, uib::kBody,
                                           uib::kInk, engine::TextAnchor::MiddleLeft);
     w.m_textBestRecordValue = &uib::label(frame, "BestValue", {1, 1}, kBestValueAt, kBestSize, uib::kHeading,
-                                          uib::kCoral, engine::TextAnchor::MiddleRight);
+                                          uib::kCoralText, engine::TextAnchor::MiddleRight);
     GameObject& list = uib::node("List", frame);
     auto* rt = list.rectTransform();
     rt->anchorMin = {0, 0};
@@ -341,8 +341,8 @@ void layOutAchieve(UIAchieveWindow& w, engine::Transform* frame) {
                                         &label, uib::kSmall);
         label->gameObject().rectTransform()->setOffsetMin(kTabNameInset);
         t.name = label;
-        t.rate = &uib::label(&b.transform(), "Rate", layout::kBottom, kRateAt, kRateSize, uib::kBody,
-                             Color::white());
+        t.rate = &uib::onButton(uib::label(&b.transform(), "Rate", layout::kBottom, kRateAt, kRateSize,
+                                           uib::kBody, Color::white()));
         const int32_t chosen = self ? self->selectedPlayerId() : 0;
         t.marker = &uib::badge(&b.transform(), eMarkerType::EachAchieveTrack, {chosen, trackId});
         t.button = &b;

@@ -264,8 +264,9 @@ GameObject& playerSelectWindow(Transform* parent) {
     info.m_textBestRecord = &label(in, "Best", layout::kTop, kBestAt, kBestSize, kSecondText, kSoft);
     info.m_textAbilityName = &label(in, "AbilityName", layout::kTopLeft, kAbilityNameAt, kAbilityNameSize,
                                     uib::kBody, kInk, engine::TextAnchor::MiddleLeft);
-    info.m_textAbilityLevel = &label(in, "AbilityLevel", layout::kTopRight, kAbilityLevelAt,
-                                     kAbilityLevelSize, uib::kBody, kCoral, engine::TextAnchor::MiddleRight);
+    info.m_textAbilityLevel =
+        &label(in, "AbilityLevel", layout::kTopRight, kAbilityLevelAt, kAbilityLevelSize, uib::kBody,
+               uib::kCoralText, engine::TextAnchor::MiddleRight);
     info.m_textAbilityDesc =
         &label(in, "AbilityDesc", layout::kTop, kAbilityDescAt, kAbilityDescSize, uib::kSmall, kSoft);
     GameObject& bar = at("LevelBar", in, layout::kTop, kLevelBarAt, kLevelBarSize);
@@ -290,8 +291,8 @@ GameObject& playerSelectWindow(Transform* parent) {
     icon(&next.transform(), "Art/UI/Icons/Up", layout::kLeftMiddle, kUpIconAt, kUpIconSize).color = kTeal;
     info.m_textNextAbilityLevel =
         &label(in, "NextLevel", layout::kBottom, kNextLevelTextAt, kLevelTextSize, kSecondText, kSoft);
-    info.m_textNextAbilityValue =
-        &label(in, "NextValue", layout::kBottom, kNextValueTextAt, kLevelTextSize, kValueText, kTeal);
+    info.m_textNextAbilityValue = &label(in, "NextValue", layout::kBottom, kNextValueTextAt, kLevelTextSize,
+                                         kValueText, uib::kTealText);
 
     // The action row under the info panel.
     Transform* row = &at("Actions", f, layout::kTop, kActionsAt, kActionsSize).transform();
@@ -377,9 +378,9 @@ GameObject& playerSelectWindow(Transform* parent) {
             item.m_imgLock = &icon(&locked.transform(), "Art/UI/Icons/Lock", layout::kLeftMiddle,
                                    kPriceLockAt, kPriceLockSize);
             icon(&locked.transform(), "Art/Items/Coin", layout::kLeftMiddle, kPriceCoinAt, kPriceCoinSize);
-            item.m_textPrice =
-                &label(&locked.transform(), "Price", layout::kRightMiddle, kPriceTextAt, kPriceTextSize,
-                       uib::kSmall, Color::white(), engine::TextAnchor::MiddleRight);
+            item.m_textPrice = &uib::onButton(label(&locked.transform(), "Price", layout::kRightMiddle,
+                                                    kPriceTextAt, kPriceTextSize, uib::kSmall, Color::white(),
+                                                    engine::TextAnchor::MiddleRight));
             item.m_imgPricePill = &pill;
             item.m_objLock = &locked;
             item.m_priceColor = kCoral;

@@ -78,6 +78,12 @@ engine::Text& overWorld(engine::Text& t) {
     return t;
 }
 
+engine::Text& onButton(engine::Text& t) {
+    t.outlineWidth = kButtonEdgeWidth;
+    t.outlineColor = kButtonEdge;
+    return t;
+}
+
 engine::Text& label(engine::Transform* parent, const char* name, Vec2 anchor, Vec2 position, Vec2 size,
                     int fontSize, Color c, engine::TextAnchor align) {
     return text(at(name, parent, anchor, position, size), fontSize, c, align);
@@ -106,7 +112,7 @@ engine::Button& button(engine::Transform* parent, const char* name, Color c, Vec
     if (labelOut) {
         GameObject& t = node("Label", &b.transform());
         stretch(t, 12);
-        *labelOut = &text(t, fontSize, Color::white());
+        *labelOut = &onButton(text(t, fontSize, Color::white()));
     }
     return btn;
 }
@@ -125,7 +131,7 @@ engine::Button& labelButton(engine::Transform* parent, const char* name, Color c
     stretch(l);
     l.rectTransform()->setOffsetMin({left, 10});
     l.rectTransform()->setOffsetMax({-36, -10});
-    engine::Text& tx = text(l, kButton, Color::white());
+    engine::Text& tx = onButton(text(l, kButton, Color::white()));
     if (labelOut) *labelOut = &tx;
     return b;
 }

@@ -26,6 +26,8 @@ inline constexpr engine::Color kRim{0.78f, 0.86f, 0.9f, 1};           // panel r
 inline constexpr engine::Color kShade{0.02f, 0.12f, 0.18f, 0.55f};    // dims the world under a window
 inline constexpr engine::Color kCoral{1.0f, 0.42f, 0.357f, 1};        // primary buttons
 inline constexpr engine::Color kTeal{0.169f, 0.702f, 0.639f, 1};      // secondary buttons
+inline constexpr engine::Color kCoralText{0.839f, 0.227f, 0.173f, 1}; // coral as text on white (4.7:1)
+inline constexpr engine::Color kTealText{0.094f, 0.478f, 0.439f, 1};  // teal as text on white (5.2:1)
 inline constexpr engine::Color kGrey{0.722f, 0.769f, 0.8f, 1};        // disabled buttons
 inline constexpr engine::Color kInk{0.08f, 0.22f, 0.27f, 1};          // text on panels
 inline constexpr engine::Color kSoft{0.36f, 0.5f, 0.55f, 1};          // secondary text on panels
@@ -37,6 +39,7 @@ inline constexpr engine::Color kBest{1.0f, 0.76f, 0.37f, 1};          // the new
 inline constexpr engine::Color kPill{0.05f, 0.18f, 0.23f, 0.72f};     // counters over the world
 inline constexpr engine::Color kToast{0.05f, 0.18f, 0.23f, 0.9f};     // toasts
 inline constexpr engine::Color kOutline{0.02f, 0.22f, 0.25f, 1};      // outline of text over the world
+inline constexpr engine::Color kButtonEdge{0, 0.04f, 0.06f, 0.34f};   // darkens a button round its label
 inline constexpr engine::Color kClear{0, 0, 0, 0};                    // touch areas with no picture
 
 // ---- Type sizes
@@ -45,11 +48,12 @@ inline constexpr int kTitle = 72, kHeading = 56, kButton = 52, kBody = 44, kSmal
 inline constexpr int kMinText = kSmall;
 
 // ---- Measures
-inline constexpr float kSafeMargin = 48;   // from the screen's safe edges
-inline constexpr float kTouchHeight = 140; // the least height of anything a finger presses
-inline constexpr float kPanelRadius = 32;  // corner radius of panels and tiles
-inline constexpr float kRimWidth = 6;      // the darker rim of a panel
-inline constexpr float kOutlineWidth = 4;  // outline of text over the world
+inline constexpr float kSafeMargin = 48;     // from the screen's safe edges
+inline constexpr float kTouchHeight = 140;   // the least height of anything a finger presses
+inline constexpr float kPanelRadius = 32;    // corner radius of panels and tiles
+inline constexpr float kRimWidth = 6;        // the darker rim of a panel
+inline constexpr float kOutlineWidth = 4;    // outline of text over the world
+inline constexpr float kButtonEdgeWidth = 3; // the darker edge round a label on a coloured button
 
 engine::GameObject& node(const char* name, engine::Transform* parent);
 // A child placed at `position` (from `anchor`) with `size`.
@@ -66,6 +70,10 @@ engine::Text& text(engine::GameObject& o, int size, engine::Color c,
                    engine::TextAnchor anchor = engine::TextAnchor::MiddleCenter);
 // Makes a text readable over the world: white with the dark outline.
 engine::Text& overWorld(engine::Text& t);
+// Makes a label readable on a coloured button: white on coral or teal is under 3:1, so the label
+// gets an edge of the button's own colour darkened (over 5:1 against white), and keeps it when the
+// button greys and the label turns dark.
+engine::Text& onButton(engine::Text& t);
 // A text child placed at `position` (from `anchor`) with `size`.
 engine::Text& label(engine::Transform* parent, const char* name, engine::Vec2 anchor, engine::Vec2 position,
                     engine::Vec2 size, int fontSize, engine::Color c,
