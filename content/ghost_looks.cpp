@@ -12,12 +12,31 @@
 namespace tidalo::content {
 
 namespace {
-// Pale sea-glass, so the ghost reads as a memory and not a second player.
-constexpr engine::Color kGhostTint{0.8f, 0.95f, 1.0f, 0.42f};
 constexpr engine::Color kMarkerTint{0.85f, 0.97f, 1.0f, 0.8f};
 // Behind the player's fish, in front of the field's objects.
 constexpr int kBehindFish = -12;
+// The rim sits behind every part of the ghost, so the joints between its parts show no seams.
+constexpr int kRimBehind = -6;
 } // namespace
+
+void dressAsGhost(engine::SpriteRenderer& part) {
+    part.color = kGhostTint;
+    part.lit = false;
+    part.sortingOrder += kBehindFish;
+    // The rim: the same art, larger by a fixed margin all round and centred on the part, darkened
+    // to one violet tone by the tint. It hangs on the part, so the swim cycle bends it along.
+    engine::GameObject& rim = engine::GameObject::create("GhostRim", &part.transform());
+    rim.transform().setLocalPosition(
+        {(0.5f - part.pivot.x) * part.size.x, (0.5f - part.pivot.y) * part.size.y, 0.01f});
+    auto& r = rim.addComponent<engine::SpriteRenderer>();
+    r.sprite = part.sprite;
+    r.size = {part.size.x + 2 * kGhostRimWidth, part.size.y + 2 * kGhostRimWidth};
+    r.pivot = {0.5f, 0.5f};
+    r.flipX = part.flipX;
+    r.color = kGhostRimTint;
+    r.lit = false;
+    r.sortingOrder = art::Order::kFish + kBehindFish + kRimBehind;
+}
 
 engine::GameObject& makeGhostLook(std::string_view fish) {
     if (fish.empty()) {
@@ -43,10 +62,8 @@ engine::GameObject& makeGhostLook(std::string_view fish) {
     art::buildFishLook(fish, model, figure);
     std::vector<engine::SpriteRenderer*> parts;
     model.getComponentsInChildren<engine::SpriteRenderer>(parts, true);
-    for (engine::SpriteRenderer* part : parts) {
-        part->color = kGhostTint;
-        part->sortingOrder += kBehindFish;
-    }
+    for (engine::SpriteRenderer* part : parts)
+        dressAsGhost(*part);
     return root;
 }
 

@@ -25,19 +25,40 @@ float ridge(float u, int index, float base, float rise) {
                       (0.55f + 0.3f * std::sin(u * 9.0f + i * 2.1f) + 0.15f * std::sin(u * 23.0f + i * 1.3f));
 }
 
+// How far a block's shoulders reach past its own width, and how far they fall: where the next block
+// of the strip stands, a shoulder lies under it; where none does, the ridge rounds off and fades
+// into the water instead of ending in a straight cut.
+constexpr float kShoulder = 1.6f;
+constexpr float kShoulderFall = 1.4f;
+
 std::shared_ptr<engine::Mesh> ridgeMesh(int index, float width, float base, float rise, float bottom,
                                         Color top, Color foot) {
     constexpr int kColumns = 48;
+    constexpr int kShoulderColumns = 6;
     auto mesh = std::make_shared<engine::Mesh>();
+    auto column = [&](float x, float y, float alpha) {
+        mesh->vertices.push_back({x, y, 0});
+        mesh->colors.push_back({top.r, top.g, top.b, top.a * alpha});
+        mesh->vertices.push_back({x, bottom, 0});
+        mesh->colors.push_back({foot.r, foot.g, foot.b, foot.a * alpha});
+    };
+    // Left shoulder (outer end first), the block, the right shoulder.
+    for (int c = kShoulderColumns; c > 0; --c) {
+        const float t = static_cast<float>(c) / kShoulderColumns;
+        column(-width / 2 - kShoulder * t, base - kShoulderFall * (1 - std::cos(t * engine::kPi / 2)),
+               engine::clamp01(2 * (1 - t)));
+    }
     for (int c = 0; c <= kColumns; ++c) {
         const float u = static_cast<float>(c) / kColumns;
-        const float x = -width / 2 + width * u;
-        mesh->vertices.push_back({x, ridge(u, index, base, rise), 0});
-        mesh->colors.push_back(top);
-        mesh->vertices.push_back({x, bottom, 0});
-        mesh->colors.push_back(foot);
+        column(-width / 2 + width * u, ridge(u, index, base, rise), 1);
     }
-    for (int c = 0; c < kColumns; ++c) {
+    for (int c = 1; c <= kShoulderColumns; ++c) {
+        const float t = static_cast<float>(c) / kShoulderColumns;
+        column(width / 2 + kShoulder * t, base - kShoulderFall * (1 - std::cos(t * engine::kPi / 2)),
+               engine::clamp01(2 * (1 - t)));
+    }
+    const int quads = static_cast<int>(mesh->vertices.size() / 2) - 1;
+    for (int c = 0; c < quads; ++c) {
         const auto a = static_cast<uint16_t>(c * 2);
         mesh->indices.insert(mesh->indices.end(),
                              {a, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 2),

@@ -132,10 +132,20 @@ void buildEffectLook(std::string_view effect, engine::GameObject& visual, float 
         auto& s = addSprite(glow, "Effects/GoldGlow", {3.0f, 3.0f}, Order::kEffect, true);
         burst(glow, s, life, 0.4f, 1.6f);
     } else if (effect == ePool::DeathEffect) {
-        engine::GameObject& poof = part(visual, "Poof");
-        auto& s = addSprite(poof, "Effects/Poof", {2.2f, 2.2f}, Order::kEffect, false);
+        // The puff swells behind the hit fish's figure; the figure's parts are filled in when the
+        // effect starts.
+        engine::GameObject& puff = part(visual, "Puff");
+        auto& s = addSprite(puff, "Effects/HitPuff", {2.6f, 2.6f}, Order::kFish - 4, false);
         s.lit = false;
-        burst(poof, s, life * 0.8f, 0.4f, 1.4f);
+        std::vector<engine::SpriteRenderer*> figure;
+        for (int i = 0; i < DeathMoment::kMaxParts; ++i) {
+            engine::GameObject& piece = part(visual, "FigurePart");
+            auto& r = piece.addComponent<engine::SpriteRenderer>();
+            r.visible = false;
+            figure.push_back(&r);
+        }
+        visual.addComponent<DeathMoment>().setParts(&s, visual.getComponent<engine::ParticleEmitter>(),
+                                                    std::move(figure));
     }
 }
 

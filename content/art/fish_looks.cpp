@@ -24,6 +24,7 @@ struct FishPart {
     Vec2 pivot;
     int order;
     float rotation = 0;
+    float openAngle = 0; // a fin that opens in the air: its turn when open (degrees; 0: none)
 };
 
 // A bone the art adds, or moves when it exists (the tail joint): offset in the parent's frame.
@@ -45,7 +46,6 @@ struct FishArt {
     std::vector<Bone> bones;
     std::vector<FishPart> parts;
     std::vector<Swing> swings;
-    bool wings = false; // the pectoral "wing" opens in the air
 };
 
 // Art sizes are the SVGs' pixel sizes at 100 pixels a unit, times a fish's scale.
@@ -114,11 +114,13 @@ FishArt flyingFish() {
     const BodyFrame f = BodyFrame::centred(body, 3.0f / 120, tail.x * 0.94f);
     return {"Fish_04",
             {{"tail", "body", f.at(3.0f / 120, 0.5f)}, {"wing", "body", f.at(0.74f, 0.42f)}},
-            {{"Fish/FlyingFish/Tail", "tail", tail, {0.94f, 0.5f}, 1},
+            // Both pectoral fins: in the air the far one, behind the body, spreads up and back and
+            // the near one down and back, like a pair of wings seen from the side.
+            {{"Fish/FlyingFish/Wing", "wing", wing, {0.96f, 0.4f}, 0, -4, -40},
+             {"Fish/FlyingFish/Tail", "tail", tail, {0.94f, 0.5f}, 1},
              {"Fish/FlyingFish/Body", "body", body, {-f.left / body.x, 0.5f}, 2},
-             {"Fish/FlyingFish/Wing", "wing", wing, {0.96f, 0.4f}, 3}},
-            {{"body", 2, 0.5f}, {"tail", 22, 0}, {"wing", 5, 0.3f}},
-            true};
+             {"Fish/FlyingFish/Wing", "wing", wing, {0.96f, 0.4f}, 3, -8, 26}},
+            {{"body", 2, 0.5f}, {"tail", 22, 0}, {"wing", 5, 0.3f}}};
 }
 
 FishArt goldfin() {
@@ -186,7 +188,7 @@ void addFishBones(std::string_view fish, engine::SkeletonData& data) {
 void buildFishLook(std::string_view fish, engine::GameObject& model, engine::SkeletonAnimation& figure) {
     const FishArt* art = findArt(fish);
     if (!art) return;
-    engine::GameObject* wing = nullptr;
+    FishWings* wings = nullptr;
     for (const FishPart& p : art->parts) {
         engine::GameObject& part = engine::GameObject::create(p.sprite, &model.transform());
         auto& sprite = part.addComponent<engine::SpriteRenderer>();
@@ -198,13 +200,17 @@ void buildFishLook(std::string_view fish, engine::GameObject& model, engine::Ske
         follower.setBone(&figure, p.bone);
         follower.rotationOffset = p.rotation;
         follower.apply();
-        if (art->wings && std::string_view(p.bone) == "wing") wing = &part;
+        if (p.openAngle != 0) {
+            if (!wings) wings = &model.addComponent<FishWings>();
+            // The far fin is shaded, as if in its own shadow.
+            if (p.order < 2) sprite.color = {0.72f, 0.8f, 0.92f, 1};
+            wings->addWing(&part, p.rotation, p.openAngle);
+        }
     }
     auto& swim = model.addComponent<engine::SwimCycle>();
     swim.setFigure(&figure);
     for (const Swing& s : art->swings)
         swim.addSwing(s.bone, s.amplitude, s.phase);
-    if (wing) model.addComponent<FishWings>().setWing(wing);
 }
 
 } // namespace tidalo::content::art

@@ -6,7 +6,9 @@
 #include "content/art/art.h"
 #include "content/art/palette.h"
 #include "engine/engine.h"
+#include "engine/particles/particle_emitter.h"
 #include "engine/physics/collider.h"
+#include "game/flow/camera/motion_settings.h"
 #include "game/player/player.h"
 #include "game/world/map/playable_field_controller.h"
 #include "game/world/objects/obstacle_object.h"
@@ -24,10 +26,11 @@ float approach(float value, float target, float step) {
 
 // ---------------------------------------------------------------- wings
 
-void FishWings::setWing(engine::GameObject* wing) {
-    m_wing = wing ? &wing->transform() : nullptr;
-    m_follower = wing ? wing->getComponent<engine::BoneFollower>() : nullptr;
-    advance(false, 1);
+void FishWings::addWing(engine::GameObject* wing, float folded, float open) {
+    if (!wing || m_wings.size() >= kMaxWings) return;
+    m_wings.push_back({&wing->transform(), wing->getComponent<engine::BoneFollower>(), folded, open});
+    m_open = 0;
+    advance(false, 0);
 }
 
 void FishWings::start() {
@@ -36,9 +39,13 @@ void FishWings::start() {
 
 void FishWings::advance(bool inAir, float dt) {
     m_open = approach(m_open, inAir ? 1.0f : 0.0f, dt * (inAir ? 5.0f : 3.0f));
-    if (engine::Transform* wing = m_wing.get())
-        wing->setLocalScale({0.8f + 0.2f * m_open, 0.35f + 0.65f * m_open, 1});
-    if (engine::BoneFollower* follower = m_follower.get()) follower->rotationOffset = -8 + 26 * m_open;
+    // Folded, a fin lies short and flat along the body; open, it spreads a little longer than drawn.
+    for (Wing& w : m_wings) {
+        if (engine::Transform* wing = w.transform.get())
+            wing->setLocalScale({0.8f + 0.35f * m_open, 0.35f + 0.65f * m_open, 1});
+        if (engine::BoneFollower* follower = w.follower.get())
+            follower->rotationOffset = w.folded + (w.open - w.folded) * m_open;
+    }
 }
 
 void FishWings::update() {
@@ -208,6 +215,170 @@ void SpriteBurst::advance(float dt) {
 
 void SpriteBurst::update() {
     advance(frameTime());
+}
+
+// ---------------------------------------------------------------- death
+
+void DeathMoment::setParts(engine::SpriteRenderer* puff, engine::ParticleEmitter* dots,
+                           std::vector<engine::SpriteRenderer*> figure) {
+    m_puff = puff;
+    m_dots = dots;
+    if (puff) m_puffSize = puff->size;
+    m_figure.clear();
+    for (engine::SpriteRenderer* s : figure)
+        if (s && m_figure.size() < kMaxParts) {
+            s->visible = false;
+            m_figure.push_back({s, {}, engine::Color::white()});
+        }
+    m_scratch.reserve(32);
+}
+
+engine::Color DeathMoment::hazardColor(std::string_view cause) {
+    // Poison kills with the sickly green of its tint, whatever gave it.
+    if (cause.starts_with("Poison:")) return hex(0x8CE05A);
+    struct Hue {
+        std::string_view name;
+        unsigned rgb;
+    };
+    // Each hazard's own colour, as its art wears it.
+    constexpr Hue kHues[] = {{"Obstacle_BlowFish", 0xFFD23F}, {"Obstacle_PoisonProjectile", 0xA35BE8},
+                             {"Obstacle_Marlin", 0x5B8DC9},   {"Obstacle_Crow", 0x6B4A8C},
+                             {"Obstacle_Mine", 0xFF4B4B},     {"Obstacle_Guard", 0xD0603C},
+                             {"Obstacle_SeaUrchin", 0x8A4FC8}};
+    for (const Hue& h : kHues)
+        if (cause == h.name) return hex(h.rgb);
+    return hex(0xFF8F7A);
+}
+
+void DeathMoment::capture(const tidalo::Player& fish) {
+    m_color = hazardColor(fish.deathCause());
+    m_used = 0;
+    m_scratch.clear();
+    fish.gameObject().getComponentsInChildren<engine::SpriteRenderer>(m_scratch);
+    const engine::Vec3 origin = fish.transform().position();
+    for (const engine::SpriteRenderer* s : m_scratch) {
+        // The fish's own parts only, not the auras round it.
+        if (s->sortingOrder < Order::kFish || s->sortingOrder >= Order::kAura - 10 || !s->visible) continue;
+        if (m_used >= static_cast<int>(m_figure.size())) break;
+        Part& p = m_figure[static_cast<size_t>(m_used++)];
+        engine::SpriteRenderer* copy = p.sprite.get();
+        if (!copy) continue;
+        copy->sprite = s->sprite;
+        copy->size = s->size;
+        copy->pivot = s->pivot;
+        copy->flipX = s->flipX;
+        copy->sortingOrder = s->sortingOrder;
+        copy->lit = s->lit;
+        copy->visible = true;
+        p.color = s->color;
+        p.offset = s->transform().position() - origin;
+        engine::Transform& t = copy->transform();
+        t.setLocalPosition(p.offset);
+        t.setLocalRotation(s->transform().rotation());
+        t.setLocalScale(s->transform().lossyScale());
+    }
+    m_scratch.clear();
+    for (size_t i = static_cast<size_t>(m_used); i < m_figure.size(); ++i)
+        if (engine::SpriteRenderer* copy = m_figure[i].sprite.get()) copy->visible = false;
+}
+
+float DeathMoment::figureAlpha() const {
+    if (m_time <= kHold) return 1;
+    return 1 - engine::clamp01((m_time - kHold) / kFade);
+}
+
+engine::Vec2 DeathMoment::shakeOffset() const {
+    if (m_time >= kShake || MotionSettings::reduced()) return {};
+    // A quick rattle that dies away.
+    const float k = 0.09f * (1 - m_time / kShake);
+    return {k * std::sin(m_time * 95), k * 0.6f * std::sin(m_time * 71 + 1)};
+}
+
+void DeathMoment::advance(float dt) {
+    m_time += dt;
+    const float alpha = figureAlpha();
+    const engine::Vec2 shake = shakeOffset();
+    // The figure darkens a little towards the hazard's colour as it is hit, and shrinks as it fades.
+    const float hurt = 0.35f * engine::clamp01(m_time / 0.08f);
+    const float shrink = 1 - 0.25f * (1 - alpha);
+    for (int i = 0; i < m_used; ++i) {
+        Part& p = m_figure[static_cast<size_t>(i)];
+        engine::SpriteRenderer* copy = p.sprite.get();
+        if (!copy) continue;
+        copy->visible = alpha > 0.001f;
+        copy->color = {p.color.r * (1 - hurt + hurt * m_color.r), p.color.g * (1 - hurt + hurt * m_color.g),
+                       p.color.b * (1 - hurt + hurt * m_color.b), p.color.a * alpha};
+        copy->transform().setLocalPosition(
+            {p.offset.x * shrink + shake.x, p.offset.y * shrink + shake.y, p.offset.z});
+    }
+    if (engine::SpriteRenderer* puff = m_puff.get()) {
+        // The puff bursts out fast (out-cubic), then hangs and thins away.
+        const float g = engine::clamp01(m_time / kPuffGrow);
+        const float ease = 1 - (1 - g) * (1 - g) * (1 - g);
+        puff->size = m_puffSize * (0.35f + 1.0f * ease);
+        puff->color = m_color;
+        puff->color.a = 0.95f * (1 - engine::clamp01((m_time - kPuffGrow) / (kPuffLife - kPuffGrow)));
+        puff->visible = m_time < kPuffLife;
+    }
+}
+
+void DeathMoment::onEnable() {
+    m_time = 0;
+    m_used = 0;
+    if (!m_fields) m_fields = engine::Engine::current().findObjectOfType<tidalo::PlayableFieldController>();
+    const tidalo::PlayableFieldController* fields = m_fields.get();
+    if (const tidalo::Player* fish = fields ? fields->player() : nullptr)
+        capture(*fish);
+    else
+        m_color = hazardColor({});
+    if (engine::ParticleEmitter* dots = m_dots.get())
+        dots->startColor = {m_color.r, m_color.g, m_color.b, 0.9f};
+    advance(0);
+}
+
+void DeathMoment::update() {
+    advance(frameTime());
+}
+
+// ---------------------------------------------------------------- water cue
+
+void WaterCue::setParts(engine::SpriteRenderer* marker, float waterline) {
+    m_marker = marker;
+    m_waterline = waterline;
+    if (marker) {
+        m_color = marker->color;
+        marker->visible = false;
+    }
+}
+
+bool WaterCue::wanted(float viewBottom, float waterline, bool fishInAir) {
+    return fishInAir && waterline < viewBottom + kSlack;
+}
+
+void WaterCue::advance(float viewBottom, float fishX, bool fishInAir, float dt) {
+    m_time = std::fmod(m_time + dt, 100.0f);
+    m_show = approach(m_show, wanted(viewBottom, m_waterline, fishInAir) ? 1.0f : 0.0f, dt * kFadeRate);
+    engine::SpriteRenderer* marker = m_marker.get();
+    if (!marker) return;
+    marker->visible = m_show > 0.001f;
+    marker->color.a = m_color.a * m_show;
+    // It bobs as if it floated, and rises into place as it appears.
+    const float bob = MotionSettings::reduced() ? 0 : 0.1f * std::sin(m_time * 4.5f);
+    transform().setPosition({fishX, viewBottom + kMargin * (0.6f + 0.4f * m_show) + bob, 0});
+}
+
+void WaterCue::update() {
+    if (!m_camera) m_camera = engine::Camera::main();
+    if (!m_fields) m_fields = engine::Engine::current().findObjectOfType<tidalo::PlayableFieldController>();
+    const engine::Camera* camera = m_camera.get();
+    if (!camera) return;
+    const engine::Vec3 eye = camera->transform().position();
+    const float viewBottom = eye.y - camera->viewSizeAtDistance(-eye.z).y * 0.5f;
+    const tidalo::PlayableFieldController* fields = m_fields.get();
+    const tidalo::Player* fish = fields ? fields->player() : nullptr;
+    const bool inAir =
+        fish && fish->gameObject().activeInHierarchy() && fish->areaState() == eAreaState::Ground;
+    advance(viewBottom, fish ? fish->transform().position().x : eye.x, inAir, frameTime());
 }
 
 // ---------------------------------------------------------------- backdrops

@@ -12,6 +12,10 @@
 #include "engine/object.h"
 #include "engine/render/renderers.h"
 
+namespace engine {
+class ParticleEmitter;
+}
+
 namespace tidalo {
 class Player;
 class ObstacleDrifter;
@@ -22,22 +26,32 @@ class PlayableFieldController;
 // allocates nothing per frame.
 namespace tidalo::content::art {
 
-// Opens a fish's big pectoral fin while the fish is in the air and folds it along the body in the
-// water (the flying fish).
+// Opens a fish's big pectoral fins while the fish is in the air, spread up and back like wings,
+// and folds them along the body in the water (the flying fish).
 class FishWings : public engine::Behaviour {
 public:
-    void setWing(engine::GameObject* wing);
+    static constexpr int kMaxWings = 2;
+    FishWings() {
+        m_wings.reserve(kMaxWings);
+        setLookOnly(true);
+    }
+    // A fin on its bone, turned `folded` degrees along the body and `open` degrees in the air.
+    void addWing(engine::GameObject* wing, float folded, float open);
     float openness() const { return m_open; }
-    // Moves the fin towards open (in the air) or folded by `dt` seconds.
+    // Moves the fins towards open (in the air) or folded by `dt` seconds.
     void advance(bool inAir, float dt);
 
     void start() override;
     void update() override;
 
 private:
+    struct Wing {
+        engine::Ref<engine::Transform> transform;
+        engine::Ref<engine::BoneFollower> follower;
+        float folded, open;
+    };
     engine::Ref<tidalo::Player> m_player;
-    engine::Ref<engine::Transform> m_wing;
-    engine::Ref<engine::BoneFollower> m_follower;
+    std::vector<Wing> m_wings;
     float m_open = 0;
 };
 
@@ -129,6 +143,84 @@ private:
     engine::Vec2 m_baseSize;
     engine::Color m_baseColor;
     bool m_hasBase = false;
+    float m_time = 0;
+};
+
+// The moment a fish dies: its figure stays where it was hit for a beat, shaking (still under
+// reduce motion), while a puff in the colour of what hit it swells round it; then the figure fades
+// into the puff. The figure is a copy of the fish's drawn parts taken when the effect starts (the
+// fish itself is put away at once).
+class DeathMoment : public engine::Behaviour {
+public:
+    static constexpr int kMaxParts = 8;
+    static constexpr float kHold = 0.3f;   // seconds the figure stays whole
+    static constexpr float kFade = 0.3f;   // and then fades
+    static constexpr float kShake = 0.22f; // seconds it shakes, from the hit
+    static constexpr float kPuffGrow = 0.35f;
+    static constexpr float kPuffLife = 1.0f;
+
+    DeathMoment() { setLookOnly(true); }
+    // `figure` holds kMaxParts empty sprites the fish's parts are copied into.
+    void setParts(engine::SpriteRenderer* puff, engine::ParticleEmitter* dots,
+                  std::vector<engine::SpriteRenderer*> figure);
+    // The colour of a hazard by the cause of death the fish notes ("Obstacle_Mine", "Poison:...").
+    static engine::Color hazardColor(std::string_view cause);
+    // Copies the drawn parts of `fish` into the figure, placed round the effect's origin, and takes
+    // the colour of what killed it.
+    void capture(const tidalo::Player& fish);
+    void advance(float dt);
+    float time() const { return m_time; }
+    float figureAlpha() const;
+    engine::Vec2 shakeOffset() const;
+    engine::Color puffColor() const { return m_color; }
+
+    void onEnable() override;
+    void update() override;
+
+private:
+    struct Part {
+        engine::Ref<engine::SpriteRenderer> sprite;
+        engine::Vec3 offset;
+        engine::Color color;
+    };
+    engine::Ref<engine::SpriteRenderer> m_puff;
+    engine::Ref<engine::ParticleEmitter> m_dots;
+    engine::Ref<tidalo::PlayableFieldController> m_fields;
+    std::vector<Part> m_figure;
+    std::vector<engine::SpriteRenderer*> m_scratch;
+    engine::Vec2 m_puffSize;
+    engine::Color m_color = engine::Color::white();
+    int m_used = 0;
+    float m_time = 0;
+};
+
+// Shows where the water is while a leap carries the fish so high that the camera loses the surface:
+// a wave marker with an arrow down at the bottom edge of the view, under the fish. It fades in
+// once the water line is below the view and out when the surface comes back into sight.
+class WaterCue : public engine::Behaviour {
+public:
+    static constexpr float kMargin = 0.85f; // marker's centre above the view's bottom edge
+    static constexpr float kSlack = 0.15f;  // the surface counts as seen this far into the view
+    static constexpr float kFadeRate = 6;   // share of full opacity per second
+
+    WaterCue() { setLookOnly(true); }
+    void setParts(engine::SpriteRenderer* marker, float waterline);
+    // Whether the water line lies below a view whose bottom edge is at `viewBottom`, for a fish in
+    // the air (in the water, or with no fish, there is nothing to point at).
+    static bool wanted(float viewBottom, float waterline, bool fishInAir);
+    // Moves and fades the marker for a view with its bottom edge at `viewBottom`, fish at `fishX`.
+    void advance(float viewBottom, float fishX, bool fishInAir, float dt);
+    float opacity() const { return m_show; }
+
+    void update() override;
+
+private:
+    engine::Ref<engine::SpriteRenderer> m_marker;
+    engine::Ref<engine::Camera> m_camera;
+    engine::Ref<tidalo::PlayableFieldController> m_fields;
+    engine::Color m_color = engine::Color::white();
+    float m_waterline = 0;
+    float m_show = 0;
     float m_time = 0;
 };
 

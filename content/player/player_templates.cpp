@@ -1,6 +1,8 @@
 #include "content/player/player_templates.h"
 
+#include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "content/art/art.h"
 #include "engine/animation/skeleton_animation.h"
@@ -36,6 +38,17 @@ const FishLook kFish[] = {
 
 constexpr const char* kFolder = "Player/";
 
+// When TIDALO_SAMPLE_FISH names a fish ("Fish_04"), every fish wears that fish's drawn parts on its
+// own skeleton, collider and tuning (screenshots of one fish's look in a seeded run, which plays
+// as it always does).
+const char* sampleLook(const FishLook& look) {
+    const char* wanted = std::getenv("TIDALO_SAMPLE_FISH");
+    if (!wanted || !*wanted) return look.name;
+    for (const FishLook& f : kFish)
+        if (std::string_view(f.name) == wanted) return f.name;
+    return look.name;
+}
+
 void registerSkeleton(const FishLook& look) {
     engine::SkeletonData data;
     data.name = look.name;
@@ -50,6 +63,7 @@ void registerSkeleton(const FishLook& look) {
     data.addAnimation(ePlayerAni::Eat, 0.35f).addEvent("bite", 0.15f);
     data.bounds = {-half, -look.height * 0.5f, look.length, look.height};
     art::addFishBones(look.name, data);
+    if (const char* shown = sampleLook(look); shown != look.name) art::addFishBones(shown, data);
     engine::SkeletonDataRegistry::add(std::move(data));
 }
 
@@ -67,7 +81,7 @@ engine::GameObject& buildFish(const FishLook& look, engine::Transform* parent) {
     engine::GameObject& model = engine::GameObject::create("Model", &root.transform());
     auto& skeleton = model.addComponent<engine::SkeletonAnimation>(look.name);
     skeleton.animationName = ePlayerAni::Move;
-    art::buildFishLook(look.name, model, skeleton);
+    art::buildFishLook(sampleLook(look), model, skeleton);
 
     auto& player = root.addComponent<Player>();
     player.setRigidbody(&rb);

@@ -6,6 +6,8 @@
 #include <random>
 #include <string>
 
+#include "content/art/art.h"
+#include "content/art/look_behaviours.h"
 #include "engine/animation/keyframe_animation.h"
 #include "engine/animation/skeleton_animation.h"
 #include "engine/animation/skeleton_data.h"
@@ -53,13 +55,18 @@ constexpr const char* kFlockSkeleton = "BackdropFlock";
 constexpr const char* kFlockSwim = "Swim";
 constexpr float kFlockSwimSec = 13;
 
-// The sun and the moon turn about this point of the sky layer (above the horizon, so that the sun
-// is up from 0.25 to 0.9 of the day and highest a little after 0.5).
-constexpr Vec3 kPlanetPivot{0, 8.2f, 2};
-constexpr float kPlanetRadius = 18;
+// The sun and the moon turn about this point of the sky layer (above the horizon by 0.456 of the
+// radius, so that the sun is up from 0.25 to 0.9 of the day and highest a little after 0.5). The
+// top of their arc stays under the lobby's title, which spans 24 to 33 above this layer's horizon
+// as the lobby's camera sees it.
+constexpr float kPlanetRadius = 13.6f;
+constexpr Vec3 kPlanetPivot{0, 0.456f * kPlanetRadius, 2};
 // Where the sun sits on its holder: the holder's turn is fixed by the day position, the sun's
 // place on it sets the hour of noon (0.575 of the day).
 constexpr Vec2 kSunOnHolder{0.454f * kPlanetRadius, -0.891f * kPlanetRadius};
+// How far down the far water layer its deep colour is reached: where a run's camera sees the sea
+// floor (12 under the surface, seen from about 20 in front of the playable plane, 90 behind it).
+constexpr float kWaterBackDeep = 60;
 
 MaterialPtr material(const char* shader) {
     return std::make_shared<engine::Material>(shader);
@@ -122,9 +129,12 @@ void buildSky(Transform& sky, const DayMaterials& m) {
     skyBinding.topSlot = eShaderPropertyName::Color2;
     skyBinding.bottomSlot = eShaderPropertyName::Color;
 
+    // The water darkens from its top colour at the surface to its deep colour at the sea floor as
+    // a camera in a run sees it (the floor lies kWaterBackDeep down this far layer); deeper still
+    // it stays deep.
     GameObject& waterQuad = child(sky, "WaterBack", {0, 0, 0});
     auto& water = waterQuad.addComponent<engine::GradientRenderer>();
-    water.size = {110, 120};
+    water.size = {110, kWaterBackDeep};
     water.pivot = {0.5f, 1};
     water.lit = false;
     water.fogged = false;
@@ -133,6 +143,17 @@ void buildSky(Transform& sky, const DayMaterials& m) {
     auto& waterBinding = bind(waterQuad, m.waterBack);
     waterBinding.topSlot = eShaderPropertyName::Color2;
     waterBinding.bottomSlot = eShaderPropertyName::Color;
+
+    GameObject& deepQuad = child(sky, "WaterDeep", {0, -kWaterBackDeep + 0.05f, 0});
+    auto& deep = deepQuad.addComponent<engine::GradientRenderer>();
+    deep.size = {110, 120 - kWaterBackDeep};
+    deep.pivot = {0.5f, 1};
+    deep.lit = false;
+    deep.fogged = false;
+    deep.top = deep.bottom = rgb(0x2BA7C9);
+    auto& deepBinding = bind(deepQuad, m.waterBack);
+    deepBinding.topSlot = eShaderPropertyName::Color;
+    deepBinding.bottomSlot = eShaderPropertyName::Color;
 }
 
 struct GlowMaterials {
@@ -264,12 +285,13 @@ void buildClouds(Transform& sky, DayController& controller) {
         Vec2 size;
         float y, x, speed;
     };
-    const CloudLook clouds[] = {{"Art/Sky/Cloud1", {12, 6}, 23, -4, 0.45f},
-                                {"Art/Sky/Cloud2", {10, 4.4f}, 15, 12, 0.6f},
+    // Their rows keep out of the band of the lobby's title (24 to 33 over the horizon).
+    const CloudLook clouds[] = {{"Art/Sky/Cloud1", {12, 6}, 19, -4, 0.45f},
+                                {"Art/Sky/Cloud2", {10, 4.4f}, 13.5f, 12, 0.6f},
                                 {"Art/Sky/Cloud3", {7, 3.5f}, 8.5f, -15, 0.8f},
-                                {"Art/Sky/Cloud2", {8, 3.5f}, 30, 20, 0.35f},
+                                {"Art/Sky/Cloud2", {8, 3.5f}, 37.5f, 20, 0.35f},
                                 {"Art/Sky/Cloud1", {9, 4.5f}, 4.5f, 4, 0.95f},
-                                {"Art/Sky/Cloud3", {6, 3}, 19, -24, 0.55f},
+                                {"Art/Sky/Cloud3", {6, 3}, 21.5f, -24, 0.55f},
                                 // High clouds the intro's camera passes on its way down.
                                 {"Art/Sky/Cloud1", {16, 8}, 78, 6, 0.5f},
                                 {"Art/Sky/Cloud2", {14, 6}, 100, -10, 0.4f},
@@ -444,6 +466,15 @@ void buildLightRays(Transform& root, engine::CameraRig2D* rig, const DayMaterial
     sway.position = {{0, {0, 0.05f, 0}}, {4.5f, {0.8f, 0.05f, 0}}, {9, {0, 0.05f, 0}}};
     rays.addComponent<engine::KeyframeAnimation>().addClip(std::move(sway));
 }
+// The marker that points down to the water while a leap has carried the fish out of its sight.
+void buildWaterCue(Transform& root) {
+    GameObject& cue = child(root, "WaterCue");
+    GameObject& marker = child(cue.transform(), "Marker");
+    auto& r = sprite(marker, "Art/Effects/WaterCue", {1.3f, 1.3f}, false, false);
+    r.sortingOrder = art::Order::kEffect + 5;
+    cue.addComponent<art::WaterCue>().setParts(&r, 0);
+}
+
 // When TIDALO_SAMPLE_ZONE names a zone ("Shallows", "Reef", "Kelp" or "Trench"), every field
 // shows that zone's day (screenshots of each zone's colours).
 void holdSampleZone(DayZones& zones, DayController& controller) {
@@ -515,6 +546,7 @@ void buildDay(Transform& root, PlayScene& scene, RunGame& run) {
     buildFlock(root, rig, "FlockFar", DayLayout::kFlockFarDepth, -30, 6, 10, 2.3f, 11u);
     buildFlock(root, rig, "FlockNear", DayLayout::kFlockNearDepth, -14, 9, 7, 1.9f, 23u);
     buildLightRays(root, rig, materials);
+    buildWaterCue(root);
     // The day colours everything once before the first frame is drawn.
     controller.applyDay();
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/object.h"
@@ -9,7 +10,8 @@
 namespace varnik {
 
 // One player as a sign-in service knows them.
-struct SocialUser {
+class SocialUser {
+public:
     enum class ePlatform : int {
         None = 0,
         Guest = 1,
@@ -20,6 +22,18 @@ struct SocialUser {
         Line = 6
     };
 
+    SocialUser() = default;
+    SocialUser(ePlatform platform, std::string id, std::string name, std::string imageUrl, bool isBot)
+        : m_platform(platform), m_id(std::move(id)), m_name(std::move(name)), m_imageUrl(std::move(imageUrl)),
+          m_isBot(isBot) {}
+
+    ePlatform platform() const { return m_platform; }
+    const std::string& id() const { return m_id; }
+    const std::string& name() const { return m_name; }
+    const std::string& imageUrl() const { return m_imageUrl; }
+    bool isBot() const { return m_isBot; }
+
+private:
     ePlatform m_platform = ePlatform::Guest;
     std::string m_id;
     std::string m_name;

@@ -106,21 +106,28 @@ public:
     UIRadioButtonGroup* m_parent = nullptr;
     engine::Ref<engine::Image> m_image;
     engine::Ref<engine::Text> m_text;
-    eStatus m_status = eStatus::Off;
 
     void setStatus(eStatus status, const UIRadioButtonSetting& setting);
+    eStatus status() const { return m_status; }
     void onPointerClick(engine::PointerEventData& e) override;
+
+private:
+    eStatus m_status = eStatus::Off;
 };
 
 // Radio buttons among its descendants: selecting one switches the others off.
 class UIRadioButtonGroup : public engine::Behaviour {
 public:
     UIRadioButtonSetting m_on, m_off;
-    std::vector<engine::Ref<UIRadioButton>> m_buttons;
     engine::UISignal<int> onSelect;
 
     void initialize();
     void select(int id);
+    // The buttons found by `initialize`, in hierarchy order.
+    const std::vector<engine::Ref<UIRadioButton>>& buttons() const { return m_buttons; }
+
+private:
+    std::vector<engine::Ref<UIRadioButton>> m_buttons;
 };
 
 // A filled image moved towards a value, at once or at a speed.

@@ -70,6 +70,7 @@ class UIToastWindow : public UIGameWindow {
 public:
     void initialize(varnik::UIWindowCreateData* createData) override;
     void onOpenEventDone() override;
+    engine::Text* descText() const { return m_desc.get(); }
     engine::Ref<engine::Text> m_desc;
 
 protected:

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 extern char** environ;
 
 namespace {
@@ -41,10 +43,7 @@ int play(std::vector<std::string> args, const fs::path& log) {
 }
 
 std::string read(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testsupport::readFile(file);
 }
 
 std::vector<std::string> lines(const std::string& text) {
@@ -92,10 +91,9 @@ std::pair<std::string, std::string> goalRow(const std::string& md, const std::st
 } // namespace
 
 TEST(BalanceTest, BothPlayersPlayEveryFishAndLevelAndTheGoalsComeFromTheRuns) {
-    std::string pattern = (fs::temp_directory_path() / "tidalo-balance-test-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    const fs::path dir = pattern;
+    const testsupport::TempFolder dir{"balance-test"};
     const fs::path base = dir / "out" / "balance";
+    SCOPED_TRACE("step 1: the balancing run ends well and says where its report is");
     ::setenv("TIDALO_BALANCE_JOBS", "6", 0); // a cap set by the caller holds
     ASSERT_EQ(play({"--headless", "--balance", base.string(), "--balance-runs", "2", "--balance-levels", "2"},
                    dir / "log.txt"),
@@ -104,6 +102,7 @@ TEST(BalanceTest, BothPlayersPlayEveryFishAndLevelAndTheGoalsComeFromTheRuns) {
     EXPECT_NE(read(dir / "log.txt").find(base.string() + ".md"), std::string::npos)
         << "it says where the report is";
 
+    SCOPED_TRACE("step 2: the JSON report's sets: both players, every fish and level");
     const nlohmann::json report = nlohmann::json::parse(read(base.string() + ".json"), nullptr, false);
     ASSERT_TRUE(report.is_object());
     // Plain sets: both players, every fish at every level, two runs each.
@@ -134,6 +133,7 @@ TEST(BalanceTest, BothPlayersPlayEveryFishAndLevelAndTheGoalsComeFromTheRuns) {
     for (size_t i = 1; i < starter.size(); ++i)
         EXPECT_GT(figuresOf(*starter[i]).coins, figuresOf(*starter[i - 1]).coins) << "level " << i + 1;
 
+    SCOPED_TRACE("step 3: the goals say what the runs say, in the JSON and the Markdown");
     // The goals say what the runs say.
     std::map<std::string, const nlohmann::json*> goals;
     for (const auto& goal : report["goals"])
@@ -143,6 +143,7 @@ TEST(BalanceTest, BothPlayersPlayEveryFishAndLevelAndTheGoalsComeFromTheRuns) {
         EXPECT_TRUE(goals.count(id)) << id;
     const std::string md = read(base.string() + ".md");
     for (const std::string player : {"careful", "casual"}) {
+        SCOPED_TRACE(player);
         std::vector<Figures> firsts;
         for (const auto& [fish, levels] : plain[player])
             firsts.push_back(figuresOf(*levels.front()));
@@ -166,6 +167,7 @@ TEST(BalanceTest, BothPlayersPlayEveryFishAndLevelAndTheGoalsComeFromTheRuns) {
                 << id << " " << player;
         }
     }
+    SCOPED_TRACE("step 4: the Markdown report's sections, goals first");
     EXPECT_EQ(md.rfind("# Balance report", 0), 0u);
     EXPECT_LT(md.find("## Goals"), md.find("## The fish at level 1")) << "the goal table comes first";
     for (const char* section :
@@ -173,11 +175,13 @@ TEST(BalanceTest, BothPlayersPlayEveryFishAndLevelAndTheGoalsComeFromTheRuns) {
           "## What each ability level changes", "## Deaths by hazard kind", "## Deaths by field"})
         EXPECT_NE(md.find(section), std::string::npos) << section;
 
+    SCOPED_TRACE("step 5: the CSV table, a row a set");
     const std::vector<std::string> csv = lines(read(base.string() + ".csv"));
     ASSERT_FALSE(csv.empty());
     EXPECT_EQ(csv[0].rfind("player,series,fish,level,ability_id,ability,runs,", 0), 0u);
     EXPECT_EQ(csv.size(), report["sets"].size() + 1);
 
+    SCOPED_TRACE("step 6: the SVG chart is whole");
     const std::string svg = read(base.string() + ".svg");
     EXPECT_EQ(svg.rfind("<svg xmlns=\"http://www.w3.org/2000/svg\"", 0), 0u);
     EXPECT_EQ(svg.find("</svg>"), svg.size() - 7);
@@ -190,15 +194,14 @@ TEST(BalanceTest, BothPlayersPlayEveryFishAndLevelAndTheGoalsComeFromTheRuns) {
     EXPECT_EQ(count("<text"), count("</text>"));
     EXPECT_GT(count("<rect"), 100u) << "bars and boxes for every set";
     EXPECT_EQ(count("<"), count(">")) << "every tag closes";
-    fs::remove_all(dir);
 }
 
 TEST(BalanceTest, ItRunsHeadlessOnItsOwn) {
-    const fs::path log = fs::temp_directory_path() / ("tidalo-balance-usage-" + std::to_string(::getpid()));
+    const testsupport::TempFolder dir{"balance-usage"};
+    const fs::path log = dir / "log.txt";
     EXPECT_EQ(play({"--balance", "x"}, log), 2);
     EXPECT_NE(read(log).find("--balance runs headless on its own"), std::string::npos);
     EXPECT_EQ(play({"--headless", "--balance", "x", "--autoplay", "2"}, log), 2);
     EXPECT_EQ(play({"--headless", "--balance-runs", "3"}, log), 2);
     EXPECT_NE(read(log).find("--balance-runs goes with --balance"), std::string::npos);
-    fs::remove(log);
 }

@@ -22,6 +22,7 @@
 
 #include "app/options.h"
 #include "engine/platform.h"
+#include "tests/support/temp_folder.h"
 
 extern char** environ;
 
@@ -37,15 +38,7 @@ struct Outcome {
 
 // A folder of its own for each case.
 struct Scratch {
-    fs::path dir;
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "tidalo-cli-XXXXXX").string();
-        if (::mkdtemp(pattern.data())) dir = pattern;
-    }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    testsupport::TempFolder dir{"cli"};
 };
 
 // Starts the game with `args`; both output streams go to files of the scratch folder.
@@ -71,10 +64,7 @@ pid_t spawnGame(const std::vector<std::string>& args, const fs::path& dir) {
 }
 
 std::string readAll(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testsupport::readFile(file);
 }
 
 Outcome finish(pid_t pid, const fs::path& dir) {
@@ -164,7 +154,8 @@ class CommandLine : public ::testing::TestWithParam<Case> {};
 TEST_P(CommandLine, ExitStatusAndMessages) {
     const Case& c = GetParam();
     Scratch scratch;
-    ASSERT_FALSE(scratch.dir.empty());
+    ASSERT_FALSE(scratch.dir.path().empty());
+
     std::ofstream(scratch.dir / "plain-file") << "not a folder\n";
     const Outcome o = finish(spawnGame(expand(c.args, scratch.dir), scratch.dir), scratch.dir);
     EXPECT_EQ(o.status, c.status) << o.err;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 extern char** environ;
 
 namespace {
@@ -20,16 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 
 struct GhostTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tidalo-ghost-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    testsupport::TempFolder dir{"ghost-test"};
     // Runs the built-in player headless in `data` and returns the report.
     nlohmann::json play(const std::string& data, const std::string& runs, const std::string& seed,
                         std::vector<std::string> extra = {}) {
@@ -58,12 +51,7 @@ struct GhostTest : ::testing::Test {
         std::ifstream in(dir / "r.json");
         return nlohmann::json::parse(in, nullptr, false);
     }
-    std::string log() const {
-        std::ifstream in(dir / "out.txt");
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    std::string log() const { return dir.read("out.txt"); }
 };
 
 TEST_F(GhostTest, TheBestRunIsKeptAndSwimsInTheNextSessionWithoutChangingIt) {

@@ -13,18 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_folder.h"
+
 extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readFile(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using testsupport::readFile;
 
 // The stdout lines that start with "run ".
 std::string runLines(const std::string& out) {
@@ -36,16 +33,7 @@ std::string runLines(const std::string& out) {
 }
 
 struct SimulationIdentityTest : ::testing::Test {
-    fs::path dir;
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tidalo-identity-test-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    testsupport::TempFolder dir{"identity-test"};
 
     // Plays a seeded session of the built-in player in a fresh data folder; its stdout.
     std::string play(const std::string& name, std::vector<std::string> args) {

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "core/services/resource/sprite_atlas.h"
+#include "core/services/resource/sprite_catalog.h"
 #include "engine/engine.h"
 #include "engine/resources.h"
 

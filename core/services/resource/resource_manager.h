@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/services/resource/resource_loader.h"
-#include "core/services/resource/sprite_atlas.h"
+#include "core/services/resource/sprite_catalog.h"
 #include "core/singleton.h"
 #include "engine/object.h"
 
@@ -19,16 +19,16 @@ namespace varnik {
 // asking for it meanwhile yields nothing.
 template <class T> class ResourceManager : public MonoSingleton<T> {
 public:
-    // Sprite atlases searched, in list order, before the resource store.
-    void setSpriteAtlas(std::vector<SpriteAtlas> atlases) { m_spriteAtlas = std::move(atlases); }
-    const std::vector<SpriteAtlas>& spriteAtlas() const { return m_spriteAtlas; }
+    // Sprite catalogues searched, in list order, before the resource store.
+    void setSpriteAtlas(std::vector<SpriteCatalog> atlases) { m_spriteAtlas = std::move(atlases); }
+    const std::vector<SpriteCatalog>& spriteAtlas() const { return m_spriteAtlas; }
 
     const Sprite* getSprite(const std::string& resPath) {
         if (const Sprite* s = getSpriteInAtlas(detail::fileNameOf(resPath))) return s;
         return getResource<Sprite>(resPath);
     }
     const Sprite* getSpriteInAtlas(std::string_view spriteName) const {
-        for (const SpriteAtlas& atlas : m_spriteAtlas)
+        for (const SpriteCatalog& atlas : m_spriteAtlas)
             if (const Sprite* s = atlas.getSprite(spriteName)) return s;
         return nullptr;
     }
@@ -126,7 +126,7 @@ private:
         return &key;
     }
 
-    std::vector<SpriteAtlas> m_spriteAtlas;
+    std::vector<SpriteCatalog> m_spriteAtlas;
     std::map<std::string, Entry, std::less<>> m_resources;
     unsigned m_generation = 0;
 };

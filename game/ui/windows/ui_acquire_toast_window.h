@@ -26,13 +26,14 @@ class UIAcquireToastWindow : public UIToastWindow {
 public:
     void initialize(varnik::UIWindowCreateData* createData) override;
     void build(engine::Transform* frame);
-    engine::Ref<engine::Text> m_textTitle;
-    engine::Ref<engine::RectTransform> m_layoutGroup;
     int itemCount() const { return m_itemCount; }
     // The entry objects made so far (shown or not).
     int keptItemCount() const { return static_cast<int>(m_items.size()); }
 
 private:
+    engine::Ref<engine::Text> m_textTitle;
+    engine::Ref<engine::RectTransform> m_layoutGroup;
+
     struct Item {
         engine::Ref<engine::GameObject> root;
         engine::Ref<engine::CanvasGroup> group;

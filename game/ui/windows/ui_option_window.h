@@ -40,6 +40,7 @@ public:
     static void reportCloudResult(eSocialResult result, bool isLoad);
     void onCloseButton();
 
+private:
     engine::Color m_soundActiveColor{1, 1, 1, 1};
     engine::Color m_soundDeactiveColor{1, 1, 1, 0.5f};
     engine::Ref<engine::Image> m_imgBgmOn, m_imgBgmOff, m_imgSEOn, m_imgSEOff, m_imgVibeOn, m_imgVibeOff;
@@ -47,7 +48,6 @@ public:
     engine::Ref<engine::Text> m_textVersion;
     engine::Ref<engine::GameObject> m_objVibrationPanel;
 
-private:
     struct LanguageItem {
         eLanguage language;
         engine::Ref<engine::Image> background;

@@ -10,6 +10,7 @@
 
 #include "engine/log.h"
 #include "engine/resources.h"
+#include "tests/support/temp_folder.h"
 
 namespace datatest {
 
@@ -18,9 +19,6 @@ class ResourceRootFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         m_previousRoot = engine::Resources::root();
-        m_root = std::filesystem::temp_directory_path() /
-                 ("tidalo-data-test-" + std::to_string(::getpid()) + "-" + std::to_string(s_counter++));
-        std::filesystem::create_directories(m_root);
         engine::Resources::setRoot(m_root);
         m_previousSink = engine::Log::setSink(
             [this](engine::LogKind, std::string_view text) { m_log.emplace_back(text); });
@@ -28,15 +26,9 @@ protected:
     void TearDown() override {
         engine::Log::setSink(m_previousSink);
         engine::Resources::setRoot(m_previousRoot);
-        std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
     }
 
-    void writeResource(const std::string& path, const std::string& text) {
-        const auto file = m_root / path;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
+    void writeResource(const std::string& path, const std::string& text) { m_root.write(path, text); }
 
     bool logged(std::string_view part) const {
         for (const auto& line : m_log)
@@ -44,13 +36,12 @@ protected:
         return false;
     }
 
-    std::filesystem::path m_root;
+    testsupport::TempFolder m_root{"data-test"};
     std::vector<std::string> m_log;
 
 private:
     std::filesystem::path m_previousRoot;
     engine::Log::Sink m_previousSink;
-    static inline int s_counter = 0;
 };
 
 } // namespace datatest

@@ -127,6 +127,7 @@ TEST_F(LibraryTest, LoadingScreensRunTheirStepsAndFinishOnceByForce) {
             return o;
         });
     TestLoadingManager& loading = *TestLoadingManager::instance();
+    SCOPED_TRACE("step 1: the steps run in turn, each waiting for the one before");
     // Steps run one after another; the second waits until the first reports 1.
     std::vector<int> order;
     ProgressCallback pending;
@@ -149,6 +150,7 @@ TEST_F(LibraryTest, LoadingScreensRunTheirStepsAndFinishOnceByForce) {
     data.doneCallback = [&] { ++done; };
     Screen* s = loading.start<Screen>("Screen", std::move(data));
     ASSERT_NE(s, nullptr);
+    SCOPED_TRACE("step 2: a second start of a running name does nothing");
     // A second start of a running name does nothing and its steps never run.
     UILoadingCreateData other;
     other.container->add<LoadingItemAction>([&] { order.push_back(99); });
@@ -166,6 +168,7 @@ TEST_F(LibraryTest, LoadingScreensRunTheirStepsAndFinishOnceByForce) {
     EXPECT_EQ(done, 1);
     EXPECT_EQ(loading.loadingCount(), 0);
 
+    SCOPED_TRACE("step 3: a screen without hiding stays up until forced, once");
     // Without hiding the screen stays up; forced at once it finishes in the same frame, once.
     UILoadingCreateData stay;
     stay.allowHide = false;
@@ -179,6 +182,7 @@ TEST_F(LibraryTest, LoadingScreensRunTheirStepsAndFinishOnceByForce) {
     loading.forceDone("Screen", true);
     EXPECT_EQ(done, 2);
 
+    SCOPED_TRACE("step 4: forced with its hide it hides first, once");
     // Forced with its hide, it hides first; a second force during the hide is ignored. An
     // empty container shows, hides and finishes.
     UILoadingCreateData hide;
@@ -194,6 +198,7 @@ TEST_F(LibraryTest, LoadingScreensRunTheirStepsAndFinishOnceByForce) {
     EXPECT_EQ(h->hides, hidesBefore + 1);
     driver.seconds(0.3);
     EXPECT_EQ(done, 3);
+    SCOPED_TRACE("step 5: an empty container shows, hides and finishes on the one kept screen");
     UILoadingCreateData empty;
     empty.doneCallback = [&] { ++done; };
     Screen* e = loading.start<Screen>("Screen", std::move(empty));
@@ -360,11 +365,11 @@ TEST_F(LibraryTest, TimersGaugesAndRadioButtons) {
     for (int i = 0; i < 3; ++i)
         engine::GameObject::create("Radio", &o.transform(), true).addComponent<UIRadioButton>();
     group.initialize();
-    EXPECT_EQ(group.m_buttons[0]->m_status, UIRadioButton::eStatus::On);
+    EXPECT_EQ(group.buttons()[0]->status(), UIRadioButton::eStatus::On);
     engine::PointerEventData e;
-    group.m_buttons[2]->onPointerClick(e);
-    EXPECT_EQ(group.m_buttons[0]->m_status, UIRadioButton::eStatus::Off);
-    EXPECT_EQ(group.m_buttons[2]->m_status, UIRadioButton::eStatus::On);
+    group.buttons()[2]->onPointerClick(e);
+    EXPECT_EQ(group.buttons()[0]->status(), UIRadioButton::eStatus::Off);
+    EXPECT_EQ(group.buttons()[2]->status(), UIRadioButton::eStatus::On);
 }
 
 struct FakeQueue : UIWindowQueue {

@@ -17,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/resources.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_folder.h"
 
 using namespace engine;
 
@@ -40,11 +41,9 @@ private:
     AudioSource* m_source = nullptr;
 };
 
+using testsupport::readFile;
 std::string readAll(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return readFile(file);
 }
 
 } // namespace
@@ -132,12 +131,9 @@ TEST(AudioClipTest, WavFilesRoundTripAndBadOnesAreRefused) {
 }
 
 TEST(AudioClipTest, LoadingReadsTheResourcesFolderAndNamesWhatIsMissing) {
-    const auto dir = std::filesystem::temp_directory_path() / "tidalo_audio_clip_test";
-    std::filesystem::create_directories(dir / "Sound");
-    {
-        std::ofstream(dir / "Sound" / "Tone.wav", std::ios::binary) << flatClip(100)->encodeWav();
-        std::ofstream(dir / "Sound" / "Broken.wav", std::ios::binary) << "RIFF not really";
-    }
+    const testsupport::TempFolder dir{"audio-clip"};
+    dir.write("Sound/Tone.wav", flatClip(100)->encodeWav());
+    dir.write("Sound/Broken.wav", "RIFF not really");
     Resources::setRoot(dir);
     testsupport::LogCapture log;
     auto tone = loadAudioClip("Sound/Tone");
@@ -149,11 +145,11 @@ TEST(AudioClipTest, LoadingReadsTheResourcesFolderAndNamesWhatIsMissing) {
     EXPECT_TRUE(log.contains("Sound/Broken"));
     EXPECT_FALSE(loadAudioClip("../etc/passwd"));
     EXPECT_TRUE(log.contains("outside the resources"));
-    std::filesystem::remove_all(dir);
 }
 
 TEST_F(AudioTest, ARecordingHoldsTheMixFrameByFrameWithFadesAndNeverClips) {
-    const auto file = std::filesystem::temp_directory_path() / "tidalo_audio_record_test.wav";
+    const testsupport::TempFolder dir{"audio-record"};
+    const auto file = dir / "record.wav";
     AudioSystem& audio = AudioSystem::current();
     AudioSource& s = source();
     s.setClip(flatClip(44100, 44100, 8192)); // a quarter of full scale
@@ -190,7 +186,6 @@ TEST_F(AudioTest, ARecordingHoldsTheMixFrameByFrameWithFadesAndNeverClips) {
         peak = std::max<int16_t>(peak, int16_t(std::abs(d[i])));
     EXPECT_LE(peak, int16_t(0.881 * 32767)) << "peaks stay under -1 dBFS";
     EXPECT_GT(peak, int16_t(0.85 * 32767));
-    std::filesystem::remove(file);
 }
 
 TEST_F(AudioTest, ARecordingThatCannotBeWrittenIsLoggedAndRefused) {
@@ -265,9 +260,9 @@ std::vector<int32_t> soundingFrames(const std::string& pcm, size_t offset) {
 
 TEST(AudioDeviceTest, TheCardAndTheRecordingGetTheSameLimitedMix) {
     // SDL's disk driver writes what the card would play to a file, in real time.
-    const auto dir = std::filesystem::temp_directory_path();
-    const auto card = dir / ("tidalo_audio_card_" + std::to_string(getpid()) + ".raw");
-    const auto wav = dir / ("tidalo_audio_card_" + std::to_string(getpid()) + ".wav");
+    const testsupport::TempFolder dir{"audio-card"};
+    const auto card = dir / "card.raw";
+    const auto wav = dir / "card.wav";
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", card.c_str(), 1);
     {
@@ -307,6 +302,4 @@ TEST(AudioDeviceTest, TheCardAndTheRecordingGetTheSameLimitedMix) {
         peak = std::max({peak, int16_t(std::abs(int16_t(f >> 16))), int16_t(std::abs(int16_t(f & 0xffff)))});
     EXPECT_LE(peak, int16_t(0.881 * 32767)) << "the card's peaks stay under -1 dBFS too";
     EXPECT_GT(peak, int16_t(0.85 * 32767));
-    std::filesystem::remove(card);
-    std::filesystem::remove(wav);
 }

@@ -13,6 +13,7 @@
 #include "engine/json_writer.h"
 #include "engine/platform.h"
 #include "engine/preferences.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 using Ordered = nlohmann::ordered_json;
@@ -140,8 +141,8 @@ TEST(JsonWriterTest, RefusesTheTextDumpRefuses) {
 // The preferences file keeps the layout it always had: the values in key order, indented by two.
 TEST(JsonWriterTest, ThePreferencesFileIsTheIndentedObjectOfItsValues) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("tidalo-prefs-text-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
+    const testsupport::TempFolder temp{"prefs-text"};
+    const fs::path dir = temp / "data"; // made by the first save
     const fs::path previous = engine::Platform::persistentDataPath();
     engine::Platform::setPersistentDataPath(dir);
     auto& prefs = engine::Preferences::instance();
@@ -159,10 +160,7 @@ TEST(JsonWriterTest, ThePreferencesFileIsTheIndentedObjectOfItsValues) {
     expected["volume"] = 0.1f;
     expected["count"] = -3;
     expected["a"] = "longer than the short string buffer holds";
-    std::ifstream in(dir / "preferences.json", std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(text.str(), expected.dump(2));
+    EXPECT_EQ(testsupport::readFile(dir / "preferences.json"), expected.dump(2));
 
     // Read back as it was written, also after the folder moved.
     prefs.reload();
@@ -177,5 +175,4 @@ TEST(JsonWriterTest, ThePreferencesFileIsTheIndentedObjectOfItsValues) {
 
     engine::Platform::setPersistentDataPath(previous);
     prefs.reload();
-    fs::remove_all(dir);
 }

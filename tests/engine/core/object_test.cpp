@@ -12,6 +12,7 @@
 #include "engine/platform.h"
 #include "engine/preferences.h"
 #include "engine/resources.h"
+#include "tests/support/temp_folder.h"
 
 using namespace engine;
 
@@ -273,7 +274,8 @@ TEST(ResourcesTest, PathsFromDataNeverLeaveTheRoot) {
 }
 
 TEST(PreferencesTest, ValuesSurviveAReloadAndTheFileIsReplacedWhole) {
-    const auto dir = std::filesystem::temp_directory_path() / ("tidalo-prefs-" + std::to_string(::getpid()));
+    const testsupport::TempFolder temp{"prefs"};
+    const auto dir = temp / "data"; // made by the first save
     Platform::setPersistentDataPath(dir);
     auto& prefs = Preferences::instance();
     prefs.reload();
@@ -293,5 +295,4 @@ TEST(PreferencesTest, ValuesSurviveAReloadAndTheFileIsReplacedWhole) {
     std::ofstream(Preferences::filePath()) << "{not json";
     prefs.reload();
     EXPECT_FALSE(prefs.hasKey("count"));
-    std::filesystem::remove_all(dir);
 }

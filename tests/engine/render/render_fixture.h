@@ -14,6 +14,7 @@
 #include "engine/render/render_server.h"
 #include "engine/render/renderers.h"
 #include "engine/resources.h"
+#include "tests/support/temp_folder.h"
 
 namespace rendertest {
 
@@ -25,10 +26,6 @@ protected:
 
     void SetUp() override {
         m_previousRoot = engine::Resources::root();
-        m_root = std::filesystem::temp_directory_path() /
-                 ("tidalo-render-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_root);
         engine::Resources::setRoot(m_root);
         engine::SdlBackend::Options options;
         options.offscreen = true;
@@ -49,15 +46,9 @@ protected:
     void TearDown() override {
         engine::Camera::setScreenSize(1080, 1920);
         engine::Resources::setRoot(m_previousRoot);
-        std::error_code ec;
-        std::filesystem::remove_all(m_root, ec);
     }
 
-    void writeResource(const std::string& path, const std::string& text) {
-        const auto file = m_root / path;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file) << text;
-    }
+    void writeResource(const std::string& path, const std::string& text) { m_root.write(path, text); }
 
     engine::SpriteRenderer& sprite(engine::Vec3 position, engine::Vec2 size, engine::Color color,
                                    std::string path = "") {
@@ -95,7 +86,8 @@ protected:
     engine::SdlBackend* m_backend = nullptr;
     engine::Camera* m_camera = nullptr;
     engine::CpuImage m_image;
-    std::filesystem::path m_root, m_previousRoot;
+    testsupport::TempFolder m_root{"render"};
+    std::filesystem::path m_previousRoot;
 };
 
 inline void expectPixel(OffscreenScene::Pixel p, int r, int g, int b, int tolerance, const char* what) {

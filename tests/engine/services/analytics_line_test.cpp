@@ -11,6 +11,7 @@
 #include "engine/platform.h"
 #include "engine/services/analytics_service.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 using engine::AnalyticsField;
@@ -19,10 +20,11 @@ using engine::AnalyticsService;
 
 namespace {
 struct AnalyticsLineTest : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() / ("tidalo-analytics-line-" + std::to_string(::getpid()));
+    testsupport::TempFolder temp{"analytics-line"};
+    // Not made beforehand: the analytics file's folder is made when the first line is written.
+    fs::path dir = temp / "data";
     fs::path previous;
     void SetUp() override {
-        fs::remove_all(dir);
         previous = engine::Platform::persistentDataPath();
         engine::Platform::setPersistentDataPath(dir);
         engine::UnbiasedClock::setSource([] { return 1766500000.25; });
@@ -30,8 +32,8 @@ struct AnalyticsLineTest : ::testing::Test {
     void TearDown() override {
         engine::UnbiasedClock::setSource({});
         engine::Platform::setPersistentDataPath(previous);
-        fs::remove_all(dir);
     }
+
     std::vector<std::string> lines() const {
         std::ifstream in(dir / "analytics.jsonl", std::ios::binary);
         std::vector<std::string> out;

@@ -19,6 +19,7 @@
 #include "engine/services/mobile_ads.h"
 #include "engine/services/tracking_permission.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_folder.h"
 
 using namespace engine;
 
@@ -390,20 +391,14 @@ namespace {
 struct AnalyticsFiles : ::testing::Test {
     Engine engine;
     FrameDriver driver{engine};
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("tidalo-analytics-" + std::to_string(::getpid()) + "-" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    testsupport::TempFolder dir{"analytics"};
     void SetUp() override {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         Platform::setPersistentDataPath(dir);
         AnalyticsService::current().resetWriteFailure();
         RemoteConfigService::current().reset();
     }
     void TearDown() override {
         Platform::setPersistentDataPath({});
-        std::filesystem::permissions(dir, std::filesystem::perms::owner_all);
-        std::filesystem::remove_all(dir);
         RemoteConfigService::current().reset();
     }
     std::vector<nlohmann::json> lines() {
@@ -500,6 +495,7 @@ TEST_F(MobileAdsTest, PausedInTheBackgroundWhenAskedTo) {
 // A spent ad that nobody holds is made new for the next request: its old handlers are gone, it
 // loads and shows as the new unit. One still held, or with an answer on its way, is left alone.
 TEST_F(MobileAdsTest, ASpentAdIsReusedAsANewOneAndAHeldOneIsNot) {
+    SCOPED_TRACE("step 1: a rewarded ad shown to its end and let go");
     configure(1.0);
     Recorder first;
     auto ad = loaded(AdFormat::Rewarded, first);
@@ -513,6 +509,7 @@ TEST_F(MobileAdsTest, ASpentAdIsReusedAsANewOneAndAHeldOneIsNot) {
     const HouseAd* spent = ad.get();
     ad.reset();
 
+    SCOPED_TRACE("step 2: the spent ad serves the next request as a new unit");
     const std::string longId = "ca-app-pub-0000000000000000/" + std::string(40, '7');
     Recorder second;
     auto next = sdk.createHouseAd(AdFormat::Interstitial, longId);
@@ -531,6 +528,7 @@ TEST_F(MobileAdsTest, ASpentAdIsReusedAsANewOneAndAHeldOneIsNot) {
     EXPECT_EQ(second.seen(), (std::vector<std::string>{"loaded", "opening"}));
     EXPECT_EQ(first.seen().size(), firstEvents) << "the old handlers hear nothing more";
 
+    SCOPED_TRACE("step 3: an ad still held or still loading is not reused");
     auto other = sdk.createHouseAd(AdFormat::Interstitial, "unit");
     EXPECT_NE(other.get(), next.get()) << "an ad still held is not handed out again";
     other->load();

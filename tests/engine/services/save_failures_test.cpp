@@ -8,14 +8,13 @@
 #include "engine/preferences.h"
 #include "engine/save_failures.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_folder.h"
 
 namespace fs = std::filesystem;
 
 // A preferences file that cannot be written is on the list until a later save of it succeeds.
 TEST(SaveFailuresTest, AFailedSaveIsListedUntilTheFileIsSavedAgain) {
-    const fs::path dir = fs::temp_directory_path() / ("tidalo-savefail-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testsupport::TempFolder dir{"savefail"};
     const fs::path previous = engine::Platform::persistentDataPath();
     const fs::path data = dir / "data";
     std::ofstream(data) << "a file where the data folder should be\n";
@@ -36,18 +35,13 @@ TEST(SaveFailuresTest, AFailedSaveIsListedUntilTheFileIsSavedAgain) {
     EXPECT_FALSE(engine::SaveFailures::any());
     engine::Platform::setPersistentDataPath(previous);
     prefs.reload();
-    fs::remove_all(dir);
 }
 
 // A file written again and again from its worked-out paths: each write replaces the contents, leaves
 // no temporary behind, makes a folder that went missing, and says which file failed.
 TEST(SaveFailuresTest, AnAtomicFileRewritesInPlaceAndNamesWhatFailed) {
-    const fs::path dir = fs::temp_directory_path() / ("tidalo-atomic-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    const auto read = [](const fs::path& p) {
-        std::ifstream in(p, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
+    const testsupport::TempFolder dir{"atomic"};
+    const auto read = testsupport::readFile;
     engine::AtomicFile file(dir / "sub" / "x.sav");
     std::string error;
     ASSERT_TRUE(file.write("first, and longer", &error)) << error;
@@ -64,5 +58,4 @@ TEST(SaveFailuresTest, AnAtomicFileRewritesInPlaceAndNamesWhatFailed) {
     EXPECT_FALSE(blocked.write("z", &error));
     EXPECT_NE(error.find("cannot create " + (dir / "blocked" / ".y.sav.tmp").string()), std::string::npos)
         << error;
-    fs::remove_all(dir);
 }

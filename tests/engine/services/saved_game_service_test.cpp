@@ -7,6 +7,7 @@
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/platform.h"
 #include "engine/services/saved_game_service.h"
+#include "tests/support/temp_folder.h"
 
 using namespace engine;
 
@@ -14,21 +15,19 @@ namespace {
 struct SavedGames : ::testing::Test {
     Engine engine;
     FrameDriver driver{engine};
-    std::filesystem::path folder;
+    testsupport::TempFolder temp{"cloud"};
+    // Not made beforehand: the service makes its folder.
+    std::filesystem::path folder = temp / "cloud";
 
     void SetUp() override {
-        folder = std::filesystem::temp_directory_path() /
-                 ("tidalo-cloud-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
         LocalSavedGameService::setFolder(folder);
         Platform::setInternetReachable(true);
     }
     void TearDown() override {
         Platform::setInternetReachable(true);
         LocalSavedGameService::setFolder({});
-        std::filesystem::remove_all(folder);
     }
+
     void signIn(LocalSavedGameService& s) {
         bool done = false;
         s.authenticate([&](bool ok, const std::string&) { done = ok; });

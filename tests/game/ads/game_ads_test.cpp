@@ -33,19 +33,11 @@
 #include "game/flow/scene_names.h"
 #include "game/ui/windows/ui_app_tracker_panel.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_folder.h"
 
 using namespace tidalo;
 
 namespace {
-
-std::filesystem::path freshDir(const char* what) {
-    auto dir = std::filesystem::temp_directory_path() /
-               (std::string("tidalo-") + what + "-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 std::vector<nlohmann::json> analyticsLines(const std::filesystem::path& dir) {
     std::vector<nlohmann::json> out;
@@ -56,7 +48,7 @@ std::vector<nlohmann::json> analyticsLines(const std::filesystem::path& dir) {
 }
 
 struct GameAds : ::testing::Test {
-    std::filesystem::path dir = freshDir("game-ads");
+    testsupport::TempFolder dir{"game-ads"};
     engine::Engine engine;
     engine::FrameDriver driver{engine};
     engine::MobileAds& sdk = engine.service<engine::MobileAds>();
@@ -84,7 +76,6 @@ struct GameAds : ::testing::Test {
         engine::Platform::setPersistentDataPath({});
         engine::Preferences::instance().reload();
         GameAnalytics::reset();
-        std::filesystem::remove_all(dir);
     }
     // Start-up's order: the consent information first, then the manager.
     void start(bool isNoAds = false) {
@@ -378,7 +369,7 @@ TEST_F(GameAds, EventsBeforeReadyAreDroppedAndLaterOnesAreWritten) {
 
 namespace {
 struct StartUp : ::testing::Test {
-    std::filesystem::path dir = freshDir("ads-startup");
+    testsupport::TempFolder dir{"ads-startup"};
     engine::Engine engine;
     engine::FrameDriver driver{engine};
     std::vector<std::string> scenes;
@@ -397,7 +388,6 @@ struct StartUp : ::testing::Test {
         engine::Platform::setPersistentDataPath({});
         engine::Preferences::instance().reload();
         GameAnalytics::reset();
-        std::filesystem::remove_all(dir);
     }
     bool reach(const char* scene) {
         return driver.until([&] { return engine.activeSceneName() == scene; }, 1200);
@@ -406,6 +396,7 @@ struct StartUp : ::testing::Test {
 } // namespace
 
 TEST_F(StartUp, AnalyticsAtStartConsentThenAdsBeforeThePlayScene) {
+    SCOPED_TRACE("step 1: analytics, then consent, then ads, before the play scene");
     engine.loadScene(eScene::Start);
     ASSERT_TRUE(reach(eScene::Init));
     EXPECT_TRUE(GameAnalytics::initialized()) << "Init comes from the analytics callback";
@@ -415,6 +406,7 @@ TEST_F(StartUp, AnalyticsAtStartConsentThenAdsBeforeThePlayScene) {
     EXPECT_EQ(engine::ConsentService::current().consentStatus(), engine::ConsentStatus::Obtained);
     EXPECT_EQ(scenes, (std::vector<std::string>{"Start", "Init", "Play"}));
 
+    SCOPED_TRACE("step 2: a rewarded offer watched in play grants its coins");
     // A rewarded offer watched in play grants its coins and writes its events.
     driver.frames(5);
     engine::Platform::setInternetReachable(true);
@@ -430,6 +422,7 @@ TEST_F(StartUp, AnalyticsAtStartConsentThenAdsBeforeThePlayScene) {
     ASSERT_TRUE(driver.until([&] { return granted.has_value(); }, 10));
     EXPECT_TRUE(*granted);
     EXPECT_EQ(DBHelper::getDB<UserItemDB>(eDB::Item)->getCount(1), coins + 50);
+    SCOPED_TRACE("step 3: the watched offer wrote its analytics events");
     const auto lines = analyticsLines(dir);
     auto named = [&](const char* name) {
         return std::find_if(lines.begin(), lines.end(),
@@ -444,6 +437,7 @@ TEST_F(StartUp, AnalyticsAtStartConsentThenAdsBeforeThePlayScene) {
     ASSERT_NE(named("EventAds"), lines.end());
     EXPECT_EQ((*named("EventAds"))["parameters"]["AdsReward"], "AdsResult");
 
+    SCOPED_TRACE("step 4: the no-ads reward is saved and followed, --no-ads holds");
     // A granted no-ads reward lands in the saved record; the manager follows the record when it
     // changes (a load or a restore replaces it).
     ads->noAds();
@@ -516,7 +510,7 @@ TEST(RemoteDefaults, ComeFromTheSettingsResourceOrTheBuiltInValues) {
     EXPECT_EQ(shipped.at(eRemoteConfig::MainMenuInterstitial), 5);
     EXPECT_EQ(shipped.at(eRemoteConfig::ResultInterstitial), 3);
 
-    const auto root = freshDir("remote-defaults");
+    const testsupport::TempFolder root{"remote-defaults"};
     std::filesystem::create_directories(root / "Settings");
     for (const char* text : {"", R"({"result_interstital": )", R"({"result_interstital": 4})"}) {
         if (*text) std::ofstream(root / "Settings" / "RemoteConfig.json") << text;
@@ -527,5 +521,4 @@ TEST(RemoteDefaults, ComeFromTheSettingsResourceOrTheBuiltInValues) {
         EXPECT_EQ(got.at(eRemoteConfig::MainMenuInterstitial), 5) << text;
     }
     engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
-    std::filesystem::remove_all(root);
 }

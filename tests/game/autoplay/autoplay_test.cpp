@@ -13,6 +13,7 @@
 #include "engine/platform.h"
 #include "engine/resources.h"
 #include "game/flow/settings.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -20,7 +21,6 @@ namespace fs = std::filesystem;
 
 // Runs the game program headless with the built-in player and returns its report.
 nlohmann::json autoplay(const std::string& extraArgs, const fs::path& dir) {
-    fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path report = dir / "report.json";
     const std::string command = std::string(TIDALO_GAME_BINARY) + " --headless --seconds 900 --data-dir '" +
@@ -31,15 +31,12 @@ nlohmann::json autoplay(const std::string& extraArgs, const fs::path& dir) {
     return nlohmann::json::parse(in, nullptr, false);
 }
 
-fs::path scratch(const char* name) {
-    return fs::temp_directory_path() / ("tidalo-autoplay-" + std::to_string(::getpid()) + "-" + name);
-}
-
 } // namespace
 
 TEST(AutoPlayTest, TheSameSeedPlaysTheSameRunsAndEveryRunEndsInADeath) {
-    const nlohmann::json first = autoplay("--autoplay 3 --seed 11", scratch("a"));
-    const nlohmann::json second = autoplay("--autoplay 3 --seed 11", scratch("b"));
+    const testsupport::TempFolder temp{"autoplay"};
+    const nlohmann::json first = autoplay("--autoplay 3 --seed 11", temp / "a");
+    const nlohmann::json second = autoplay("--autoplay 3 --seed 11", temp / "b");
     ASSERT_TRUE(first.is_object());
     ASSERT_EQ(first["runs"].size(), 3u);
     EXPECT_EQ(first, second);
@@ -52,25 +49,22 @@ TEST(AutoPlayTest, TheSameSeedPlaysTheSameRunsAndEveryRunEndsInADeath) {
     }
     // The program stops by itself once the runs are done, long before the time limit.
     EXPECT_LT(first["simulatedSeconds"].get<double>(), 900);
-    fs::remove_all(scratch("a"));
-    fs::remove_all(scratch("b"));
 }
 
 TEST(AutoPlayTest, TakingTheReviveShowsInTheRunAndTheStates) {
-    const nlohmann::json report = autoplay("--autoplay 1 --revive --seed 5", scratch("r"));
+    const testsupport::TempFolder temp{"autoplay"};
+    const nlohmann::json report = autoplay("--autoplay 1 --revive --seed 5", temp / "r");
     ASSERT_EQ(report["runs"].size(), 1u);
     EXPECT_TRUE(report["runs"][0]["revived"].get<bool>());
     std::vector<std::string> states = report["runState"];
     const auto revive = std::find(states.begin(), states.end(), "Revive");
     ASSERT_NE(revive, states.end());
     EXPECT_EQ(std::count(revive, states.end(), "Die"), 1) << "one death after the revive ends the run";
-    fs::remove_all(scratch("r"));
 }
 
 namespace {
 // The game's own program and resources in a folder of their own, for a test to take data away.
 fs::path copiedGame(const fs::path& dir) {
-    fs::remove_all(dir);
     fs::create_directories(dir);
     const fs::path binary = dir / "tidalo";
     fs::copy_file(TIDALO_GAME_BINARY, binary);
@@ -82,7 +76,8 @@ fs::path copiedGame(const fs::path& dir) {
 // Without the fish table no run can start: the game says so once, the built-in player gives up
 // within its bound instead of spinning, and the program exits with a failure.
 TEST(AutoPlayTest, AGameThatCannotStartARunEndsWithAFailureAndAReason) {
-    const fs::path dir = scratch("missing");
+    const testsupport::TempFolder temp{"autoplay"};
+    const fs::path dir = temp / "missing";
     const fs::path binary = copiedGame(dir);
     fs::remove(dir / "resources" / "Table" / "PlayerTable.txt");
     const fs::path report = dir / "report.json", log = dir / "log.txt";
@@ -97,20 +92,20 @@ TEST(AutoPlayTest, AGameThatCannotStartARunEndsWithAFailureAndAReason) {
     ASSERT_TRUE(r.is_object());
     EXPECT_EQ(r["autoplayFailure"], "the run has no fish to steer");
     EXPECT_LT(r["simulatedSeconds"].get<double>(), 120) << "bounded, far below the time limit";
-    std::ifstream logIn(log);
-    const std::string text((std::istreambuf_iterator<char>(logIn)), std::istreambuf_iterator<char>());
+    const std::string text = testsupport::readFile(log);
+
     size_t said = 0;
     for (size_t at = text.find("The game data is incomplete: PlayerTable"); at != std::string::npos;
          at = text.find("The game data is incomplete", at + 1))
         ++said;
     EXPECT_EQ(said, 1u) << text;
     EXPECT_NE(text.find("AutoPlay: gave up"), std::string::npos) << text;
-    fs::remove_all(dir);
 }
 
 // A save whose current fish is not in the fish table plays with the default fish.
 TEST(AutoPlayTest, ASaveNamingAnUnknownFishPlaysWithTheDefaultFish) {
-    const fs::path dir = scratch("fish999");
+    const testsupport::TempFolder temp{"autoplay"};
+    const fs::path dir = temp / "fish999";
     ASSERT_EQ(autoplay("--autoplay 1 --seed 3", dir)["runs"].size(), 1u);
     const fs::path save = dir / "data" / "PlayerDB.sav";
     tidalo::AESSettings::reload();
@@ -132,26 +127,23 @@ TEST(AutoPlayTest, ASaveNamingAnUnknownFishPlaysWithTheDefaultFish) {
     ASSERT_TRUE(r.is_object());
     EXPECT_EQ(r["runs"].size(), 2u);
     EXPECT_FALSE(r.contains("autoplayFailure"));
-    fs::remove_all(dir);
 }
 
 TEST(AutoPlayTest, TheCasualPlayerPlaysOtherRunsAndARocketIsTakenWhileThereIsOne) {
-    const nlohmann::json careful = autoplay("--autoplay 3 --seed 11", scratch("careful"));
-    const nlohmann::json casual =
-        autoplay("--autoplay 3 --seed 11 --autoplay-skill casual", scratch("casual"));
+    const testsupport::TempFolder temp{"autoplay"};
+    const nlohmann::json careful = autoplay("--autoplay 3 --seed 11", temp / "careful");
+    const nlohmann::json casual = autoplay("--autoplay 3 --seed 11 --autoplay-skill casual", temp / "casual");
     ASSERT_TRUE(careful.is_object());
     ASSERT_TRUE(casual.is_object());
     ASSERT_EQ(casual["runs"].size(), 3u);
     EXPECT_NE(careful["runs"], casual["runs"]) << "a later reaction plays other runs on the same seas";
 
     // A new player holds one rocket: the first run takes it, the others find none.
-    const nlohmann::json rocket = autoplay("--autoplay 2 --seed 11 --autoplay-rocket", scratch("rocket"));
+    const nlohmann::json rocket = autoplay("--autoplay 2 --seed 11 --autoplay-rocket", temp / "rocket");
     ASSERT_TRUE(rocket.is_object());
     int rocketTaps = 0;
     for (const auto& tap : rocket["taps"])
         if (tap.dump().find("ButtonItemRocket") != std::string::npos) ++rocketTaps;
     EXPECT_EQ(rocketTaps, 1);
     EXPECT_NE(rocket["runs"][0], careful["runs"][0]) << "the dash changes the first run";
-    for (const char* name : {"careful", "casual", "rocket"})
-        fs::remove_all(scratch(name));
 }

@@ -60,12 +60,14 @@ struct RunTest : ::testing::Test {
 } // namespace
 
 TEST_F(RunTest, FullRunWithReviveResultAndRetry) {
+    SCOPED_TRACE("step 1: the play scene hands over to the intro");
     // The play scene's machine handed over: Init ran and went on to Intro at once.
     EXPECT_EQ(run->getCurState(), eState::Intro);
     EXPECT_EQ(reported(), (std::vector<std::string>{"None", "Init", "Intro"}));
     ASSERT_EQ(run->achieves().size(), 3u);
     EXPECT_EQ(run->achieves().at(eAchieve::DistanceAchieved)->achieveTrackId, 11);
 
+    SCOPED_TRACE("step 2: intro, lobby, start and play; gems and distance count");
     post(eState::Lobby); // the intro's end
     post(eState::Start); // the lobby's start button
     EXPECT_EQ(run->playCount(), 1);
@@ -77,6 +79,7 @@ TEST_F(RunTest, FullRunWithReviveResultAndRetry) {
     driver.seconds(0.5);
     EXPECT_GT(run->distance(), 0) << "the fish reports its distance while it swims";
 
+    SCOPED_TRACE("step 3: the first death offers the revive one second later");
     run->player()->setState(ePlayerState::Die); // the fish dies and posts the run state itself
     EXPECT_EQ(run->getCurState(), eState::Die);
     driver.seconds(0.9);
@@ -87,6 +90,7 @@ TEST_F(RunTest, FullRunWithReviveResultAndRetry) {
     driver.seconds(1.5);
     EXPECT_EQ(run->getCurState(), eState::Revive);
 
+    SCOPED_TRACE("step 4: the second death goes to the result with the run's figures");
     run->player()->setState(ePlayerState::Die); // second death: straight to the result
     driver.seconds(1.2);
     EXPECT_EQ(run->reviveCount(), 1);
@@ -102,6 +106,7 @@ TEST_F(RunTest, FullRunWithReviveResultAndRetry) {
     EXPECT_EQ(result.achieves.at(eAchieve::GemAchieved), run->achieves().at(eAchieve::GemAchieved))
         << "records are shared";
 
+    SCOPED_TRACE("step 5: retry resets the run and counts the play");
     post(eState::Retry); // result window's retry
     EXPECT_EQ(run->getCurState(), eState::Start);
     EXPECT_EQ(run->gem(), 0);
@@ -112,6 +117,7 @@ TEST_F(RunTest, FullRunWithReviveResultAndRetry) {
     EXPECT_EQ(run->playCountWithChest(), 2);
     EXPECT_EQ(run->playCountWithResultAds(), 2);
 
+    SCOPED_TRACE("step 6: a quit to the lobby right after a death makes no offer");
     post(eState::Play);
     GameMsgManager::instance()->addMsg(MsgAddRunGameGem(3));
     post(eState::Die);
@@ -120,6 +126,7 @@ TEST_F(RunTest, FullRunWithReviveResultAndRetry) {
     driver.seconds(1.1);
     EXPECT_EQ(run->reviveCount(), 0);
 
+    SCOPED_TRACE("step 7: the run states reported in order");
     EXPECT_EQ(reported(),
               (std::vector<std::string>{"None", "Init", "Intro", "Lobby", "Start", "Play", "Die", "Revive",
                                         "Die", "Retry", "Start", "Play", "Die", "Lobby"}));

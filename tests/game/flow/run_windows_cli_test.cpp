@@ -12,6 +12,7 @@
 #include "engine/platform.h"
 #include "engine/resources.h"
 #include "game/flow/settings.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -20,9 +21,7 @@ namespace fs = std::filesystem;
 // The built-in player goes through the windows of every run, and the coins it saw granted and
 // spent add up to what the saved item record holds.
 TEST(RunWindowsProgram, EveryRunShowsItsWindowsAndTheSavedCoinsAddUp) {
-    const fs::path dir = fs::temp_directory_path() / ("tidalo-runwindows-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testsupport::TempFolder dir{"runwindows"};
     const std::string command =
         std::string(TIDALO_GAME_BINARY) +
         " --headless --seconds 1500 --autoplay 5 --seed 1 --autoplay-spend --data-dir '" +
@@ -67,7 +66,6 @@ TEST(RunWindowsProgram, EveryRunShowsItsWindowsAndTheSavedCoinsAddUp) {
     ASSERT_TRUE(items.is_object());
     EXPECT_EQ(items["items"]["1"]["count"].get<long long>(), start + granted - spent);
     EXPECT_EQ(coins["end"].get<long long>(), start + granted - spent);
-    fs::remove_all(dir);
 }
 
 } // namespace

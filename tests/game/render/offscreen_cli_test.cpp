@@ -14,18 +14,11 @@
 #include <string>
 
 #include "app/options.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path scratch(const char* name) {
-    const fs::path dir =
-        fs::temp_directory_path() / ("tidalo-offscreen-" + std::to_string(::getpid()) + "-" + name);
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    return dir;
-}
 
 int run(const std::string& args, const fs::path& dir, const std::string& env = "") {
     const std::string command = env + " '" + std::string(TIDALO_GAME_BINARY) + "' " + args + " > '" +
@@ -35,10 +28,7 @@ int run(const std::string& args, const fs::path& dir, const std::string& env = "
 }
 
 std::string slurp(const fs::path& file) {
-    std::ifstream in(file);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return testsupport::readFile(file);
 }
 
 // Width, height and how many different colours a PNG has.
@@ -66,7 +56,7 @@ Picture readPng(const fs::path& file) {
 }
 
 TEST(OffscreenProgram, WritesTheLastFrameAndReportsWhatItDrew) {
-    const fs::path dir = scratch("last");
+    const testsupport::TempFolder dir{"offscreen-last"};
     const fs::path shot = dir / "lobby.png";
     const fs::path report = dir / "report.json";
     ASSERT_EQ(run("--offscreen --size 135x240 --seconds 3 --data-dir '" + (dir / "data").string() +
@@ -87,11 +77,10 @@ TEST(OffscreenProgram, WritesTheLastFrameAndReportsWhatItDrew) {
     EXPECT_EQ(render["framesDrawn"], 180) << "every frame of 3 s at 60 per second, on virtual time";
     EXPECT_GE(render["medianDrawCalls"].get<double>(), 1);
     EXPECT_GT(render["medianFrameMs"].get<double>(), 0);
-    fs::remove_all(dir);
 }
 
 TEST(OffscreenProgram, TakesTheTimedScreenshotDuringARun) {
-    const fs::path dir = scratch("timed");
+    const testsupport::TempFolder dir{"offscreen-timed"};
     const fs::path shot = dir / "play.png";
     ASSERT_EQ(run("--offscreen --size 135x240 --autoplay 1 --seed 3 --seconds 120 --data-dir '" +
                       (dir / "data").string() + "' --screenshot-at 2 --screenshot '" + shot.string() + "'",
@@ -100,11 +89,10 @@ TEST(OffscreenProgram, TakesTheTimedScreenshotDuringARun) {
         << slurp(dir / "log.txt");
     EXPECT_EQ(readPng(shot).width, 135);
     EXPECT_NE(slurp(dir / "log.txt").find(shot.string()), std::string::npos) << "the path is printed";
-    fs::remove_all(dir);
 }
 
 TEST(OffscreenProgram, AWindowWithoutADisplayIsOneLineAndExitOneAndTouchesNoSaves) {
-    const fs::path dir = scratch("nodisplay");
+    const testsupport::TempFolder dir{"offscreen-nodisplay"};
     EXPECT_EQ(run("--seconds 1 --data-dir '" + (dir / "data").string() + "'", dir,
                   "env -u DISPLAY -u WAYLAND_DISPLAY"),
               1);
@@ -113,7 +101,6 @@ TEST(OffscreenProgram, AWindowWithoutADisplayIsOneLineAndExitOneAndTouchesNoSave
     EXPECT_NE(log.find("--headless"), std::string::npos) << log;
     EXPECT_NE(log.find("--offscreen"), std::string::npos) << log;
     EXPECT_FALSE(fs::exists(dir / "data")) << "nothing written to the saves";
-    fs::remove_all(dir);
 }
 
 TEST(OffscreenProgram, DrawingOptionsParseAndBadOnesAreRefused) {

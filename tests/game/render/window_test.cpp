@@ -33,6 +33,7 @@
 #include "game/ui/game_ui_manager.h"
 #include "game/ui/windows/ui_item_select_window.h"
 #include "game/ui/windows/ui_lobby_window.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -85,8 +86,8 @@ void pushButton(SDL_Window* window, bool down) {
 
 // Runs inside the virtual display: the game in its real window.
 void playInTheWindow() {
-    const fs::path data = fs::temp_directory_path() / ("tidalo-window-" + std::to_string(::getpid()));
-    fs::remove_all(data);
+    const testsupport::TempFolder temp{"window"};
+    const fs::path data = temp / "data"; // made by the first save
     engine::Platform::setPersistentDataPath(data);
     // The player of this test does not read the first start's consent form: answered beforehand.
     engine::Preferences::instance().reload();
@@ -161,7 +162,6 @@ void playInTheWindow() {
     EXPECT_GE(waited, 0.25) << "the loop waited in the background";
     EXPECT_FALSE(engine.applicationPaused()) << "and resumed with the focus";
     engine::Camera::setScreenSize(1080, 1920);
-    fs::remove_all(data);
 }
 
 TEST(WindowTest, HoldingTheButtonInTheRealWindowMakesTheFishDive) {
@@ -175,19 +175,16 @@ TEST(WindowTest, HoldingTheButtonInTheRealWindowMakesTheFishDive) {
     char exe[4096] = {};
     const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
     ASSERT_GT(n, 0);
-    const fs::path log =
-        fs::temp_directory_path() / ("tidalo-window-test-" + std::to_string(::getpid()) + ".log");
+    const testsupport::TempFolder temp{"window-test"};
+    const fs::path log = temp / "log.txt";
     const std::string command =
         std::string(kInside) + "=1 xvfb-run -a -s '-screen 0 800x1200x24' '" + exe +
         "' --gtest_filter=WindowTest.HoldingTheButtonInTheRealWindowMakesTheFishDive > '" + log.string() +
         "' 2>&1";
     const int rc = std::system(command.c_str());
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(rc, 0) << text.str();
-    EXPECT_NE(text.str().find("[  PASSED  ] 1 test"), std::string::npos) << text.str();
-    fs::remove(log);
+    const std::string text = testsupport::readFile(log);
+    EXPECT_EQ(rc, 0) << text;
+    EXPECT_NE(text.find("[  PASSED  ] 1 test"), std::string::npos) << text;
 }
 
 } // namespace

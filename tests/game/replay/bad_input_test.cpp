@@ -13,6 +13,7 @@
 #include "engine/services/analytics_service.h"
 #include "game/replay/ghost_track.h"
 #include "game/replay/replay.h"
+#include "tests/support/temp_folder.h"
 
 namespace tidalo {
 namespace {
@@ -77,15 +78,10 @@ TEST(RemoteConfigParse, NumbersALongCannotHoldAreLeftOut) {
 }
 
 struct FolderTest : ::testing::Test {
-    fs::path dir;
+    testsupport::TempFolder dir{"badinput"};
     void SetUp() override {
-        dir = *engine::makeTemporaryFolder("tidalo-badinput");
         engine::Platform::setPersistentDataPath(dir);
         engine::Preferences::instance().reload();
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(dir, ec);
     }
 };
 
@@ -119,9 +115,8 @@ TEST_F(FolderTest, UnreadablePreferencesAreKeptBesideBeforeTheFirstSave) {
     EXPECT_FALSE(prefs.hasKey("x"));
     prefs.setInt("x", 1);
     ASSERT_TRUE(prefs.save());
-    std::ifstream kept(dir / "preferences.json.bad");
-    std::string text((std::istreambuf_iterator<char>(kept)), {});
-    EXPECT_EQ(text, "{ not json");
+    EXPECT_EQ(dir.read("preferences.json.bad"), "{ not json");
+
     prefs.reload();
     EXPECT_EQ(prefs.getInt("x"), 1);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/platform.h"
 #include "game/replay/ghost_track.h"
+#include "tests/support/temp_folder.h"
 
 namespace tidalo {
 namespace {
@@ -73,8 +74,7 @@ TEST(GhostTrackTest, ALongRunKeepsItsFirstTwentyMinutesAndTheFileIsCapped) {
 }
 
 TEST(GhostTrackTest, SavedAndLoadedPerFishInTheDataFolder) {
-    const auto dir = std::filesystem::temp_directory_path() / ("tidalo-ghost-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
+    const testsupport::TempFolder dir{"ghost"};
     engine::Platform::setPersistentDataPath(dir);
     EXPECT_FALSE(GhostTrack::load(3)) << "no file: no ghost";
     ASSERT_TRUE(sampleTrack(4).save());
@@ -85,7 +85,6 @@ TEST(GhostTrackTest, SavedAndLoadedPerFishInTheDataFolder) {
     EXPECT_FALSE(GhostTrack::load(4));
     std::ofstream(GhostTrack::fileOf(3), std::ios::trunc) << "garbage";
     EXPECT_FALSE(GhostTrack::load(3));
-    std::filesystem::remove_all(dir);
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "game/flow/run/run_game.h"
 #include "game/flow/scene_names.h"
 #include "game/sound/game_sound_manager.h"
+#include "tests/support/temp_folder.h"
 
 using namespace tidalo;
 using eState = RunGameStateMachine::eState;
@@ -28,10 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string readAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return testsupport::readFile(file);
 }
 
 double dbfs(double linear) {
@@ -182,9 +180,7 @@ TEST_F(GameSoundTest, TheSettingsRecordAppliesItsSwitches) {
 }
 
 TEST(GameSoundRecording, ARunRecordedOnVirtualTimeIsHeardAndNeverClips) {
-    const fs::path dir = fs::temp_directory_path() / ("tidalo-sound-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const testsupport::TempFolder dir{"sound"};
     const fs::path wav = dir / "run.wav", report = dir / "report.json";
     const std::string command = std::string(TIDALO_GAME_BINARY) +
                                 " --headless --autoplay 1 --seed 4 --data-dir '" + (dir / "data").string() +
@@ -204,7 +200,6 @@ TEST(GameSoundRecording, ARunRecordedOnVirtualTimeIsHeardAndNeverClips) {
     }
     EXPECT_LE(dbfs(peak), -0.99) << "no clipping";
     EXPECT_GT(dbfs(std::sqrt(sum / (2.0 * run->samples()))), -30.0) << "the run is heard";
-    fs::remove_all(dir);
 }
 
 TEST(GameSoundRecording, TheRecordOptionNeedsAFile) {

@@ -8,6 +8,8 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "tests/support/temp_folder.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -19,8 +21,6 @@ struct Played {
 };
 
 Played play(const std::string& args, const fs::path& dir) {
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     const fs::path report = dir / "report.json";
     const std::string command = std::string(TIDALO_GAME_BINARY) + " --headless --seconds 1800 --data-dir '" +
                                 (dir / "data").string() + "' --report '" + report.string() + "' " + args +
@@ -29,15 +29,14 @@ Played play(const std::string& args, const fs::path& dir) {
     Played out;
     std::ifstream in(report);
     out.report = nlohmann::json::parse(in, nullptr, false);
-    std::ifstream lines(dir / "data" / "analytics.jsonl");
-    out.analytics.assign(std::istreambuf_iterator<char>(lines), std::istreambuf_iterator<char>());
+    out.analytics = testsupport::readFile(dir / "data" / "analytics.jsonl");
     return out;
 }
 
 } // namespace
 
 TEST(AutoTourTest, BetweenRunsTheBotVisitsEveryLobbyWindowAndWatchesTheChestAd) {
-    const fs::path dir = fs::temp_directory_path() / ("tidalo-tour-" + std::to_string(::getpid()));
+    const testsupport::TempFolder dir{"tour"};
     const Played played = play("--autoplay 10 --seed 2", dir);
     ASSERT_TRUE(played.report.is_object());
     EXPECT_EQ(played.report["runs"].size(), 10u);
@@ -48,5 +47,4 @@ TEST(AutoTourTest, BetweenRunsTheBotVisitsEveryLobbyWindowAndWatchesTheChestAd) 
     // The chest's advertisement was watched to its end and paid for, offline as headless runs are.
     EXPECT_NE(played.analytics.find("\"EventAds\""), std::string::npos);
     EXPECT_NE(played.analytics.find("\"paid_ad_impression\""), std::string::npos);
-    fs::remove_all(dir);
 }

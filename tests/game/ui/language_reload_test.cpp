@@ -22,20 +22,20 @@
 #include "game/ui/ui_strings.h"
 #include "game/ui/window_helper.h"
 #include "game/ui/windows/ui_option_window.h"
+#include "tests/support/temp_folder.h"
 
 using namespace tidalo;
 
 namespace {
 
 struct LanguageReload : ::testing::Test {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tidalo-language-" + std::to_string(::getpid()));
+    testsupport::TempFolder temp{"language"};
+    std::filesystem::path dir = temp / "data"; // made by the game's first save
     engine::Engine engine;
     engine::FrameDriver driver{engine};
     eLanguage before = GameSettings::get().app.language;
 
     void SetUp() override {
-        std::filesystem::remove_all(dir);
         engine::Platform::setPersistentDataPath(dir);
         engine::Preferences::instance().reload();
         engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
@@ -47,8 +47,8 @@ struct LanguageReload : ::testing::Test {
         engine::Preferences::instance().deleteAll();
         engine::Platform::setPersistentDataPath({});
         engine::Preferences::instance().reload();
-        std::filesystem::remove_all(dir);
     }
+
     bool reach(const char* scene) {
         return driver.until([&] { return engine.activeSceneName() == scene; }, 1200);
     }

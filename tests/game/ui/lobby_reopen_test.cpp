@@ -27,6 +27,8 @@
 #include "game/ui/windows/ui_pause_window.h"
 #include "game/ui/windows/ui_shop_window.h"
 #include "tests/game/ui/ui_fixture.h"
+#include "tests/support/find_named.h"
+#include "tests/support/temp_folder.h"
 
 namespace tidalo::test {
 
@@ -37,14 +39,9 @@ constexpr int32_t kCoin = 1;
 // Windows kept in memory between openings: each opening must look and act as a fresh window
 // would in the same state of the records.
 struct LobbyReopenTest : UITest {
-    std::filesystem::path dir;
+    testsupport::TempFolder dir{"reopen"};
 
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tidalo-reopen-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         engine::Platform::setPersistentDataPath(dir);
         engine::Preferences::instance().reload();
         UITest::SetUp();
@@ -67,7 +64,6 @@ struct LobbyReopenTest : UITest {
         engine::Preferences::instance().deleteAll();
         engine::Platform::setPersistentDataPath({});
         engine::Preferences::instance().reload();
-        std::filesystem::remove_all(dir);
     }
     static UserItemDB& items() { return *DBHelper::getDB<UserItemDB>(eDB::Item); }
     static UserPlayerDB& players() { return *DBHelper::getDB<UserPlayerDB>(eDB::Player); }
@@ -216,6 +212,7 @@ TEST_F(LobbyReopenTest, AWindowOpenedAgainFromMemoryLooksAndActsAsAFreshOne) {
     };
     for (const ReopenCase& c : cases) {
         SCOPED_TRACE(c.name);
+        SCOPED_TRACE("first opening, played and closed");
         UIGameWindow* first = c.open(*this, false);
         ASSERT_NE(first, nullptr);
         driver.seconds(1);
@@ -226,6 +223,7 @@ TEST_F(LobbyReopenTest, AWindowOpenedAgainFromMemoryLooksAndActsAsAFreshOne) {
         driver.seconds(1);
         ASSERT_FALSE(ui().isOpenedByPath(c.path));
 
+        SCOPED_TRACE("opened again from memory, then closed by its button");
         UIGameWindow* again = c.open(*this, true);
         ASSERT_EQ(again, first) << "opened again, not kept";
         driver.seconds(1);
@@ -239,6 +237,7 @@ TEST_F(LobbyReopenTest, AWindowOpenedAgainFromMemoryLooksAndActsAsAFreshOne) {
         EXPECT_FALSE(ui().isOpenedByPath(c.path));
         EXPECT_EQ(engine.time().timeScale(), 1);
 
+        SCOPED_TRACE("a window made anew, compared line by line");
         // A window made anew, in the same state of the records.
         ui().destroyAllAlwaysOnMemoryWindow();
         driver.frame();
@@ -313,13 +312,17 @@ TEST_F(LobbyReopenTest, AKeptAcquireToastShowsOnlyTheEntriesOfItsOpening) {
         }
         kept = toast;
         EXPECT_EQ(toast->itemCount(), static_cast<int>(grants.size()));
-        std::vector<std::string> shown = activeNames(toast->m_layoutGroup->gameObject(), "Item");
+        engine::GameObject* row = testsupport::findNamed(toast->gameObject(), "Items");
+        ASSERT_NE(row, nullptr);
+        const engine::Text* title =
+            row->transform().parent()->find("Title")->gameObject().getComponent<engine::Text>();
+        std::vector<std::string> shown = activeNames(*row, "Item");
         shown.erase(shown.begin()); // the row itself
         EXPECT_EQ(shown, std::vector<std::string>(grants.size(), "Item"));
-        EXPECT_EQ(toast->m_textTitle->text, grants.size() == 1 ? "Shield" : "");
-        EXPECT_FLOAT_EQ(toast->m_layoutGroup->anchoredPosition.y, grants.size() == 1 ? 150 : 200);
+        EXPECT_EQ(title->text, grants.size() == 1 ? "Shield" : "");
+        EXPECT_FLOAT_EQ(row->rectTransform()->anchoredPosition.y, grants.size() == 1 ? 150 : 200);
         std::vector<std::string> counts;
-        for (engine::Transform* item : toast->m_layoutGroup->transform().children())
+        for (engine::Transform* item : row->transform().children())
             if (item->gameObject().activeSelf()) {
                 auto* group = item->gameObject().getComponent<engine::CanvasGroup>();
                 EXPECT_FLOAT_EQ(group->alpha, 1);
@@ -383,7 +386,8 @@ TEST_F(LobbyReopenTest, AToastThatGivesWayToTheNextOpensAgainWithTheNextEntriesA
     ASSERT_NE(toast, nullptr);
     EXPECT_FLOAT_EQ(alpha(toast), 1);
     EXPECT_EQ(toast->itemCount(), 1);
-    EXPECT_EQ(toast->m_layoutGroup->transform()
+    EXPECT_EQ(testsupport::findNamed(toast->gameObject(), "Items")
+                  ->transform()
                   .children()[0]
                   ->children()[1]
                   ->gameObject()

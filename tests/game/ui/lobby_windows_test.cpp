@@ -36,6 +36,8 @@
 #include "game/ui/windows/ui_pause_window.h"
 #include "game/ui/windows/ui_shop_window.h"
 #include "tests/game/ui/ui_fixture.h"
+#include "tests/support/find_named.h"
+#include "tests/support/temp_folder.h"
 
 namespace tidalo::test {
 
@@ -47,14 +49,9 @@ constexpr int32_t kShield = 101;
 // The window fixture with the game's tables, fresh user records in a private folder and the
 // message bus.
 struct LobbyTest : UITest {
-    std::filesystem::path dir;
+    testsupport::TempFolder dir{"lobby"};
 
     void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("tidalo-lobby-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         engine::Platform::setPersistentDataPath(dir);
         engine::Preferences::instance().reload();
         UITest::SetUp();
@@ -72,7 +69,6 @@ struct LobbyTest : UITest {
         engine::Preferences::instance().deleteAll();
         engine::Platform::setPersistentDataPath({});
         engine::Preferences::instance().reload();
-        std::filesystem::remove_all(dir);
     }
     static UserItemDB& items() { return *DBHelper::getDB<UserItemDB>(eDB::Item); }
     static UserPlayerDB& players() { return *DBHelper::getDB<UserPlayerDB>(eDB::Player); }
@@ -94,8 +90,8 @@ struct LobbyTest : UITest {
     // The text of the open toast window, if any.
     std::optional<std::string> toastText() {
         auto* t = ui().getWindowByPath<UIToastWindow>(eWindow::ToastWindow);
-        if (!t || !t->m_desc) return std::nullopt;
-        return t->m_desc->text;
+        if (!t || !t->descText()) return std::nullopt;
+        return t->descText()->text;
     }
     // Starts the ads manager on the SDK stand-in (consent first, as start-up does).
     void startAds() {
@@ -255,6 +251,7 @@ TEST_F(LobbyTest, AnAchievementRewardIsPaidOnceWhateverTheTapping) {
     ASSERT_GE(before.size(), 3u);
     engine::Button* first = button(w, "ButtonCollect" + std::to_string(before[0]));
     ASSERT_NE(first, nullptr);
+    SCOPED_TRACE("step 1: the reward is paid once, whatever the tapping");
     // Three taps in one frame, and once more after the list was rebuilt.
     first->press();
     first->press();
@@ -265,12 +262,14 @@ TEST_F(LobbyTest, AnAchievementRewardIsPaidOnceWhateverTheTapping) {
     const int reward = GameTableManager::instance().achieveTable()->getRow(before[0])->rewardValue();
     EXPECT_EQ(items().getCount(kCoin), coins + reward);
     EXPECT_TRUE(players().isRewarded(fish, 1, before[0]));
+    SCOPED_TRACE("step 2: a step not reached pays nothing; the paid one goes last");
     // A step not reached pays nothing.
     EXPECT_FALSE(LobbyRewards::collectAchieve(fish, 1, before[2]).has_value());
     // The rewarded one now comes last, after every other.
     const auto after = UIAchieveWindow::orderedAchieves(fish, 1);
     EXPECT_EQ(after.back(), before[0]);
     EXPECT_EQ(after.front(), before[1]);
+    SCOPED_TRACE("step 3: the chosen track stays marked for another fish");
     // Another fish keeps the chosen track and lists that fish's steps.
     w->selectTrack(2);
     // Only the chosen track's tab is marked.
@@ -289,6 +288,7 @@ TEST_F(LobbyTest, AnAchievementRewardIsPaidOnceWhateverTheTapping) {
     EXPECT_EQ(w->selectedPlayerId(), other);
     EXPECT_NE(button(w, "ButtonCollect" + std::to_string(UIAchieveWindow::orderedAchieves(other, 2).front())),
               nullptr);
+    SCOPED_TRACE("step 4: the window's number formats");
     EXPECT_EQ(percentText(33.333f), "33.3%");
     EXPECT_EQ(groupedNumber(1234567), "1,234,567");
 }
@@ -302,6 +302,7 @@ TEST_F(LobbyTest, TheChestPaysOnceForAWatchedAdAndNothingForOneClosedEarly) {
     ChestWindowHooks::reset = [&] { ++resets; };
     const int coins = items().getCount(kCoin);
 
+    SCOPED_TRACE("step 1: an advertisement closed early pays nothing and keeps the window");
     auto* w = WindowHelper::openChestWindow<UIChestWindow>(chest);
     ASSERT_NE(w, nullptr);
     driver.seconds(0.6);
@@ -309,6 +310,7 @@ TEST_F(LobbyTest, TheChestPaysOnceForAWatchedAdAndNothingForOneClosedEarly) {
     button(w, "ButtonWatchAd")->press();
     driver.seconds(1);
     ASSERT_TRUE(sdk.isShowing());
+    SCOPED_TRACE("step 2: the house advertisement draws its words");
     // The house advertisement carries its words (glyphs of the interface's atlas, over the
     // interface's own).
     auto glyphIndices = [&] {
@@ -324,12 +326,14 @@ TEST_F(LobbyTest, TheChestPaysOnceForAWatchedAdAndNothingForOneClosedEarly) {
     // "Close", "Ad" and the seconds left: at least six glyphs more.
     EXPECT_GE(glyphIndices(), without + 6 * 6);
     engine::MobileAds::setLabels({});
+    SCOPED_TRACE("step 3: closed early, the window stays and the coins are as they were");
     sdk.closeShowingAd();
     driver.seconds(0.5);
     EXPECT_TRUE(ui().isOpenedByPath(eWindow::ChestWindow));
     EXPECT_EQ(items().getCount(kCoin), coins);
     ASSERT_TRUE(driver.until([&] { return GameAdsManager::instance()->isRewardLoaded(); }, 300));
 
+    SCOPED_TRACE("step 4: watched to the end with taps on every button: paid once");
     // Watched to the end, with taps on every button meanwhile: paid once.
     button(w, "ButtonWatchAd")->press();
     button(w, "ButtonWatchAd")->press();
@@ -380,12 +384,13 @@ TEST_F(LobbyTest, OptionSwitchesStoreTheirStateAndDrawTheChosenSide) {
     button(w, "ButtonBgmOff")->press();
     auto* settings = DBHelper::getDB<UserSettingDB>(eDB::Setting);
     EXPECT_FALSE(settings->isActiveBgm());
-    EXPECT_FLOAT_EQ(w->m_imgBgmOff->color.a, 1);
-    EXPECT_FLOAT_EQ(w->m_imgBgmOn->color.a, 0.5f);
+    EXPECT_FLOAT_EQ(testsupport::findNamed<engine::Image>(w->gameObject(), "ButtonBgmOff")->color.a, 1);
+    EXPECT_FLOAT_EQ(testsupport::findNamed<engine::Image>(w->gameObject(), "ButtonBgmOn")->color.a, 0.5f);
     button(w, "ButtonSEOff")->press();
     button(w, "ButtonSEOn")->press();
     EXPECT_TRUE(settings->isActiveSE());
-    EXPECT_FALSE(w->m_objVibrationPanel->activeSelf());
+    EXPECT_FALSE(testsupport::findNamed(w->gameObject(), "Vibration")->activeSelf());
+
     // Offline, the cloud buttons only say so.
     button(w, "ButtonSave")->press();
     driver.frame();

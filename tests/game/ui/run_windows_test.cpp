@@ -49,6 +49,8 @@
 #include "game/ui/windows/ui_result_window.h"
 #include "game/ui/windows/ui_revive_window.h"
 #include "game/ui/windows/ui_run_game_window.h"
+#include "tests/support/find_named.h"
+#include "tests/support/temp_folder.h"
 
 namespace tidalo::test {
 
@@ -67,13 +69,14 @@ engine::Button* findButton(engine::Transform& root, const std::string& name) {
 
 // The whole game booted into the lobby of the play scene, in a data folder of its own.
 struct RunWindowsTest : ::testing::Test {
+    // Before the engine, so that it outlives what the engine writes as it goes.
+    testsupport::TempFolder temp{"runwin"};
     engine::Engine engine;
     engine::FrameDriver driver{engine};
-    fs::path data = fs::temp_directory_path() / ("tidalo-runwin-" + std::to_string(::getpid()));
+    fs::path data = temp / "data"; // made by the game's first save
     RunGame* run = nullptr;
 
     void SetUp() override {
-        fs::remove_all(data);
         engine::Platform::setPersistentDataPath(data);
         engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
         GameReport::get().reset();
@@ -85,10 +88,7 @@ struct RunWindowsTest : ::testing::Test {
         run = currentRunGame();
         ASSERT_TRUE(ready(eWindow::LobbyWindow));
     }
-    void TearDown() override {
-        engine::Resources::clearTemplates();
-        fs::remove_all(data);
-    }
+    void TearDown() override { engine::Resources::clearTemplates(); }
 
     static GameUIManager& ui() { return *GameUIManager::instance(); }
     template <class W = UIGameWindow> static W* window(const char* path) {
@@ -185,12 +185,15 @@ TEST_F(RunWindowsTest, TheHudCountsAndThePauseButtonTakesTheTouchButTheSeaDoesNo
     ASSERT_NE(hud, nullptr);
     hud->setGem(1234567);
     hud->setDistance(0);
-    EXPECT_EQ(hud->m_textGem->text, "1,234,567");
-    EXPECT_EQ(hud->m_textDistance->text, "0m");
+    const engine::Text* gems = testsupport::findNamed<engine::Text>(hud->gameObject(), "TextGem");
+    const engine::Text* distance = testsupport::findNamed<engine::Text>(hud->gameObject(), "TextDistance");
+    ASSERT_TRUE(gems && distance);
+    EXPECT_EQ(gems->text, "1,234,567");
+    EXPECT_EQ(distance->text, "0m");
     run->setDistance(1234.7f);
     run->addGem(3);
-    EXPECT_EQ(hud->m_textDistance->text, "1,234m");
-    EXPECT_EQ(hud->m_textGem->text, "3");
+    EXPECT_EQ(distance->text, "1,234m");
+    EXPECT_EQ(gems->text, "3");
     // The pause button is an interface element; the middle of the sea is not, also while the
     // window is still fading in.
     engine.input().injectPointer(false, {540, 600});
@@ -213,6 +216,7 @@ TEST_F(RunWindowsTest, ReviveIsOfferedOnceAndTheResultCoinsAreGrantedOnceAndSave
     startRun();
     const int startCoins = coins();
     ASSERT_GE(startCoins, GameTableManager::instance().getConfigIntValue(eCommon::ReviveCost));
+    SCOPED_TRACE("step 1: the first death offers one revive, paid once");
     // First death: the revive window, one second later. Two taps on the coin revive, the second
     // during the window's closing: one revive, paid once.
     post(eState::Die);
@@ -227,6 +231,7 @@ TEST_F(RunWindowsTest, ReviveIsOfferedOnceAndTheResultCoinsAreGrantedOnceAndSave
     EXPECT_EQ(run->getCurState(), eState::Revive);
     driver.seconds(1.5);
 
+    SCOPED_TRACE("step 2: the second death goes through the achievements to the result");
     // Second death of the run: no revive, the result-achievement window and then the result.
     post(eState::Die);
     driver.seconds(1.2);
@@ -241,6 +246,7 @@ TEST_F(RunWindowsTest, ReviveIsOfferedOnceAndTheResultCoinsAreGrantedOnceAndSave
     EXPECT_EQ(result->resultData().score,
               result->resultData().gem + static_cast<int>(result->resultData().distance));
     EXPECT_EQ(result->coin(), static_cast<int>(std::ceil(total * 0.1)));
+    SCOPED_TRACE("step 3: the result's coins are granted once, whatever the tapping");
     const int before = coins();
     const int granted = result->coin();
     const engine::Vec2 lobby = centre(eWindow::ResultWindow, "ButtonLobby");
@@ -248,6 +254,7 @@ TEST_F(RunWindowsTest, ReviveIsOfferedOnceAndTheResultCoinsAreGrantedOnceAndSave
     tap(lobby);
     tap(centre(eWindow::ResultWindow, "ButtonRetry"));
     EXPECT_EQ(coins(), before + granted);
+    SCOPED_TRACE("step 4: the item record saved the new count");
     // The record saved itself: its file holds the new count.
     AESSettings::reload();
     const auto& crypto = AESSettings::get().db();
@@ -256,6 +263,7 @@ TEST_F(RunWindowsTest, ReviveIsOfferedOnceAndTheResultCoinsAreGrantedOnceAndSave
         nullptr, false);
     ASSERT_TRUE(saved.is_object());
     EXPECT_EQ(saved["items"]["1"]["count"].get<int>(), before + granted);
+    SCOPED_TRACE("step 5: past the result-ads offer to the lobby");
     // The result-ads offer may come first; closing it goes on to the lobby.
     ASSERT_TRUE(driver.until(
         [&] {
@@ -395,7 +403,8 @@ TEST_F(RunWindowsTest, ARefusedPurchaseChangesNothingAndSelectingTheSameFishTwic
     tap(eWindow::PlayerSelectWindow, "ButtonFish2");
     driver.seconds(0.3);
     EXPECT_EQ(select->selectedIndex(), 1);
-    EXPECT_EQ(select->m_infoPanel->playerId(), 2);
+    EXPECT_EQ(select->gameObject().getComponentInChildren<UIPlayerSelectInfoPanel>()->playerId(), 2);
+
     const int before = coins();
     const auto* fish = GameTableManager::instance().playerTable()->getRow(2);
     ASSERT_GT(fish->purchasePrice(), before);
@@ -599,16 +608,19 @@ TEST_F(RunWindowsTest, AWindowOpenedAgainFromMemoryLooksLikeAFreshOne) {
             atOpening.insert(atOpening.end(), settled.begin(), settled.end());
             return atOpening;
         };
+        SCOPED_TRACE("first opening, then kept in memory");
         // The first opening runs its course (transitions, tweens, routines), then closes.
         UIGameWindow* first = c.open();
         ASSERT_NE(first, nullptr);
         driver.seconds(1.5);
         close(first);
         ASSERT_EQ(ui().keptWindow(name), first) << "kept in memory after it closed";
+        SCOPED_TRACE("opened again from memory");
         UIGameWindow* again = c.open();
         ASSERT_EQ(again, first) << "opened from memory";
         const std::vector<std::string> reused = seen(again);
         close(again);
+        SCOPED_TRACE("a fresh one from the template, compared line by line");
         // A fresh window from the template, for comparison.
         engine::GameObject::destroy(&first->gameObject());
         driver.frame();

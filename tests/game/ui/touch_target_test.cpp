@@ -37,6 +37,7 @@
 #include "game/ui/windows/ui_result_window.h"
 #include "game/ui/windows/ui_revive_window.h"
 #include "game/ui/windows/ui_shop_window.h"
+#include "tests/support/temp_folder.h"
 
 namespace tidalo::test {
 
@@ -67,12 +68,13 @@ void collectTargets(engine::Transform& root, std::vector<Target>& out) {
 
 // The whole game booted into the lobby on a screen of the reference size.
 struct TouchTargetTest : ::testing::Test {
+    // Before the engine, so that it outlives what the engine writes as it goes.
+    testsupport::TempFolder temp{"touch"};
     engine::Engine engine;
     engine::FrameDriver driver{engine};
-    fs::path data = fs::temp_directory_path() / ("tidalo-touch-" + std::to_string(::getpid()));
+    fs::path data = temp / "data"; // made by the game's first save
 
     void SetUp() override {
-        fs::remove_all(data);
         engine::Platform::setPersistentDataPath(data);
         engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
         GameReport::get().reset();
@@ -83,10 +85,7 @@ struct TouchTargetTest : ::testing::Test {
             [] { return currentRunGame() && currentRunGame()->getCurState() == eState::Lobby; }, 60 * 120));
         ASSERT_NE(ready(eWindow::LobbyWindow), nullptr);
     }
-    void TearDown() override {
-        engine::Resources::clearTemplates();
-        fs::remove_all(data);
-    }
+    void TearDown() override { engine::Resources::clearTemplates(); }
 
     static GameUIManager& ui() { return *GameUIManager::instance(); }
     // The window once it is on top and out of its transition.

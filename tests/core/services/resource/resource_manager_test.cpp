@@ -82,8 +82,8 @@ TEST_F(ResourceManagerTest, AFailedBackgroundLoadLeavesNoEntryAndCallsNoOne) {
 }
 
 TEST_F(ResourceManagerTest, AtlasSpritesComeFirstAndTheEarlierAtlasWins) {
-    res().setSpriteAtlas(
-        {SpriteAtlas("A", {{"Coin", "atlasA"}}), SpriteAtlas("B", {{"Coin", "atlasB"}, {"Gem", "atlasB"}})});
+    res().setSpriteAtlas({SpriteCatalog("A", {{"Coin", "atlasA"}}),
+                          SpriteCatalog("B", {{"Coin", "atlasB"}, {"Gem", "atlasB"}})});
     const Sprite* coin = res().getSprite("UI/Icons/Coin");
     ASSERT_TRUE(coin);
     EXPECT_EQ(coin->path, "atlasA");

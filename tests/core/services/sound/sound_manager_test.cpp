@@ -11,6 +11,7 @@
 #include "engine/audio/audio_system.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/engine.h"
+#include "tests/support/temp_folder.h"
 
 using namespace varnik;
 using engine::AudioClip;
@@ -270,8 +271,8 @@ TEST_F(SoundManagerTest, TheMusicListPlaysItsTracksInTurnAndWraps) {
 }
 
 TEST_F(SoundManagerTest, AnAdvertisementHoldsTheWholeMixAndPausedLoopsAreNeitherFreeNorEnded) {
-    const auto file =
-        std::filesystem::temp_directory_path() / ("tidalo_sound_ad_" + std::to_string(getpid()) + ".wav");
+    const testsupport::TempFolder dir{"sound-ad"};
+    const auto file = dir / "ad.wav";
     engine::AudioSystem& audio = engine::AudioSystem::current();
     ASSERT_TRUE(audio.startRecording(file.string()));
     sound.play("bubbles", SoundType::SE, 0, 0, true, 1, 3);
@@ -299,11 +300,8 @@ TEST_F(SoundManagerTest, AnAdvertisementHoldsTheWholeMixAndPausedLoopsAreNeither
     EXPECT_EQ(se(0).timeSamples(), bubblesAt + 22050) << "the loop goes on where it was";
     audio.stopRecording();
 
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
     std::string error;
-    auto recorded = AudioClip::decodeWav(bytes.str(), "ad", error);
+    auto recorded = AudioClip::decodeWav(testsupport::readFile(file), "ad", error);
     ASSERT_TRUE(recorded) << error;
     ASSERT_EQ(recorded->samples(), 3 * 22050);
     auto loudest = [&](int from, int to) {
@@ -315,7 +313,6 @@ TEST_F(SoundManagerTest, AnAdvertisementHoldsTheWholeMixAndPausedLoopsAreNeither
     EXPECT_GT(loudest(0, 22050), 500) << "before the advertisement";
     EXPECT_EQ(loudest(22050, 44100), 0) << "the advertisement: silence";
     EXPECT_GT(loudest(44100, 66150), 1500) << "after it, both sounds";
-    std::filesystem::remove(file);
 }
 
 TEST_F(SoundManagerTest, TheSameSoundLimitCountsEveryCopyInThePool) {

@@ -27,6 +27,7 @@
 #include "game/flow/game_scene_manager.h"
 #include "game/flow/scene_names.h"
 #include "game/flow/settings.h"
+#include "tests/support/temp_folder.h"
 
 using namespace tidalo;
 
@@ -43,13 +44,9 @@ std::shared_ptr<StaticRecordTables> tables(std::vector<int32_t> fish) {
 }
 
 struct Cloud : ::testing::Test {
-    std::filesystem::path root;
+    testsupport::TempFolder root{"cloudsave"};
     void SetUp() override {
         engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
-        root = std::filesystem::temp_directory_path() /
-               ("tidalo-cloudsave-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(root);
         engine::LocalSavedGameService::setFolder(root / "cloud");
         engine::Platform::setInternetReachable(true);
     }
@@ -58,7 +55,6 @@ struct Cloud : ::testing::Test {
         engine::SavedGameService::install(nullptr);
         engine::LocalSavedGameService::setFolder({});
         engine::Platform::setInternetReachable(false);
-        std::filesystem::remove_all(root);
     }
 
     // One installation of the game: its own data folder and fresh managers, a new device for

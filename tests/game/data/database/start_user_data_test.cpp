@@ -14,6 +14,7 @@
 #include "game/data/tables/game_table_manager.h"
 #include "game/flow/game_scenes.h"
 #include "game/flow/scene_names.h"
+#include "tests/support/temp_folder.h"
 
 using namespace tidalo;
 
@@ -39,13 +40,7 @@ struct Boot {
 };
 
 struct StartUserData : ::testing::Test {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("tidalo-start-userdb-" + std::to_string(::getpid()));
-    void SetUp() override {
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
+    testsupport::TempFolder dir{"start-userdb"};
 };
 } // namespace
 

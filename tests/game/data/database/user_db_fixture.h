@@ -18,6 +18,7 @@
 #include "game/data/database/user_database_manager.h"
 #include "game/data/records/record_tables.h"
 #include "game/flow/settings.h"
+#include "tests/support/temp_folder.h"
 
 namespace tidalo::testing {
 
@@ -37,18 +38,13 @@ inline std::shared_ptr<StaticRecordTables> smallTables() {
 // Fresh engine, private data folder and small tables per test; logs are kept for inspection.
 struct UserDbTest : ::testing::Test {
     engine::Engine engine;
-    std::filesystem::path dir;
+    testsupport::TempFolder dir{"userdb"};
     std::shared_ptr<StaticRecordTables> tables = smallTables();
     std::vector<std::string> logs;
     engine::Log::Sink previousSink;
 
     void SetUp() override {
         engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
-        static int counter = 0;
-        dir = std::filesystem::temp_directory_path() /
-              ("tidalo-userdb-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
         engine::Platform::setPersistentDataPath(dir);
         engine::Preferences::instance().reload();
         RecordTables::install(tables);
@@ -58,8 +54,6 @@ struct UserDbTest : ::testing::Test {
     void TearDown() override {
         engine::Log::setSink(previousSink);
         RecordTables::install(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     UserDatabaseManager& start() {

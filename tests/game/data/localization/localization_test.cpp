@@ -24,6 +24,7 @@
 #include "game/data/localization/string_table_applyer.h"
 #include "game/data/localization/util_locale.h"
 #include "game/flow/settings.h"
+#include "tests/support/temp_folder.h"
 
 using namespace tidalo;
 namespace fs = std::filesystem;
@@ -62,21 +63,11 @@ struct ScopedEnv {
 
 // A resource root of its own, removed afterwards.
 struct TempRoot {
-    fs::path dir = fs::temp_directory_path() / ("tidalo-loc-" + std::to_string(::getpid()));
+    testsupport::TempFolder dir{"loc"};
     fs::path previous = engine::Resources::root();
-    TempRoot() {
-        fs::create_directories(dir);
-        engine::Resources::setRoot(dir);
-    }
-    ~TempRoot() {
-        engine::Resources::setRoot(previous);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
-    void write(const std::string& relative, const std::string& text) const {
-        fs::create_directories((dir / relative).parent_path());
-        std::ofstream(dir / relative, std::ios::binary) << text;
-    }
+    TempRoot() { engine::Resources::setRoot(dir); }
+    ~TempRoot() { engine::Resources::setRoot(previous); }
+    void write(const std::string& relative, const std::string& text) const { dir.write(relative, text); }
 };
 
 struct Localization : ::testing::Test {
@@ -331,8 +322,8 @@ TEST_F(Localization, ShippedStringTableCoversEveryIdInEveryLanguage) {
         AESSettings::reload();
         manager().initialize();
     } else {
-        std::ifstream in(kSourceResources / "Table/StringTable.json", std::ios::binary);
-        const std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string json = testsupport::readFile(kSourceResources / "Table/StringTable.json");
+
         ASSERT_TRUE(manager().loadFromJson(json));
     }
     auto expectComplete = [&](int id, const std::string& where) {

@@ -42,8 +42,8 @@ TEST_F(Social, RegistersBothPlatformsUnderTheManager) {
     EXPECT_FALSE(manager->isAllLoggedIn());
 
     manager->loginGuest();
-    EXPECT_EQ(manager->guest().m_id, "guest");
-    EXPECT_EQ(manager->guest().m_platform, ePlatform::Guest);
+    EXPECT_EQ(manager->guest().id(), "guest");
+    EXPECT_EQ(manager->guest().platform(), ePlatform::Guest);
 }
 
 TEST_F(Social, LoginOnUnknownPlatformFailsAtOnce) {
@@ -65,10 +65,10 @@ TEST_F(Social, FailedSignInLeavesAGuestWithAnEightDigitId) {
     EXPECT_EQ(result, eSocialResult::Fail);
     EXPECT_FALSE(manager->isLogining());
     const varnik::SocialUser& user = google().user();
-    EXPECT_EQ(user.m_name, "Guest");
-    ASSERT_EQ(user.m_id.size(), 8u);
-    EXPECT_GE(std::stoi(user.m_id), 10000000);
-    EXPECT_EQ(user.m_platform, ePlatform::Guest);
+    EXPECT_EQ(user.name(), "Guest");
+    ASSERT_EQ(user.id().size(), 8u);
+    EXPECT_GE(std::stoi(user.id()), 10000000);
+    EXPECT_EQ(user.platform(), ePlatform::Guest);
 }
 
 TEST_F(Social, SignInStep) {
@@ -80,7 +80,7 @@ TEST_F(Social, SignInStep) {
     EXPECT_EQ(first, static_cast<int>(eSocialResult::Success));
     EXPECT_EQ(second, 0);
     EXPECT_EQ(manager->getLoggedInPlatforms(), (std::vector<ePlatform>{ePlatform::Google}));
-    EXPECT_EQ(google().user().m_platform, ePlatform::Google);
+    EXPECT_EQ(google().user().platform(), ePlatform::Google);
     bool now = false;
     google().loginWork([&](eSocialResult r) { now = r == eSocialResult::Success; });
     EXPECT_TRUE(now);

@@ -11,6 +11,7 @@
 #include "core/data/aes.h"
 #include "engine/crypto/crypto.h"
 #include "game/data/tables/game_tables.h"
+#include "tests/support/temp_folder.h"
 
 namespace tidalo {
 namespace {
@@ -20,12 +21,7 @@ namespace fs = std::filesystem;
 const std::string kKey = engine::crypto::base64Encode(std::string_view("0123456789abcdef0123456789abcdef"));
 const std::string kIv = engine::crypto::base64Encode(std::string_view("fedcba9876543210"));
 
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::readFile;
 
 class Packer : public ::testing::Test {
 protected:
@@ -33,19 +29,11 @@ protected:
         // The packer sits in <build>/tools beside <build>/resources.
         m_packer = fs::path(TIDALO_RESOURCES_DIR).parent_path() / "tools" / "tidalo_pack_tables";
         if (!fs::exists(m_packer)) GTEST_SKIP() << "packer not built at " << m_packer;
-        m_dir = fs::temp_directory_path() / ("tidalo-packer-test-" + std::to_string(::getpid()));
         fs::create_directories(m_dir / "src");
         write("settings.json",
               R"({"table":{"key":")" + kKey + R"(","iv":")" + kIv + R"("},"db":{"key":"","iv":""}})");
     }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(m_dir, ec);
-    }
-
-    void write(const std::string& name, const std::string& text) {
-        std::ofstream(m_dir / name, std::ios::binary) << text;
-    }
+    void write(const std::string& name, const std::string& text) { m_dir.write(name, text); }
 
     // Exit status; stderr in m_errors.
     int run(const std::string& args) {
@@ -60,7 +48,9 @@ protected:
                (m_dir / "out").string() + "\" \"" + (m_dir / "src" / source).string() + "\"";
     }
 
-    fs::path m_packer, m_dir;
+    fs::path m_packer;
+    testsupport::TempFolder m_dir{"packer-test"};
+
     std::string m_errors;
 };
 

@@ -10,6 +10,7 @@
 #include "engine/resources.h"
 #include "game/data/tables/game_table_manager.h"
 #include "game/flow/settings.h"
+#include "tests/support/temp_folder.h"
 
 namespace tidalo {
 namespace {
@@ -31,12 +32,7 @@ protected:
     static inline std::filesystem::path s_previousRoot;
 };
 
-std::string readFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::readFile;
 
 TEST(ShippedTableSources, EverySourceValidatesAgainstItsRowClass) {
     const std::filesystem::path dir = std::filesystem::path(TIDALO_SOURCE_DIR) / "resources" / "Table";

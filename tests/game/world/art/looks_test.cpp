@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "content/art/art.h"
 #include "content/art/look_behaviours.h"
+#include "content/ghost_looks.h"
 #include "content/player/player_templates.h"
 #include "content/pools.h"
 #include "content/world/world.h"
@@ -23,8 +27,11 @@
 #include "engine/ui/image.h"
 #include "game/data/tables/game_table_manager.h"
 #include "game/data/tables/world_tables.h"
+#include "game/flow/camera/motion_settings.h"
+#include "game/player/player.h"
 #include "game/world/objects/obstacle_object.h"
 #include "game/world/pool/e_pool.h"
+#include "tests/support/temp_folder.h"
 
 namespace tidalo::test {
 
@@ -71,12 +78,7 @@ protected:
         return out;
     }
 
-    static std::string read(const std::filesystem::path& p) {
-        std::ifstream in(p);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    static std::string read(const std::filesystem::path& p) { return testsupport::readFile(p); }
 };
 
 // The extent along x of a fish's drawn parts, in the fish's own frame.
@@ -122,6 +124,8 @@ TEST_F(LooksTest, EveryObjectIsDrawnFromArtThatExistsAndThatTheRasteriserReads) 
         const auto meshes = all<engine::MeshRenderer>(o);
         EXPECT_FALSE(spritesOf.empty() && meshes.empty()) << path << " draws nothing";
         for (const engine::SpriteRenderer* s : spritesOf) {
+            // A part filled in when it is shown (the hit fish's figure) is hidden until then.
+            if (s->sprite.empty() && !s->visible) continue;
             sprites.insert(s->sprite);
             EXPECT_GT(s->size.x, 0) << s->sprite;
             EXPECT_GT(s->size.y, 0) << s->sprite;
@@ -197,24 +201,38 @@ TEST_F(LooksTest, FishPartsSitAroundTheColliderAndTheirTailsBeat) {
 TEST_F(LooksTest, TheFlyingFishSpreadsItsWingsInTheAirAndFoldsThemInTheWater) {
     engine::GameObject& fish = make("Player/Fish_04");
     auto* wings = all<art::FishWings>(fish).front();
-    engine::GameObject* wing = nullptr;
+    std::vector<engine::GameObject*> fins;
     for (engine::SpriteRenderer* s : all<engine::SpriteRenderer>(fish))
-        if (s->sprite.find("Wing") != std::string::npos) wing = &s->gameObject();
-    ASSERT_NE(wing, nullptr);
+        if (s->sprite.find("Wing") != std::string::npos) fins.push_back(&s->gameObject());
+    ASSERT_EQ(fins.size(), 2u) << "both pectoral fins";
+    auto angle = [](engine::GameObject* fin) {
+        return fin->getComponent<engine::BoneFollower>()->rotationOffset;
+    };
     EXPECT_EQ(wings->openness(), 0);
-    const float folded = wing->transform().localScale().y;
+    std::vector<float> folded;
+    for (engine::GameObject* fin : fins)
+        folded.push_back(angle(fin));
+    const float foldedHeight = fins[0]->transform().localScale().y;
     wings->advance(true, 0.1f);
     EXPECT_GT(wings->openness(), 0.3f);
     wings->advance(true, 1);
     EXPECT_EQ(wings->openness(), 1);
-    EXPECT_FLOAT_EQ(wing->transform().localScale().y, 1);
-    EXPECT_LT(folded, 0.5f);
-    // Back in the water the fin folds again, a little slower than it opened.
+    // Open, both fins stand full height and turn well away from the body, one up and one down.
+    for (size_t i = 0; i < fins.size(); ++i) {
+        EXPECT_FLOAT_EQ(fins[i]->transform().localScale().y, 1);
+        EXPECT_GT(std::fabs(angle(fins[i]) - folded[i]), 30);
+    }
+    EXPECT_LT((angle(fins[0]) - folded[0]) * (angle(fins[1]) - folded[1]), 0);
+    EXPECT_LT(foldedHeight, 0.5f);
+    // Back in the water the fins fold again, a little slower than they opened.
     wings->advance(false, 0.1f);
     EXPECT_GT(wings->openness(), 0.5f);
     wings->advance(false, 1);
     EXPECT_EQ(wings->openness(), 0);
-    EXPECT_FLOAT_EQ(wing->transform().localScale().y, folded);
+    for (size_t i = 0; i < fins.size(); ++i) {
+        EXPECT_FLOAT_EQ(fins[i]->transform().localScale().y, foldedHeight);
+        EXPECT_FLOAT_EQ(angle(fins[i]), folded[i]);
+    }
 }
 
 TEST_F(LooksTest, BlowFishPuffsUpWhileItLaunchesAndShrinksBackAfter) {
@@ -306,6 +324,166 @@ TEST_F(LooksTest, PoisonTintsTheFishAndGivesItsColoursBack) {
     poison.setActive(false);
     for (const engine::SpriteRenderer* s : parts)
         EXPECT_EQ(s->color, original);
+}
+
+TEST_F(LooksTest, TheHitFishStaysInViewShakingInAPuffOfItsHazardsColourThenFades) {
+    using art::DeathMoment;
+    // Every hazard has its own puff, poison its sickly green, anything else a soft coral.
+    const char* const causes[] = {"Obstacle_BlowFish",
+                                  "Obstacle_PoisonProjectile",
+                                  "Obstacle_Marlin",
+                                  "Obstacle_Crow",
+                                  "Obstacle_Mine",
+                                  "Obstacle_Guard",
+                                  "Obstacle_SeaUrchin",
+                                  "Poison:Obstacle_Crow",
+                                  "Unknown"};
+    std::set<std::tuple<float, float, float>> hues;
+    for (const char* cause : causes) {
+        const engine::Color c = DeathMoment::hazardColor(cause);
+        hues.insert({c.r, c.g, c.b});
+    }
+    EXPECT_EQ(hues.size(), std::size(causes));
+    const engine::Color blowfish = DeathMoment::hazardColor("Obstacle_BlowFish");
+    EXPECT_GT(blowfish.r, 0.9f);
+    EXPECT_GT(blowfish.g, 0.7f);
+    EXPECT_LT(blowfish.b, 0.4f);
+    const engine::Color poison = DeathMoment::hazardColor("Poison:Obstacle_Crow");
+    EXPECT_GT(poison.g, poison.r);
+    EXPECT_GT(poison.g, poison.b);
+    EXPECT_EQ(DeathMoment::hazardColor("Unknown"), DeathMoment::hazardColor(""));
+
+    engine::GameObject& fish = make("Player/Fish_04");
+    fish.transform().setPosition({3, -2, 0});
+    std::vector<engine::SpriteRenderer*> parts;
+    for (engine::SpriteRenderer* s : all<engine::SpriteRenderer>(fish))
+        if (s->sortingOrder >= art::Order::kFish && s->sortingOrder < art::Order::kAura) parts.push_back(s);
+    ASSERT_GE(parts.size(), 3u);
+    fish.getComponent<Player>()->noteDeath(true);
+
+    engine::GameObject& effect = make(std::string(content::kEffectFolder) + ePool::DeathEffect);
+    effect.transform().setPosition({3, -2, 0});
+    DeathMoment* moment = all<DeathMoment>(effect).front();
+    moment->capture(*fish.getComponent<Player>());
+    fish.setActive(false); // the game puts the fish away at once
+    moment->advance(0.02f);
+    EXPECT_EQ(moment->puffColor(), poison);
+
+    // The figure is the fish's parts, where they were.
+    std::vector<engine::SpriteRenderer*> figure;
+    for (engine::SpriteRenderer* s : all<engine::SpriteRenderer>(effect))
+        if (s->gameObject().name() == "FigurePart" && s->visible) figure.push_back(s);
+    ASSERT_EQ(figure.size(), parts.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_EQ(figure[i]->sprite, parts[i]->sprite);
+        EXPECT_EQ(figure[i]->size, parts[i]->size);
+        const engine::Vec3 d = figure[i]->transform().position() - parts[i]->transform().position();
+        EXPECT_LT(d.length(), 0.1f) << parts[i]->sprite; // only the shake moves it
+    }
+    EXPECT_EQ(moment->figureAlpha(), 1);
+    EXPECT_GT(moment->shakeOffset().length(), 0);
+
+    // The beat: still whole, no longer shaking; then gone into the puff, which thins away after.
+    moment->advance(DeathMoment::kHold - 0.05f);
+    EXPECT_EQ(moment->figureAlpha(), 1);
+    EXPECT_EQ(moment->shakeOffset().length(), 0);
+    EXPECT_TRUE(figure[0]->visible);
+    moment->advance(DeathMoment::kFade + 0.05f);
+    EXPECT_EQ(moment->figureAlpha(), 0);
+    for (const engine::SpriteRenderer* s : figure)
+        EXPECT_FALSE(s->visible);
+    moment->advance(DeathMoment::kPuffLife);
+    for (const engine::SpriteRenderer* s : all<engine::SpriteRenderer>(effect))
+        EXPECT_FALSE(s->visible) << s->gameObject().name();
+
+    // With reduce motion the figure holds still.
+    MotionSettings::setReduced(true);
+    moment->onEnable();
+    moment->capture(*fish.getComponent<Player>());
+    moment->advance(0.05f);
+    EXPECT_EQ(moment->shakeOffset().length(), 0);
+    EXPECT_EQ(moment->figureAlpha(), 1);
+    MotionSettings::setReduced(false);
+}
+
+TEST_F(LooksTest, TheGhostWearsItsOwnTintWithARimBehindEveryPart) {
+    for (const char* fish : kFish) {
+        engine::GameObject& ghost = content::makeGhostLook(fish);
+        std::vector<engine::SpriteRenderer*> parts, rims;
+        for (engine::SpriteRenderer* s : all<engine::SpriteRenderer>(ghost))
+            (s->gameObject().name() == "GhostRim" ? rims : parts).push_back(s);
+        ASSERT_FALSE(parts.empty()) << fish;
+        ASSERT_EQ(rims.size(), parts.size()) << fish;
+        int frontmostRim = -1000;
+        for (const engine::SpriteRenderer* r : rims)
+            frontmostRim = std::max(frontmostRim, r->sortingOrder);
+        for (const engine::SpriteRenderer* p : parts) {
+            EXPECT_EQ(p->color, content::kGhostTint) << fish;
+            EXPECT_LT(p->sortingOrder, art::Order::kFish) << "behind the player's fish";
+            EXPECT_GT(p->sortingOrder, frontmostRim) << "every rim behind every part";
+            // Its rim: the same art, larger all round, centred on the part.
+            const engine::SpriteRenderer* rim =
+                p->transform().childCount() > 0
+                    ? p->transform().child(0)->gameObject().getComponent<engine::SpriteRenderer>()
+                    : nullptr;
+            ASSERT_NE(rim, nullptr) << p->sprite;
+            EXPECT_EQ(rim->sprite, p->sprite);
+            EXPECT_EQ(rim->color, content::kGhostRimTint);
+            EXPECT_NEAR(rim->size.x - p->size.x, 2 * content::kGhostRimWidth, 1e-5f);
+            EXPECT_NEAR(rim->size.y - p->size.y, 2 * content::kGhostRimWidth, 1e-5f);
+            const engine::Vec3 centre = p->transform().transformPoint(
+                {(0.5f - p->pivot.x) * p->size.x, (0.5f - p->pivot.y) * p->size.y, 0});
+            const engine::Vec3 d = rim->transform().position() - centre;
+            EXPECT_LT(std::hypot(d.x, d.y), 1e-4f) << p->sprite;
+        }
+        // Not the pale blue of the backdrop's schools: a lilac ghost with a darker violet rim.
+        EXPECT_GT(content::kGhostTint.r, 0.85f);
+        EXPECT_GT(content::kGhostTint.b, content::kGhostTint.g);
+        EXPECT_LT(content::kGhostTint.a, 1);
+        EXPECT_LT(content::kGhostRimTint.r + content::kGhostRimTint.g + content::kGhostRimTint.b, 1.5f);
+        engine::GameObject::destroy(&ghost);
+    }
+}
+
+TEST(WaterCueTest, TheMarkerShowsWhileTheWaterIsBelowTheViewAndTheFishIsInTheAir) {
+    using content::art::WaterCue;
+    struct Case {
+        float viewBottom, waterline;
+        bool inAir, wanted;
+    };
+    const Case cases[] = {
+        {-6, 0, false, false},                     // swimming: the surface is in view
+        {-6, 0, true, false},                      // a low leap: still in view
+        {WaterCue::kSlack - 0.01f, 0, true, true}, // the surface slips out at the bottom edge
+        {3, 0, true, true},                        // high above it
+        {3, 0, false, false},                      // no fish in the air: nothing to point at
+        {-1, -1.5f, true, true},                   // another water line
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WaterCue::wanted(c.viewBottom, c.waterline, c.inAir), c.wanted)
+            << c.viewBottom << " " << c.waterline << " " << c.inAir;
+
+    engine::Engine engine;
+    engine::GameObject& cue = engine::GameObject::create("WaterCue");
+    engine::GameObject& marker = engine::GameObject::create("Marker", &cue.transform());
+    auto& sprite = marker.addComponent<engine::SpriteRenderer>();
+    sprite.color = {1, 1, 1, 0.9f};
+    auto& behaviour = cue.addComponent<WaterCue>();
+    behaviour.setParts(&sprite, 0);
+    EXPECT_FALSE(sprite.visible);
+    // Up in a leap: it fades in at the bottom edge, under the fish.
+    for (int i = 0; i < 30; ++i)
+        behaviour.advance(4, 7.5f, true, 1.0f / 60);
+    EXPECT_EQ(behaviour.opacity(), 1);
+    EXPECT_TRUE(sprite.visible);
+    EXPECT_NEAR(sprite.color.a, 0.9f, 1e-5f);
+    EXPECT_FLOAT_EQ(cue.transform().position().x, 7.5f);
+    EXPECT_NEAR(cue.transform().position().y, 4 + WaterCue::kMargin, 0.11f);
+    // Coming down, the surface comes back into sight and the marker goes.
+    for (int i = 0; i < 30; ++i)
+        behaviour.advance(-3, 7.5f, true, 1.0f / 60);
+    EXPECT_EQ(behaviour.opacity(), 0);
+    EXPECT_FALSE(sprite.visible);
 }
 
 } // namespace tidalo::test

@@ -251,12 +251,19 @@ float turnOf(const engine::Transform& t) {
 TEST_F(PlanetTest, HolderTurnsOncePerDayAndSetsThePowers) {
     engine::GameObject& object = engine::GameObject::create("Planet");
     Planet& planet = object.addComponent<Planet>();
-    planet.m_matSunGlow = std::make_shared<engine::Material>();
-    planet.m_matSunFlare = std::make_shared<engine::Material>();
-    planet.m_matMoonGlow = std::make_shared<engine::Material>();
-    planet.m_curveSunGlowPower = Curve{{0, 0}, {0.5f, 1}, {1, 0}};
-    planet.m_curveSunFlarePower = Curve{{0, 0.2f}, {1, 0.8f}};
-    planet.m_curveMoonGlowPower = Curve{{0, 1}, {0.5f, 0}, {1, 1}};
+    // The scene's configuration, kept here too so the checks read only what the planet wrote.
+    const auto sunGlow = std::make_shared<engine::Material>();
+    const auto sunFlare = std::make_shared<engine::Material>();
+    const auto moonGlow = std::make_shared<engine::Material>();
+    const Curve sunGlowPower{{0, 0}, {0.5f, 1}, {1, 0}};
+    const Curve sunFlarePower{{0, 0.2f}, {1, 0.8f}};
+    const Curve moonGlowPower{{0, 1}, {0.5f, 0}, {1, 1}};
+    planet.m_matSunGlow = sunGlow;
+    planet.m_matSunFlare = sunFlare;
+    planet.m_matMoonGlow = moonGlow;
+    planet.m_curveSunGlowPower = sunGlowPower;
+    planet.m_curveSunFlarePower = sunFlarePower;
+    planet.m_curveMoonGlowPower = moonGlowPower;
     planet.m_curveMoonFlarePower = Curve::constant(0.5f); // no material: skipped
 
     struct Case {
@@ -269,12 +276,9 @@ TEST_F(PlanetTest, HolderTurnsOncePerDayAndSetsThePowers) {
         // At 0 the day position stays 0 (no time has passed), so the holder is at 360°.
         EXPECT_NEAR(std::fmod(turnOf(object.transform()) + 360.0f, 360.0f), c.degrees, 1e-3f) << c.t;
         const float t = engine::clamp01(c.t);
-        EXPECT_FLOAT_EQ(planet.m_matSunGlow->getFloat(eShaderPropertyName::Power),
-                        planet.m_curveSunGlowPower.evaluate(t));
-        EXPECT_FLOAT_EQ(planet.m_matSunFlare->getFloat(eShaderPropertyName::Power),
-                        planet.m_curveSunFlarePower.evaluate(t));
-        EXPECT_FLOAT_EQ(planet.m_matMoonGlow->getFloat(eShaderPropertyName::Power),
-                        planet.m_curveMoonGlowPower.evaluate(t));
+        EXPECT_FLOAT_EQ(sunGlow->getFloat(eShaderPropertyName::Power), sunGlowPower.evaluate(t));
+        EXPECT_FLOAT_EQ(sunFlare->getFloat(eShaderPropertyName::Power), sunFlarePower.evaluate(t));
+        EXPECT_FLOAT_EQ(moonGlow->getFloat(eShaderPropertyName::Power), moonGlowPower.evaluate(t));
         if (c.t == 0) atZero = object.transform().rotation();
     }
     // 360° at 0 and 0° at 1 are the same orientation.
@@ -289,9 +293,10 @@ TEST_F(PlanetTest, PlanetDoesNothingWithoutADayController) {
     scene->setDayController(nullptr);
     engine::GameObject& object = engine::GameObject::create("Planet");
     Planet& planet = object.addComponent<Planet>();
-    planet.m_matSunGlow = std::make_shared<engine::Material>();
+    const auto sunGlow = std::make_shared<engine::Material>();
+    planet.m_matSunGlow = sunGlow;
     driver.frames(3);
-    EXPECT_FALSE(planet.m_matSunGlow->hasFloat(eShaderPropertyName::Power));
+    EXPECT_FALSE(sunGlow->hasFloat(eShaderPropertyName::Power));
     EXPECT_EQ(object.transform().rotation(), engine::Quat::identity());
 }
 
@@ -301,12 +306,13 @@ TEST_F(PlanetTest, StarFieldFindsTheClockThenTurnsAndSetsItsRate) {
     emitter.emissionRate = -1;
     Star& star = object.addComponent<Star>();
     star.m_partcle = &emitter;
-    star.m_curveParticle = Curve{{0, 50}, {0.5f, 0}, {1, 50}};
+    const Curve rate{{0, 50}, {0.5f, 0}, {1, 50}};
+    star.m_curveParticle = rate;
     controller->setDayEvaluate(0.25f);
     driver.frame(0);
     // The first frame only looks the clock up.
     EXPECT_FLOAT_EQ(emitter.emissionRate, -1);
     driver.frame(0);
-    EXPECT_FLOAT_EQ(emitter.emissionRate, star.m_curveParticle.evaluate(0.25f));
+    EXPECT_FLOAT_EQ(emitter.emissionRate, rate.evaluate(0.25f));
     EXPECT_NEAR(turnOf(object.transform()), 270, 1e-3f);
 }

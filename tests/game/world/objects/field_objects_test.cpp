@@ -13,6 +13,7 @@
 #include "game/world/objects/item_object.h"
 #include "game/world/objects/obstacle_object.h"
 #include "tests/game/world/world_fixture.h"
+#include "tests/support/temp_folder.h"
 
 using namespace tidalo;
 using tidalo::test::WorldTest;
@@ -191,9 +192,7 @@ TEST_F(WorldTest, SpineLeavesItsLauncherAndPoisonsTheFishOnItsPath) {
 
 // A coin found in a field goes to the user's balance at once.
 TEST_F(WorldTest, AFieldCoinAddsToTheBalance) {
-    const auto dir = std::filesystem::temp_directory_path() / ("tidalo-coin-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    const testsupport::TempFolder dir{"coin"};
     engine::Platform::setPersistentDataPath(dir);
     UserDatabaseManager::instance()->initialize();
     auto* items = DBHelper::getDB<UserItemDB>(eDB::Item);
@@ -206,7 +205,6 @@ TEST_F(WorldTest, AFieldCoinAddsToTheBalance) {
     coin->onTriggerEnter(*fishCollider); // a second contact while it shrinks counts nothing
     EXPECT_EQ(DBHelper::getDB<UserItemDB>(eDB::Item)->getCount(1), before + 1);
     engine::GameObject::destroy(&UserDatabaseManager::instance()->gameObject());
-    std::filesystem::remove_all(dir);
 }
 
 // Every layout carries a row of coins and some carry a rocket, each clear of the hazards.

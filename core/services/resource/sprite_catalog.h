@@ -12,19 +12,17 @@ struct Sprite {
     std::string path;
 };
 
-// A packed set of sprites looked up by sprite name.
-class SpriteAtlas {
+// A named list of sprites looked up by sprite name: what the resource manager asks before the
+// resource store. The renderer's packed textures are engine::SpriteAtlas, which this is not.
+class SpriteCatalog {
 public:
-    SpriteAtlas() = default;
-    SpriteAtlas(std::string name, std::vector<Sprite> sprites)
+    SpriteCatalog() = default;
+    SpriteCatalog(std::string name, std::vector<Sprite> sprites)
         : m_name(std::move(name)), m_sprites(std::move(sprites)) {}
 
     const std::string& name() const { return m_name; }
-    const Sprite* getSprite(std::string_view spriteName) const {
-        for (const Sprite& s : m_sprites)
-            if (s.name == spriteName) return &s;
-        return nullptr;
-    }
+    // The sprite of that name, or none.
+    const Sprite* getSprite(std::string_view spriteName) const;
 
 private:
     std::string m_name;
