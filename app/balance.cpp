@@ -952,7 +952,8 @@ std::string charts(const Figures& f, const std::vector<std::string>& kinds, cons
     for (const Figures::Path& path : paths)
         for (const Figures::Purchase& p : path.purchases)
             top = std::max(top, static_cast<double>(p.steps));
-    top = std::ceil(top / 10) * 10;
+    // Headroom for the labels over the tallest bars, clear of the legend.
+    top = std::ceil(top * 1.2 / 10) * 10;
     axis(svg, y0, h, top, "Thrifty path: runs from one fish to the next (labels: the run it is bought after)",
          "runs");
     legendPlayers(svg, kWidth - 260, y0 - 12);

@@ -94,7 +94,7 @@ TEST(BalanceTest, BothPlayersPlayEveryFishAndLevelAndTheGoalsComeFromTheRuns) {
     const testsupport::TempFolder dir{"balance-test"};
     const fs::path base = dir / "out" / "balance";
     SCOPED_TRACE("step 1: the balancing run ends well and says where its report is");
-    ::setenv("TIDALO_BALANCE_JOBS", "6", 1);
+    ::setenv("TIDALO_BALANCE_JOBS", "6", 0); // a cap set by the caller holds
     ASSERT_EQ(play({"--headless", "--balance", base.string(), "--balance-runs", "2", "--balance-levels", "2"},
                    dir / "log.txt"),
               0)
@@ -107,13 +107,18 @@ TEST(BalanceTest, BothPlayersPlayEveryFishAndLevelAndTheGoalsComeFromTheRuns) {
     ASSERT_TRUE(report.is_object());
     // Plain sets: both players, every fish at every level, two runs each.
     std::map<std::string, std::map<int, std::vector<const nlohmann::json*>>> plain;
-    int rocketSets = 0;
+    // Rocket sets: a carried rocket in every run, for each level of an ability that acts on carried
+    // boosts, and for nothing else.
+    int rocketSets = 0, boostLevels = 0;
     for (const auto& set : report["sets"]) {
         EXPECT_EQ(set["runs"].size(), 2u);
+        const bool boost = set["ability"].get<std::string>().rfind("BuffTimeUp", 0) == 0;
         if (set["series"] == "rocket") {
+            EXPECT_TRUE(boost) << set["ability"];
             ++rocketSets;
             continue;
         }
+        boostLevels += boost;
         auto& levels = plain[set["player"].get<std::string>()][set["fish"].get<int>()];
         EXPECT_EQ(set["level"].get<size_t>(), levels.size() + 1) << "levels in order";
         levels.push_back(&set);
@@ -122,7 +127,7 @@ TEST(BalanceTest, BothPlayersPlayEveryFishAndLevelAndTheGoalsComeFromTheRuns) {
     ASSERT_TRUE(plain.count("careful") && plain.count("casual"));
     EXPECT_EQ(plain["careful"].size(), plain["casual"].size());
     EXPECT_GT(plain["careful"].size(), 1u);
-    EXPECT_GT(rocketSets, 0) << "the boost ability is played with a rocket";
+    EXPECT_EQ(rocketSets, boostLevels) << "each level of a boost ability is played with a rocket too";
     // Fish 1 raises the result's coins by level: same seas, same runs, more coins at each level.
     const auto& starter = plain["careful"][1];
     for (size_t i = 1; i < starter.size(); ++i)
