@@ -36,6 +36,7 @@
 #include "game/ui/game_ui_loading_manager.h"
 #include "game/ui/game_ui_manager.h"
 #include "game/ui/screen_fit.h"
+#include "game/ui/text_counter.h"
 #include "game/ui/ui_marker.h"
 #include "game/ui/ui_message_window.h"
 #include "game/ui/window_create_data.h"
@@ -643,6 +644,15 @@ Held held() {
     return {items->getCount(1), players->isAcquired(2), players->isAcquired(2) ? players->getAbilityId(2) : 0,
             items->getCount(101)};
 }
+// A coin counter's text: "20,000".
+std::string coinText(int coins) {
+    std::string digits = std::to_string(coins), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
 // The records as the next start reads them from the folder.
 Held heldOnDisk() {
     UserDatabaseManager::instance()->loadAllDB();
@@ -683,6 +693,17 @@ TEST_F(RunWindowsTest, PurchasesFromTheWindowsAreWholeOrNotMadeWhenTheDiskFails)
         purchase.press();
         engine::setFileStepHook({});
         EXPECT_EQ(held(), before) << "a purchase that was not stored is not kept";
+        // The coin counters on screen roll back to the coins held.
+        driver.seconds(1);
+        std::vector<ItemTextCounterListener*> counters;
+        engine.findObjectsOfType(counters);
+        int coinCounters = 0;
+        for (const ItemTextCounterListener* c : counters)
+            if (c->m_itemId == 1 && c->m_text) {
+                ++coinCounters;
+                EXPECT_EQ(c->m_text->text, coinText(before.coins));
+            }
+        EXPECT_GT(coinCounters, 0);
         EXPECT_EQ(heldOnDisk(), before);
         // Stored, it is whole at the next start.
         driver.until([] { return !ui().isOpenedByPath(eWindow::ToastWindow); }, 60 * 5);
