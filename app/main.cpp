@@ -1,6 +1,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -49,6 +50,14 @@ bool writeReport(const std::string& file, engine::Engine& engine, const nlohmann
         return false;
     }
     return true;
+}
+
+// The exit status of a session that has ended, after the line that names any file not saved.
+int finish(tidalo::app::SessionEnd& end) {
+    end.signal = tidalo::app::stopSignal();
+    end.unsaved = engine::SaveFailures::files();
+    if (!end.unsaved.empty()) std::fprintf(stderr, "%s\n", tidalo::app::unsavedSummary(end.unsaved).c_str());
+    return tidalo::app::exitCodeOf(end);
 }
 
 } // namespace
@@ -162,9 +171,14 @@ int main(int argc, char** argv) {
         if (replayNotWritten) end.reportFailed = true;
         // The built-in player gave up on a game that stopped making progress.
         if (const tidalo::AutoPlay* bot = autoPlay.get(); bot && bot->failed()) end.botGaveUp = true;
+        // Stopped by a signal, the session ends as soon as everything is written: taking down the
+        // drawing context waits for the GL driver's worker threads, which on a busy machine takes
+        // many frames, and whoever sent the signal is waiting for the process to go.
+        if (tidalo::app::stopRequested()) {
+            replay.removeOwnDataDir();
+            std::fflush(nullptr);
+            std::_Exit(finish(end));
+        }
     }
-    end.signal = tidalo::app::stopSignal();
-    end.unsaved = engine::SaveFailures::files();
-    if (!end.unsaved.empty()) std::fprintf(stderr, "%s\n", tidalo::app::unsavedSummary(end.unsaved).c_str());
-    return tidalo::app::exitCodeOf(end);
+    return finish(end);
 }

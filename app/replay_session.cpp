@@ -19,10 +19,14 @@ ReplaySession::~ReplaySession() {
     m_recorder.reset();
     m_player.reset();
     if (active()) engine::UnbiasedClock::setSource({});
-    if (!m_ownDataDir.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(m_ownDataDir, ec);
-    }
+    removeOwnDataDir();
+}
+
+void ReplaySession::removeOwnDataDir() {
+    if (m_ownDataDir.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(m_ownDataDir, ec);
+    m_ownDataDir.clear();
 }
 
 bool ReplaySession::prepare(Options& options, std::string& error) {

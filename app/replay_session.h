@@ -46,6 +46,8 @@ public:
     // The "replay" section of the report (the run lines), or null without --record/--replay.
     nlohmann::json reportJson() const;
     bool active() const { return m_recording || m_playing; }
+    // Removes a replay's own data folder now (the destructor does otherwise).
+    void removeOwnDataDir();
 
 private:
     bool m_recording = false, m_playing = false;

@@ -2,13 +2,13 @@
 
 #include <csignal>
 
+#include "engine/backends/stop_request.h"
+
 namespace tidalo::app {
 
 namespace {
-volatile std::sig_atomic_t g_signal = 0;
-
 extern "C" void onStopSignal(int signal) {
-    g_signal = signal;
+    engine::StopRequest::raise(signal);
 }
 } // namespace
 
@@ -24,11 +24,11 @@ void installStopSignals() {
 }
 
 bool stopRequested() {
-    return g_signal != 0;
+    return engine::StopRequest::raised();
 }
 
 int stopSignal() {
-    return g_signal;
+    return engine::StopRequest::reason();
 }
 
 int exitCodeOf(const SessionEnd& end) {

@@ -1,5 +1,8 @@
 #include "engine/preferences.h"
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/json_writer.h"
@@ -12,6 +15,14 @@ namespace {
 // Grows a kept string with room to spare, so that values that grow by a few characters fit.
 void keepRoom(std::string& text, size_t size) {
     if (text.capacity() < size + size / 4) text.reserve(size * 3 / 2);
+}
+
+constexpr int64_t kIntMin = std::numeric_limits<int>::min();
+constexpr int64_t kIntMax = std::numeric_limits<int>::max();
+
+// A hand-edited or damaged value no setting can hold: the key reads as unset, its default applies.
+void ignoreOutOfRange(const std::string& key, const std::string& value) {
+    Log::warning("Preferences: \"" + key + "\" is " + value + ", out of range; it reads as unset");
 }
 } // namespace
 
@@ -41,12 +52,21 @@ void Preferences::ensureLoaded() const {
         return;
     }
     for (auto& [k, v] : doc.items()) {
-        if (v.is_number_integer())
-            m_values[k] = v.get<int>();
-        else if (v.is_number_float())
-            m_values[k] = v.get<float>();
-        else if (v.is_string())
+        if (v.is_number_integer()) {
+            // Read whole: a value past int would come back wrapped, another value than was stored.
+            if (v.is_number_unsigned() ? v.get<uint64_t>() <= static_cast<uint64_t>(kIntMax)
+                                       : v.get<int64_t>() >= kIntMin && v.get<int64_t>() <= kIntMax)
+                m_values[k] = static_cast<int>(v.get<int64_t>());
+            else
+                ignoreOutOfRange(k, v.dump());
+        } else if (v.is_number_float()) {
+            if (std::abs(v.get<double>()) <= std::numeric_limits<float>::max())
+                m_values[k] = v.get<float>();
+            else
+                ignoreOutOfRange(k, v.dump());
+        } else if (v.is_string()) {
             m_values[k] = v.get<std::string>();
+        }
     }
 }
 

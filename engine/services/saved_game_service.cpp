@@ -129,8 +129,14 @@ LocalSavedGameService::readVersions(const std::string& name) const {
         const std::string file = path.filename().string();
         // Temporaries of an interrupted commit start with a dot and are never read.
         if (file.rfind("v-", 0) != 0 || path.extension() != ".slot") continue;
-        const auto text = readFile(path);
-        if (!text) continue;
+        ReadRefusal refusal{};
+        const auto text = readFileLimited(path, kMaxVersionBytes, &refusal);
+        if (!text) {
+            if (refusal != ReadRefusal::Missing)
+                Log::warning("Saved game: ignoring damaged version " + path.string() + ": it " +
+                             describeRefusal(refusal, kMaxVersionBytes));
+            continue;
+        }
         const auto doc = nlohmann::json::parse(*text, nullptr, false);
         if (!doc.is_object() || !doc.value("playedTime", nlohmann::json()).is_number_integer() ||
             !doc.value("data", nlohmann::json()).is_string()) {
@@ -232,7 +238,13 @@ void LocalSavedGameService::commit(const SavedGameMetadata& slot, const SavedGam
                               {"lastModified", meta.lastModified},
                               {"data", crypto::base64Encode(std::span<const uint8_t>(data))}};
         std::string error;
-        if (!writeFileAtomically(slotFolder(slot.name) / newVersionName(), doc.dump(), &error)) {
+        const std::string text = doc.dump();
+        if (text.size() > kMaxVersionBytes) {
+            // A version no device could read back.
+            Log::error("Saved game: commit of \"" + slot.name + "\" refused: " + std::to_string(text.size()) +
+                       " bytes, more than " + std::to_string(kMaxVersionBytes));
+            status = SavedGameStatus::Failed;
+        } else if (!writeFileAtomically(slotFolder(slot.name) / newVersionName(), text, &error)) {
             Log::error("Saved game: commit of \"" + slot.name + "\" failed: " + error);
             status = SavedGameStatus::Failed;
         }

@@ -97,6 +97,9 @@ public:
 
     // Slot names the folder can hold safely: 1–64 of [A-Za-z0-9_-].
     static bool isValidSlotName(const std::string& name);
+    // The largest version file read or written: the records' bytes in Base64 and a few fields,
+    // far more than the records ever hold. A larger file is refused as a damaged one.
+    static constexpr uint64_t kMaxVersionBytes = 4 * 1024 * 1024;
 
 private:
     struct Version {

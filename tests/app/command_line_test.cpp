@@ -219,7 +219,7 @@ TEST(CommandLineTest, TheReadmeTableMatchesTheHelp) {
 // Waits until the session has written its first save, so it is past start-up and its stop
 // handlers are in place.
 bool waitForFile(const fs::path& file) {
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         if (fs::exists(file)) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -256,23 +256,54 @@ TEST(CommandLineTest, AGhostTrackThatCannotBeWrittenIsAnUnsavedFile) {
     EXPECT_NE(o.err.find("Ghost_1.trk"), std::string::npos) << o.err;
 }
 
-TEST(CommandLineTest, StopSignalsStillWriteTheReport) {
-    for (const int sig : {SIGINT, SIGTERM}) {
-        Scratch scratch;
-        const pid_t pid = spawnGame(expand({"--headless", "--seconds", "100000000", "--data-dir",
-                                            "{dir}/data", "--report", "{dir}/r.json"},
-                                           scratch.dir),
-                                    scratch.dir);
-        ASSERT_GT(pid, 0);
-        ASSERT_TRUE(waitForFile(scratch.dir / "data" / "SettingDB.sav"));
-        ::kill(pid, sig);
-        const Outcome o = finish(pid, scratch.dir);
-        EXPECT_EQ(o.status, 128 + sig) << strsignal(sig) << o.err;
-        std::ifstream in(scratch.dir / "r.json");
-        const nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
-        ASSERT_TRUE(report.is_object()) << strsignal(sig);
-        EXPECT_GT(report["frames"].get<int64_t>(), 0);
+// Waits for the program to end; after `seconds` it is killed and counts as not having exited.
+Outcome finishWithin(pid_t pid, const fs::path& dir, double seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        status = -1;
     }
+    Outcome o;
+    if (status != -1 && WIFEXITED(status)) o.status = WEXITSTATUS(status);
+    o.out = readAll(dir / "stdout.txt");
+    o.err = readAll(dir / "stderr.txt");
+    return o;
+}
+
+TEST(CommandLineTest, StopSignalsStillWriteTheReport) {
+    struct Session {
+        const char* name;
+        std::vector<std::string> args;
+    } sessions[] = {
+        {"headless", {"--headless", "--seconds", "100000000"}},
+        {"offscreen in the lobby", {"--offscreen", "--size", "90x160"}},
+        {"offscreen with the built-in player", {"--offscreen", "--size", "90x160", "--autoplay", "1000"}},
+    };
+    for (const Session& session : sessions)
+        for (const int sig : {SIGINT, SIGTERM}) {
+            Scratch scratch;
+            std::vector<std::string> args = session.args;
+            for (const char* a : {"--data-dir", "{dir}/data", "--report", "{dir}/r.json"})
+                args.push_back(a);
+            const pid_t pid = spawnGame(expand(args, scratch.dir), scratch.dir);
+            ASSERT_GT(pid, 0);
+            ASSERT_TRUE(waitForFile(scratch.dir / "data" / "SettingDB.sav")) << session.name;
+            // Into the session's frames (the built-in player leaves the lobby).
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            ::kill(pid, sig);
+            // Generous: a signal ends the session within a frame or two of the game's.
+            const Outcome o = finishWithin(pid, scratch.dir, 60);
+            EXPECT_EQ(o.status, 128 + sig) << session.name << ", " << strsignal(sig) << o.err;
+            std::ifstream in(scratch.dir / "r.json");
+            const nlohmann::json report = nlohmann::json::parse(in, nullptr, false);
+            ASSERT_TRUE(report.is_object()) << session.name << ", " << strsignal(sig);
+            EXPECT_GT(report["frames"].get<int64_t>(), 0) << session.name;
+        }
 }
 
 } // namespace

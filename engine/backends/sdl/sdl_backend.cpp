@@ -9,6 +9,7 @@
 
 #include "engine/backends/frame_median.h"
 #include "engine/backends/sdl_keys.h"
+#include "engine/backends/stop_request.h"
 #include "engine/camera/camera.h"
 #include "engine/log.h"
 #include "engine/preferences.h"
@@ -443,9 +444,11 @@ void SdlBackend::pollEvents(Engine& engine) {
         handleEvent(engine, e);
     if (m_options.offscreen || !engine.applicationPaused()) return;
     // In the background the game stands still, as it does on a phone: no frames until the window
-    // has the focus again or is closed, and the time away does not become a frame.
-    while (engine.applicationPaused() && !engine.quitRequested())
-        if (SDL_WaitEventTimeout(&e, 250)) handleEvent(engine, e);
+    // has the focus again, is closed or the session is asked to stop (a signal cannot post an
+    // event, so the wait looks at the request every frame), and the time away does not become a
+    // frame.
+    while (engine.applicationPaused() && !engine.quitRequested() && !StopRequest::raised())
+        if (SDL_WaitEventTimeout(&e, StopRequest::kLookMilliseconds)) handleEvent(engine, e);
     m_lastCounter = SDL_GetPerformanceCounter();
     m_frameStart = m_lastCounter;
 }

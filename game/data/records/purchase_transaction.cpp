@@ -1,11 +1,13 @@
 #include "game/data/records/purchase_transaction.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "core/console.h"
 #include "game/data/database/user_database_manager.h"
+#include "game/data/records/user_item_db.h"
 
 namespace tidalo {
 
@@ -25,12 +27,17 @@ bool PurchaseTransaction::run(const std::function<void()>& change) {
     const std::vector<std::string> changed = users->held();
     if (users->commitHeld(error)) return true;
     varnik::Console::error("Purchase not made: the records could not be stored (" + error + ")");
+    // The counters on screen show the spent coins until they hear of the counts put back.
+    std::optional<InsertionMap<int32_t, UserItemDB::UserItem>> shown;
+    if (const auto* items = DBHelper::getDB<UserItemDB>(eDB::Item)) shown = items->items();
     for (const auto& [name, text] : before) {
         if (std::find(changed.begin(), changed.end(), name) == changed.end()) continue;
         std::string why;
         if (!users->restoreStoredText(name, text, why))
             varnik::Console::error("Purchase: " + name + " could not be put back: " + why);
     }
+    if (const auto* items = DBHelper::getDB<UserItemDB>(eDB::Item); items && shown)
+        items->announceCountsSince(*shown);
     return false;
 }
 

@@ -78,6 +78,18 @@ void UserItemDB::change(UserItem& item, int64_t newCount) {
     save();
 }
 
+void UserItemDB::announceCountsSince(const InsertionMap<int32_t, UserItem>& shown) const {
+    if (!countListener()) return;
+    for (const auto& [id, item] : m_items) {
+        const UserItem* was = shown.find(id);
+        const int32_t old = was ? was->count : 0;
+        if (old != item.count) countListener()(id, old, item.count);
+    }
+    // An entry the record no longer has counts 0.
+    for (const auto& [id, item] : shown)
+        if (!m_items.contains(id) && item.count != 0) countListener()(id, item.count, 0);
+}
+
 void UserItemDB::acquire(int32_t itemId, int32_t count) {
     UserItem* item = m_items.find(itemId);
     if (!item) {

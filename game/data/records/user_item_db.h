@@ -54,6 +54,10 @@ public:
     // Sets the count as given, without the cap, creating the entry if needed.
     void setCount(int32_t itemId, int32_t count);
 
+    // Tells the count listener of every count that differs from `shown`, what the counters
+    // showed: the screen follows a record that was put back as it was.
+    void announceCountsSince(const InsertionMap<int32_t, UserItem>& shown) const;
+
     int32_t getCount(int32_t itemId) const;
     int32_t getMaxCount(int32_t itemId) const;
     bool isFull(int32_t itemId, int64_t count) const;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "engine/platform.h"
 #include "engine/preferences.h"
 #include "engine/resources.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
 
 using namespace engine;
@@ -271,6 +274,42 @@ TEST(ResourcesTest, PathsFromDataNeverLeaveTheRoot) {
     for (const char* good : {"Table/ItemTable", "Settings/GameSettings", "a.b/c"})
         EXPECT_TRUE(Resources::isSafePath(good)) << good;
     EXPECT_FALSE(Resources::loadText("../CMakeLists").has_value());
+}
+
+TEST(PreferencesTest, StoredNumbersOutOfRangeReadAsUnsetWithAWarning) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("tidalo-prefs-range-" + std::to_string(::getpid()));
+    Platform::setPersistentDataPath(dir);
+    std::filesystem::create_directories(dir);
+    auto& prefs = Preferences::instance();
+    const struct {
+        const char* stored;
+        std::optional<int> asInt;     // what getInt reads, none when the key reads as unset
+        std::optional<float> asFloat; // likewise getFloat
+    } cases[] = {
+        {"2147483647", 2147483647, std::nullopt},
+        {"-2147483648", -2147483647 - 1, std::nullopt},
+        {"2147483648", std::nullopt, std::nullopt},
+        {"4294967297", std::nullopt, std::nullopt}, // would wrap to 1
+        {"-2147483649", std::nullopt, std::nullopt},
+        {"18446744073709551615", std::nullopt, std::nullopt}, // would wrap to -1
+        {"3.0e38", std::nullopt, 3.0e38f},
+        {"1e39", std::nullopt, std::nullopt},
+        {"-1e39", std::nullopt, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        std::ofstream(Preferences::filePath()) << "{\"value\": " << c.stored << ", \"other\": 5}";
+        testsupport::LogCapture log;
+        prefs.reload();
+        EXPECT_EQ(prefs.getInt("other"), 5) << c.stored;
+        const bool unset = !c.asInt && !c.asFloat;
+        EXPECT_EQ(prefs.hasKey("value"), !unset) << c.stored;
+        EXPECT_EQ(prefs.getInt("value", 42), c.asInt.value_or(42)) << c.stored;
+        EXPECT_EQ(prefs.getFloat("value", 42), c.asFloat.value_or(42)) << c.stored;
+        EXPECT_EQ(log.contains("\"value\" is "), unset) << c.stored;
+    }
+    prefs.reload();
+    std::filesystem::remove_all(dir);
 }
 
 TEST(PreferencesTest, ValuesSurviveAReloadAndTheFileIsReplacedWhole) {

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/platform.h"
 #include "engine/services/saved_game_service.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
 
 using namespace engine;
@@ -119,4 +121,35 @@ TEST_F(SavedGames, RefusesWithoutSignInNetworkOrValidSlot) {
     driver.frames(2);
     EXPECT_FALSE(ok);
     EXPECT_FALSE(offline.isAuthenticated());
+}
+
+TEST_F(SavedGames, OversizedAndDamagedVersionsAreRefusedAndLargeCommitsToo) {
+    LocalSavedGameService s;
+    signIn(s);
+    ASSERT_EQ(commit(s, 100, {1, 2, 3}), SavedGameStatus::Success);
+    // Versions that would win the conflict if they were read.
+    const std::string winning = "{\"playedTime\":999,\"description\":\"\",\"lastModified\":0,\"data\":\"";
+    const struct {
+        const char* file;
+        std::string text;
+    } bad[] = {
+        {"v-9-oversized.slot", winning + std::string(LocalSavedGameService::kMaxVersionBytes, 'A') + "\"}"},
+        {"v-9-damaged.slot", winning},
+    };
+    for (const auto& b : bad)
+        std::ofstream(folder / "Slot_1" / b.file) << b.text;
+    testsupport::LogCapture log;
+    auto [status, data] = read(s);
+    EXPECT_EQ(status, SavedGameStatus::Success);
+    EXPECT_EQ(data, (std::vector<uint8_t>{1, 2, 3}));
+    for (const auto& b : bad)
+        EXPECT_TRUE(
+            log.contains(std::string("ignoring damaged version ") + (folder / "Slot_1" / b.file).string()))
+            << b.file;
+    EXPECT_TRUE(log.contains("is larger than 4194304 bytes"));
+
+    // What no device could read back is not written.
+    EXPECT_EQ(commit(s, 300, std::vector<uint8_t>(LocalSavedGameService::kMaxVersionBytes)),
+              SavedGameStatus::Failed);
+    EXPECT_EQ(read(s).second, (std::vector<uint8_t>{1, 2, 3}));
 }

@@ -61,6 +61,21 @@ TEST(ReplayParse, BadInputTable) {
         std::string error;
         EXPECT_EQ(Replay::parse(c.text, error).has_value(), c.accepted) << c.name << ": " << error;
     }
+    // CRLF line ends read as the very same replay, its run lines included (a line end left on
+    // them would make every run of the replay differ from its recording).
+    Replay recorded;
+    recorded.version = "1.0.0";
+    recorded.seed = 5;
+    recorded.frames = 10;
+    recorded.report = std::vector<std::string>{"run 1 fish 1 distance 12"};
+    const std::string lf = recorded.serialize();
+    std::string crlf;
+    for (char c : lf)
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::string error;
+    const auto read = Replay::parse(crlf, error);
+    ASSERT_TRUE(read) << error;
+    EXPECT_EQ(read->serialize(), lf);
 }
 
 TEST(RemoteConfigParse, NumbersALongCannotHoldAreLeftOut) {

@@ -38,6 +38,7 @@
 #include "game/ui/game_ui_loading_manager.h"
 #include "game/ui/game_ui_manager.h"
 #include "game/ui/screen_fit.h"
+#include "game/ui/text_counter.h"
 #include "game/ui/ui_marker.h"
 #include "game/ui/ui_message_window.h"
 #include "game/ui/window_create_data.h"
@@ -54,6 +55,7 @@
 #include "game/ui/windows/ui_result_window.h"
 #include "game/ui/windows/ui_revive_window.h"
 #include "game/ui/windows/ui_run_game_window.h"
+#include "game/ui/windows/ui_shop_window.h"
 #include "tests/support/find_named.h"
 #include "tests/support/temp_folder.h"
 
@@ -803,6 +805,96 @@ TEST_F(RunWindowsTest, AWindowOpenedAgainFromMemoryLooksLikeAFreshOne) {
         for (size_t i = 0; i < std::min(reused.size(), made.size()); ++i)
             EXPECT_EQ(reused[i], made[i]) << "line " << i;
         if (name != lobbyName) close(fresh);
+    }
+}
+
+namespace {
+// What a purchase from the windows changes, as the records hold it.
+struct Held {
+    int coins = 0;
+    bool owned = false;
+    int32_t ability = 0;
+    int shields = 0;
+    bool operator==(const Held&) const = default;
+};
+void PrintTo(const Held& h, std::ostream* os) {
+    *os << "{coins " << h.coins << ", fish 2 owned " << h.owned << ", ability " << h.ability << ", shields "
+        << h.shields << "}";
+}
+Held held() {
+    const auto* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
+    const auto* items = DBHelper::getDB<UserItemDB>(eDB::Item);
+    return {items->getCount(1), players->isAcquired(2), players->isAcquired(2) ? players->getAbilityId(2) : 0,
+            items->getCount(101)};
+}
+// A coin counter's text: "20,000".
+std::string coinText(int coins) {
+    std::string digits = std::to_string(coins), out;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+// The records as the next start reads them from the folder.
+Held heldOnDisk() {
+    UserDatabaseManager::instance()->loadAllDB();
+    return held();
+}
+} // namespace
+
+TEST_F(RunWindowsTest, PurchasesFromTheWindowsAreWholeOrNotMadeWhenTheDiskFails) {
+    items().setCount(1, 20000);
+    items().save();
+    tap(eWindow::LobbyWindow, "ButtonPlayerSelect");
+    ASSERT_TRUE(ready(eWindow::PlayerSelectWindow));
+    tap(eWindow::PlayerSelectWindow, "ButtonFish2");
+    driver.seconds(0.3);
+    const struct {
+        const char* name;
+        std::function<void()> press;
+    } purchases[] = {
+        {"buy a fish", [&] { tap(eWindow::PlayerSelectWindow, "ButtonBuy"); }},
+        {"upgrade it", [&] { tap(eWindow::PlayerSelectWindow, "ButtonUpgrade"); }},
+        {"buy a shop row",
+         [&] {
+             auto* shop = window<UIShopWindow>(eWindow::ShopWindow);
+             if (!shop) {
+                 shop = WindowHelper::openShopWindow<UIShopWindow>();
+                 driver.seconds(0.5);
+                 shop->setTab(eShopType::Item);
+             }
+             tap(eWindow::ShopWindow, "ButtonBuy21");
+         }},
+    };
+    for (const auto& purchase : purchases) {
+        SCOPED_TRACE(purchase.name);
+        const Held before = held();
+        ASSERT_EQ(heldOnDisk(), before);
+        // No write reaches the disk: the purchase is not made, on screen or at the next start.
+        engine::setFileStepHook([](engine::FileStep, const fs::path&) { return false; });
+        purchase.press();
+        engine::setFileStepHook({});
+        EXPECT_EQ(held(), before) << "a purchase that was not stored is not kept";
+        // The coin counters on screen roll back to the coins held.
+        driver.seconds(1);
+        std::vector<ItemTextCounterListener*> counters;
+        engine.findObjectsOfType(counters);
+        int coinCounters = 0;
+        for (const ItemTextCounterListener* c : counters)
+            if (c->m_itemId == 1 && c->m_text) {
+                ++coinCounters;
+                EXPECT_EQ(c->m_text->text, coinText(before.coins));
+            }
+        EXPECT_GT(coinCounters, 0);
+        EXPECT_EQ(heldOnDisk(), before);
+        // Stored, it is whole at the next start.
+        driver.until([] { return !ui().isOpenedByPath(eWindow::ToastWindow); }, 60 * 5);
+        purchase.press();
+        const Held after = held();
+        EXPECT_NE(after, before) << "the purchase was made";
+        EXPECT_EQ(heldOnDisk(), after);
+        driver.until([] { return !ui().isOpenedByPath(eWindow::AcquireToastWindow); }, 60 * 5);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -145,14 +146,20 @@ TEST_F(PurchaseCrashTest, AFailingDiskAtAnyStepLeavesThePurchaseWholeOrNotMade) 
         for (int failAt = 0;; ++failAt) {
             SCOPED_TRACE("step " + std::to_string(failAt) + " fails");
             const Holding before = freshStart(path);
+            // What the on-screen counters of coins and items show, as the record tells them.
+            std::map<int32_t, int32_t> shown = {{1, before.coins}, {101, before.items}};
+            UserItemDB::setCountListener([&](int32_t id, int32_t, int32_t count) { shown[id] = count; });
             int steps = 0;
             engine::setFileStepHook([&](engine::FileStep, const fs::path&) { return steps++ != failAt; });
             const bool made = path.buy();
             engine::setFileStepHook({});
+            UserItemDB::setCountListener(nullptr);
             const Holding inMemory = holding();
             if (!made) {
                 EXPECT_EQ(inMemory, before) << "a purchase that was not stored is not kept either";
             }
+            EXPECT_EQ(shown[1], inMemory.coins) << "the coin counter shows the coins held";
+            EXPECT_EQ(shown[101], inMemory.items);
             const Holding found = nextStart();
             EXPECT_EQ(found, made ? inMemory : before);
             if (failAt >= steps) break; // every step has failed once

@@ -1,0 +1,133 @@
+// A stop asked for from outside the loop (what a signal handler does) ends the wait of a real
+// window in the background. Runs inside a virtual X server.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "engine/backends/sdl/sdl_backend.h"
+#include "engine/backends/stop_request.h"
+#include "engine/camera/camera.h"
+#include "engine/engine.h"
+#include "engine/platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kInside = "TIDALO_WINDOW_STOP_TEST_DISPLAY";
+// Far longer than a wait that heeds the stop; one that ignores it takes this long.
+constexpr auto kHeldUp = std::chrono::seconds(20);
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Runs `call` on this thread while another raises the stop a moment after it began, as a signal
+// handler would; the seconds it took.
+template <class Call> double secondsWithAStop(Call call) {
+    engine::StopRequest::clear();
+    std::thread stopper([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        engine::StopRequest::raise(SIGINT);
+    });
+    const Clock::time_point before = Clock::now();
+    call();
+    const double seconds = secondsSince(before);
+    stopper.join();
+    engine::StopRequest::clear();
+    return seconds;
+}
+
+void stopInTheWindow() {
+    const fs::path data = fs::temp_directory_path() / ("tidalo-window-stop-" + std::to_string(::getpid()));
+    engine::Platform::setPersistentDataPath(data);
+    engine::Engine engine;
+    engine::SdlBackend::Options options;
+    options.vsync = false;
+    options.width = 90;
+    options.height = 160;
+    std::string error;
+    auto made = engine::SdlBackend::create(options, error);
+    ASSERT_TRUE(made) << error;
+    engine::SdlBackend& backend = *made;
+    engine.setBackend(std::move(made));
+    backend.pollEvents(engine);
+
+    // The window loses the focus: the application pauses and the backend waits for it to come back.
+    SDL_Event focus{};
+    focus.type = SDL_WINDOWEVENT;
+    focus.window.windowID = SDL_GetWindowID(backend.window());
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    ASSERT_EQ(SDL_PushEvent(&focus), 1);
+    // Should the wait ignore the stop, the focus comes back much later and ends it anyway.
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread giveBack([&, focus]() mutable {
+        std::unique_lock lock(mutex);
+        if (done.wait_for(lock, kHeldUp, [&] { return finished; })) return;
+        focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        SDL_PushEvent(&focus);
+    });
+    // The wait runs on the thread that made the window, as SDL wants.
+    const double paused = secondsWithAStop([&] { backend.pollEvents(engine); });
+    EXPECT_TRUE(engine.applicationPaused()) << "the wait ended while the window was still in the background";
+    EXPECT_LT(paused, 10.0) << "the background wait ended on the stop, not when the focus came back";
+    {
+        std::lock_guard lock(mutex);
+        finished = true;
+    }
+    done.notify_all();
+    giveBack.join();
+    // Back in the foreground, as it was.
+    focus.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    ASSERT_EQ(SDL_PushEvent(&focus), 1);
+    backend.pollEvents(engine);
+    EXPECT_FALSE(engine.applicationPaused());
+
+    engine::Camera::setScreenSize(1080, 1920);
+    std::error_code ec;
+    fs::remove_all(data, ec);
+}
+
+TEST(WindowStopTest, AStopEndsTheWaitOfAWindowInTheBackground) {
+    if (std::getenv(kInside)) {
+        stopInTheWindow();
+        return;
+    }
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+    char exe[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
+    ASSERT_GT(n, 0);
+    const fs::path log =
+        fs::temp_directory_path() / ("tidalo-window-stop-test-" + std::to_string(::getpid()) + ".log");
+    // The system's D-Bus library, which SDL's video start opens, keeps a buffer it never frees.
+    const fs::path suppressions =
+        fs::temp_directory_path() / ("tidalo-window-stop-lsan-" + std::to_string(::getpid()) + ".supp");
+    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+    const std::string command = "LSAN_OPTIONS=suppressions='" + suppressions.string() + "' " +
+                                std::string(kInside) + "=1 xvfb-run -a -s '-screen 0 400x400x24' '" + exe +
+                                "' --gtest_filter=WindowStopTest.* > '" + log.string() + "' 2>&1";
+    const int rc = std::system(command.c_str());
+    std::ifstream in(log);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(rc, 0) << text.str();
+    EXPECT_NE(text.str().find("[  PASSED  ] 1 test"), std::string::npos) << text.str();
+    fs::remove(log);
+    fs::remove(suppressions);
+}
+
+} // namespace
