@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -19,6 +18,7 @@
 #include "engine/camera/camera.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
+#include "tests/support/temp_folder.h"
 
 namespace {
 
@@ -50,8 +50,8 @@ template <class Call> double secondsWithAStop(Call call) {
 }
 
 void stopInTheWindow() {
-    const fs::path data = fs::temp_directory_path() / ("tidalo-window-stop-" + std::to_string(::getpid()));
-    engine::Platform::setPersistentDataPath(data);
+    const testsupport::TempFolder temp{"window-stop"};
+    engine::Platform::setPersistentDataPath(temp / "data");
     engine::Engine engine;
     engine::SdlBackend::Options options;
     options.vsync = false;
@@ -97,8 +97,6 @@ void stopInTheWindow() {
     EXPECT_FALSE(engine.applicationPaused());
 
     engine::Camera::setScreenSize(1080, 1920);
-    std::error_code ec;
-    fs::remove_all(data, ec);
 }
 
 TEST(WindowStopTest, AStopEndsTheWaitOfAWindowInTheBackground) {
@@ -111,23 +109,18 @@ TEST(WindowStopTest, AStopEndsTheWaitOfAWindowInTheBackground) {
     char exe[4096] = {};
     const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
     ASSERT_GT(n, 0);
-    const fs::path log =
-        fs::temp_directory_path() / ("tidalo-window-stop-test-" + std::to_string(::getpid()) + ".log");
+    const testsupport::TempFolder temp{"window-stop-test"};
+    const fs::path log = temp / "test.log";
     // The system's D-Bus library, which SDL's video start opens, keeps a buffer it never frees.
-    const fs::path suppressions =
-        fs::temp_directory_path() / ("tidalo-window-stop-lsan-" + std::to_string(::getpid()) + ".supp");
+    const fs::path suppressions = temp / "lsan.supp";
     std::ofstream(suppressions) << "leak:libdbus-1.so\n";
     const std::string command = "LSAN_OPTIONS=suppressions='" + suppressions.string() + "' " +
                                 std::string(kInside) + "=1 xvfb-run -a -s '-screen 0 400x400x24' '" + exe +
                                 "' --gtest_filter=WindowStopTest.* > '" + log.string() + "' 2>&1";
     const int rc = std::system(command.c_str());
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_EQ(rc, 0) << text.str();
-    EXPECT_NE(text.str().find("[  PASSED  ] 1 test"), std::string::npos) << text.str();
-    fs::remove(log);
-    fs::remove(suppressions);
+    const std::string text = testsupport::readFile(log);
+    EXPECT_EQ(rc, 0) << text;
+    EXPECT_NE(text.find("[  PASSED  ] 1 test"), std::string::npos) << text;
 }
 
 } // namespace

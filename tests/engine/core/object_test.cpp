@@ -277,10 +277,8 @@ TEST(ResourcesTest, PathsFromDataNeverLeaveTheRoot) {
 }
 
 TEST(PreferencesTest, StoredNumbersOutOfRangeReadAsUnsetWithAWarning) {
-    const auto dir =
-        std::filesystem::temp_directory_path() / ("tidalo-prefs-range-" + std::to_string(::getpid()));
-    Platform::setPersistentDataPath(dir);
-    std::filesystem::create_directories(dir);
+    const testsupport::TempFolder temp{"prefs-range"};
+    Platform::setPersistentDataPath(temp.path());
     auto& prefs = Preferences::instance();
     const struct {
         const char* stored;
@@ -309,7 +307,6 @@ TEST(PreferencesTest, StoredNumbersOutOfRangeReadAsUnsetWithAWarning) {
         EXPECT_EQ(log.contains("\"value\" is "), unset) << c.stored;
     }
     prefs.reload();
-    std::filesystem::remove_all(dir);
 }
 
 TEST(PreferencesTest, ValuesSurviveAReloadAndTheFileIsReplacedWhole) {
