@@ -22,13 +22,3 @@ inline int epoxy_gl_version() {
 inline bool epoxy_has_gl_extension(const char*) {
     return false;
 }
-
-// WebGL lets no call block on the GPU: its longest client wait is 0 (MAX_CLIENT_WAIT_TIMEOUT_WEBGL),
-// a longer one is refused as an invalid operation, and even a wait of 0 asks the GPU process and
-// waits for its answer (about 9 ms a frame on the software rasteriser). Nor is there anything to
-// wait for: a WebGL buffer upload never changes what a queued frame reads. So the wait is not
-// made. (libepoxy, too, puts its own functions behind the GL names.)
-inline GLenum tidaloWebClientWaitSync(GLsync, GLbitfield, GLuint64) {
-    return GL_ALREADY_SIGNALED;
-}
-#define glClientWaitSync tidaloWebClientWaitSync
