@@ -71,10 +71,30 @@ EM_JS(void, publishToPage,
               lobbyReady : !!ready,
               coins : coins,
               start : {x : x, y : y, width : width, height : height},
-              frame : frame
+              frame : frame,
+              time : performance.now()
           };
           if (Module.onTidaloStatus) Module.onTidaloStatus(Module.tidaloStatus);
       });
+
+EM_JS(void, publishFoundButton, (double x, double y, double width, double height),
+      { Module.tidaloFoundButton = {x : x, y : y, width : width, height : height}; });
+
+// A rectangle of the page, in CSS pixels from the top left.
+struct CssRect {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
+// Where the shown button `name` of `window` is on the page; empty when it is not shown.
+CssRect buttonRect(UIGameWindow& window, std::string_view name) {
+    engine::Button* button = findShownButton(window.transform(), name);
+    engine::Graphic* graphic = button ? button->targetGraphic.get() : nullptr;
+    if (!graphic) return {};
+    const engine::Rect r = graphic->screenRect();
+    const double ratio = emscripten_get_device_pixel_ratio();
+    const double height = g_session->backend->drawableHeight();
+    return {r.x / ratio, (height - r.y - r.height) / ratio, r.width / ratio, r.height / ratio};
+}
 
 // Tells the page the run's state, whether the lobby takes a tap, where its start button is (in
 // CSS pixels from the top left) and the coins; only when one of them changed.
@@ -92,15 +112,9 @@ void publishStatus(WebSession& s) {
     s.state = state;
     s.lobbyReady = ready;
     s.coins = coins;
-    engine::Rect start{};
-    if (lobby)
-        if (engine::Button* b = findShownButton(lobby->transform(), "ButtonStart"))
-            if (engine::Graphic* g = b->targetGraphic.get()) start = g->screenRect();
-    const double ratio = emscripten_get_device_pixel_ratio();
-    const double height = s.backend->drawableHeight();
+    const CssRect start = lobby ? buttonRect(*lobby, "ButtonStart") : CssRect{};
     publishToPage(state < 0 ? "None" : RunGameStateMachine::stateName(static_cast<RunGame::eState>(state)),
-                  ready, coins, start.x / ratio, (height - start.y - start.height) / ratio,
-                  start.width / ratio, start.height / ratio, static_cast<int>(s.frames));
+                  ready, coins, start.x, start.y, start.width, start.height, static_cast<int>(s.frames));
 }
 
 // The end of an autoplay session: the saves are written and the report goes to the console.
@@ -155,6 +169,20 @@ void applySafeArea() {
 // benchmark.
 extern "C" EMSCRIPTEN_KEEPALIVE double tidalo_web_median_frame_ms() {
     return g_session && g_session->backend ? g_session->backend->medianFrameMilliseconds() : -1;
+}
+
+// The shown button `name` of the window at `path` when a tap would reach it now: its rectangle goes
+// to the page (Module.tidaloFoundButton, read by Module.tidaloButton in web/pre.js) and the answer
+// is 1; 0 when that window takes no tap or shows no such button. The page's tests tap through this
+// rather than at fixed places.
+extern "C" EMSCRIPTEN_KEEPALIVE int tidalo_web_find_button(const char* path, const char* name) {
+    if (!g_session || !g_session->backend || !path || !name) return 0;
+    UIGameWindow* window = readyGameWindow(path);
+    if (!window) return 0;
+    const CssRect r = buttonRect(*window, name);
+    if (r.width <= 0 || r.height <= 0) return 0;
+    publishFoundButton(r.x, r.y, r.width, r.height);
+    return 1;
 }
 
 int main() {

@@ -1,7 +1,9 @@
 // Figures of the web build in headless chromium on the software rasteriser, 390 x 844 portrait:
-// the site's size (raw and gzipped), the time from navigation to an interactive lobby (first visit
-// and a visit served by the offline copy), the frame times of a run (requestAnimationFrame intervals,
-// and the game's own work per frame), and the peak JS heap + WebAssembly memory.
+// the site's size (raw and gzipped, file by file), the time from navigation to an interactive lobby
+// (first visit, whose ads consent form is tapped as soon as it shows, and a visit served by the
+// offline copy; each also up to the start of the intro cut scene, which lasts 3 s of game time by
+// design), the frame times of a run (requestAnimationFrame intervals, and the game's own work per
+// frame), and the peak JS heap + WebAssembly memory.
 // Goals: site <= 12 MB raw and <= 5 MB gzipped, lobby within 3 s, frames within 16.7 ms, memory
 // <= 256 MB.
 //
@@ -9,7 +11,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import { openSite, launchBrowser, phonePage, waitForStatus } from '../tests/web/web_driver.mjs';
+import { openSite, launchBrowser, phonePage, waitForStatus, reachLobby } from '../tests/web/web_driver.mjs';
 
 const site = process.argv[2];
 if (!site) {
@@ -24,10 +26,12 @@ const median = (xs) => {
 
 let raw = 0;
 let gz = 0;
-for (const name of fs.readdirSync(site)) {
+for (const name of fs.readdirSync(site).sort()) {
   const bytes = fs.readFileSync(path.join(site, name));
+  const packed = zlib.gzipSync(bytes, { level: 9 }).length;
   raw += bytes.length;
-  gz += zlib.gzipSync(bytes, { level: 9 }).length;
+  gz += packed;
+  console.log(`  ${name.padEnd(24)} ${(bytes.length / 1024).toFixed(0).padStart(6)} KiB ${(packed / 1024).toFixed(0).padStart(6)} KiB gzipped`);
 }
 
 const server = await openSite(site);
@@ -47,22 +51,42 @@ try {
   };
   const sampler = setInterval(sample, 250);
 
-  // First visit: nothing cached.
-  // (The first visit asks for ads consent before the lobby; "Agree" is tapped as a person would,
-  // so this figure includes that form; the repeat visit below has none.)
-  await page.goto(server.url, { waitUntil: 'load' });
-  let shown = null;
-  for (let tries = 0; !shown && tries < 12; ++tries) {
-    shown = await waitForStatus(page, (s) => s.lobbyReady, 8000, 'the lobby').catch(() => null);
-    if (!shown) await page.touchscreen.tap(263, 524);
-  }
-  figures.lobbyFirstVisitMs = await page.evaluate(() => performance.now());
-  console.log(`first visit: ${figures.lobbyFirstVisitMs.toFixed(0)} ms`);
-  // Again, from the offline copy and the browser's cache.
-  await page.goto(server.url, { waitUntil: 'load' });
-  await waitForStatus(page, (s) => s.lobbyReady, 120000, 'the lobby');
-  figures.lobbyRepeatVisitMs = await page.evaluate(() => performance.now());
-  console.log(`repeat visit: ${figures.lobbyRepeatVisitMs.toFixed(0)} ms, peak so far ${(peak / MB).toFixed(1)} MB`);
+  // Every status the game gives the page, with its time from navigation (ms).
+  await page.evaluateOnNewDocument(() => {
+    window.tidaloStates = [];
+    Object.defineProperty(window, 'Module', {
+      configurable: true,
+      set(module) {
+        module.onTidaloStatus = (s) => window.tidaloStates.push({ state: s.state, ready: s.lobbyReady, time: s.time });
+        Object.defineProperty(window, 'Module', { value: module, writable: true, configurable: true });
+      },
+    });
+  });
+  // Navigation to the lobby taking a tap, split at the start of the intro cut scene: before it the
+  // page loads and the game starts; the cut scene itself runs 3 s of game time by the scene's design.
+  const visit = async (what) => {
+    await page.goto(server.url, { waitUntil: 'load' });
+    const { status, consent } = await reachLobby(page, 180000);
+    const states = await page.evaluate(() => window.tidaloStates);
+    const intro = states.find((s) => s.state === 'Intro');
+    const v = { lobbyMs: status.time, introMs: intro ? intro.time : -1 };
+    if (consent) {
+      v.consentShownMs = consent.shownMs;
+      v.consentWaitMs = consent.tappedMs - consent.shownMs;
+    }
+    console.log(`${what}: ${JSON.stringify(v)}`);
+    return v;
+  };
+  // First visit: nothing cached; the ads consent form comes first and is tapped as soon as it shows.
+  const first = await visit('first visit');
+  figures.lobbyFirstVisitMs = first.lobbyMs;
+  figures.introFirstVisitMs = first.introMs;
+  figures.consentShownMs = first.consentShownMs ?? -1;
+  // Again, from the offline copy and the browser's cache; no form this time.
+  const again = await visit('repeat visit');
+  figures.lobbyRepeatVisitMs = again.lobbyMs;
+  figures.introRepeatVisitMs = again.introMs;
+  console.log(`peak so far ${(peak / MB).toFixed(1)} MB`);
 
   // A run played by the built-in player; the page's frame intervals while it plays.
   await page.goto(`${server.url}?autoplay=1&seed=1`, { waitUntil: 'load' });
@@ -97,7 +121,12 @@ const goal = (ok) => (ok ? 'ok' : 'OVER');
 console.log(`site size            ${figures.siteRawMB.toFixed(2)} MB raw (${goal(figures.siteRawMB <= 12)}), ` +
   `${figures.siteGzipMB.toFixed(2)} MB gzipped (${goal(figures.siteGzipMB <= 5)})`);
 console.log(`lobby interactive    ${figures.lobbyFirstVisitMs.toFixed(0)} ms first visit ` +
-  `(${goal(figures.lobbyFirstVisitMs <= 3000)}), ${figures.lobbyRepeatVisitMs.toFixed(0)} ms again`);
+  `(${goal(figures.lobbyFirstVisitMs <= 3000)}; the consent form took its tap at ` +
+  `${figures.consentShownMs.toFixed(0)} ms), ${figures.lobbyRepeatVisitMs.toFixed(0)} ms again ` +
+  `(${goal(figures.lobbyRepeatVisitMs <= 3000)})`);
+console.log(`  of which loading   ${figures.introFirstVisitMs.toFixed(0)} ms first visit, ` +
+  `${figures.introRepeatVisitMs.toFixed(0)} ms again (navigation to the intro cut scene; the rest is ` +
+  'the cut scene and the consent form)');
 console.log(`run frames           median ${figures.medianFrameMs.toFixed(2)} ms ` +
   `(${goal(figures.medianFrameMs <= 16.7 + 0.05)}), 95th percentile ${figures.p95FrameMs.toFixed(2)} ms over ` +
   `${figures.runFrames} frames; game work median ${figures.gameWorkMedianMs.toFixed(2)} ms`);

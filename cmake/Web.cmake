@@ -77,6 +77,8 @@ target_link_libraries(tidalo PRIVATE tidalo_content)
 tidalo_layer_root(app app_root)
 target_include_directories(tidalo PRIVATE ${app_root})
 tidalo_warnings(tidalo)
+# The page's inline JavaScript (EM_ASM) names its arguments $0, $1...
+target_compile_options(tidalo PRIVATE -Wno-dollar-in-identifier-extension)
 set_target_properties(tidalo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR} SUFFIX ".js")
 target_link_options(tidalo PRIVATE
   -sUSE_SDL=0 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2

@@ -28,6 +28,10 @@
 
   window.Module = {
     canvas: document.getElementById('canvas'),
+    // The game reads its sounds and pictures as files: the loader makes no browser audio or image
+    // elements of them on the way (time and a second copy of every clip).
+    noAudioDecoding: true,
+    noImageDecoding: true,
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
     // "Downloading data... (12/345)" while the data file arrives; "" once everything is ready.
@@ -41,24 +45,35 @@
       }
     },
     monitorRunDependencies: function (left) { if (left === 0) fill.style.width = '100%'; },
-    postRun: [function () { loading.style.display = 'none'; }],
+    postRun: [function () { loading.style.display = 'none'; keepOffline(); }],
     tidaloCannotDraw: function (reason) { cannotStart('The game cannot draw in this browser: ' + reason); },
     onAbort: function (what) { cannotStart('The game stopped: ' + what); }
   };
 
-  // The data file's loader first (it starts the download and holds the start until it is in),
-  // then the game.
-  function load(src, then) {
+  // Everything is asked for at once: the code and the data file (the scripts' own requests then
+  // take the early downloads: the code is compiled as it streams in) and both scripts, which run in
+  // order: the data file's loader first (it holds the start until the data is in), then the game.
+  ['tidalo.wasm', 'tidalo.data'].forEach(function (href) {
+    var early = document.createElement('link');
+    early.rel = 'preload';
+    early.href = href;
+    early.as = 'fetch';
+    early.crossOrigin = 'anonymous';
+    document.head.appendChild(early);
+  });
+  ['data.js', 'tidalo.js'].forEach(function (src) {
     var script = document.createElement('script');
     script.src = src;
-    script.onload = then || null;
+    script.async = false;
     script.onerror = function () { cannotStart('The game could not be downloaded. Check the connection and reload.'); };
     document.body.appendChild(script);
-  }
-  load('data.js', function () { load('tidalo.js'); });
+  });
 
-  if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === '127.0.0.1' ||
-                                       location.hostname === 'localhost')) {
-    navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('tidalo: no offline copy: ' + e); });
+  // The offline copy is made once the game runs: its download does not compete with the game's own.
+  function keepOffline() {
+    if ('serviceWorker' in navigator && (location.protocol === 'https:' || location.hostname === '127.0.0.1' ||
+                                         location.hostname === 'localhost')) {
+      navigator.serviceWorker.register('sw.js').catch(function (e) { console.warn('tidalo: no offline copy: ' + e); });
+    }
   }
 })();

@@ -10,6 +10,7 @@ import argparse
 import functools
 import http.server
 import os
+import socket
 import socketserver
 import sys
 
@@ -57,6 +58,23 @@ class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
     allow_reuse_address = True
 
 
+def network_addresses():
+    """This machine's IPv4 addresses other than the loopback one: those its name resolves to, and
+    the one its default route leaves from (a UDP socket's connect sends nothing)."""
+    found = set()
+    try:
+        found.update(info[4][0] for info in socket.getaddrinfo(socket.gethostname(), None, socket.AF_INET))
+    except OSError:
+        pass
+    try:
+        with socket.socket(socket.AF_INET, socket.SOCK_DGRAM) as probe:
+            probe.connect(("192.0.2.1", 9))
+            found.add(probe.getsockname()[0])
+    except OSError:
+        pass
+    return sorted(a for a in found if not a.startswith("127.") and a != "0.0.0.0")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("site")
@@ -73,6 +91,9 @@ def main():
     with Server((args.host, args.port), handler) as httpd:
         port = httpd.server_address[1]
         print(f"Serving {args.site} on http://{args.host}:{port}/", flush=True)
+        if args.host in ("0.0.0.0", ""):
+            for address in network_addresses():
+                print(f"  from a phone on the same network: http://{address}:{port}/", flush=True)
         try:
             httpd.serve_forever()
         except KeyboardInterrupt:

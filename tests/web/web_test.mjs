@@ -1,13 +1,18 @@
 // The web build in Debian's chromium, headless, with WebGL 2 on the software rasteriser, in a phone's
-// portrait viewport with touch: the page reaches the drawn lobby, a tap on start begins a run, an
-// autoplay session ends with its report on the console, the coins it saved outlive a reload, and a
-// browser without WebGL 2 gets a readable message.
+// portrait viewport with touch: the page reaches the drawn lobby (its consent form answered by a tap
+// on its button, found by name), the lobby's sound comes out unclipped and the music and effects
+// switches silence what they name, a tap on start begins a run, an autoplay session ends with its
+// report on the console, the coins it saved outlive a reload, and a browser without WebGL 2 gets a
+// readable message.
 //
 // usage: node web_test.mjs SITE_DIR OUT_DIR
 import { strict as assert } from 'node:assert';
 import fs from 'node:fs';
 import path from 'node:path';
-import { openSite, launchBrowser, phonePage, waitForStatus, pictureStats } from './web_driver.mjs';
+import {
+  openSite, launchBrowser, phonePage, waitForStatus, pictureStats, reachLobby, tapCentre, tapButton, recordSound,
+  soundLevels, LOBBY_WINDOW, OPTION_WINDOW,
+} from './web_driver.mjs';
 
 const [site, out] = process.argv.slice(2);
 if (!site || !out) {
@@ -24,15 +29,10 @@ try {
   {
     const { page, consoleLines } = await phonePage(browser);
     await page.goto(server.url, { waitUntil: 'load' });
-    // A first visit asks for ads consent before the lobby: a person answers it with a tap on
-    // "Agree" (the right button of the form in the middle of the screen).
-    await waitForStatus(page, (s) => s.frame >= 0, 90000, 'the game');
-    let lobby = null;
-    for (let tries = 0; !lobby && tries < 12; ++tries) {
-      lobby = await waitForStatus(page, (s) => s.lobbyReady, 8000, 'the lobby').catch(() => null);
-      if (!lobby) await page.touchscreen.tap(263, 524);
-    }
-    assert.ok(lobby, 'no lobby within two minutes');
+    // A first visit asks for ads consent before the lobby: its "Agree" button takes a tap.
+    const reached = await reachLobby(page, 120000);
+    assert.ok(reached.consent, 'a first visit showed no consent form');
+    const lobby = reached.status;
     const shot = path.join(out, 'web_lobby.png');
     await page.screenshot({ path: shot });
     const stats = await pictureStats(browser, fs.readFileSync(shot));
@@ -44,7 +44,41 @@ try {
     assert.ok(stats.coveredColumns >= 0.9, 'parts of the screen are blank');
     assert.equal(await page.$eval('#message', (e) => getComputedStyle(e).display), 'none');
     assert.ok(lobby.start.width > 0 && lobby.start.height > 0, 'the lobby has no start button');
-    await page.touchscreen.tap(lobby.start.x + lobby.start.width / 2, lobby.start.y + lobby.start.height / 2);
+
+    // The lobby's sound as the mixer sends it out: music and the sea's ambience, not clipped; the
+    // options' music and effects switches each silence their own part. (The lobby's music plays
+    // once, 20 s from the start of the intro, so the music is listened to first.)
+    const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+    const listen = async (name, seconds) => {
+      const file = path.join(out, `web_sound_${name}.wav`);
+      fs.writeFileSync(file, await recordSound(page, seconds));
+      const levels = soundLevels(file);
+      console.log(`sound, ${name}: peak ${levels.peakDb} dBFS, RMS ${levels.rmsDb} dBFS over ${levels.seconds} s`);
+      assert.ok(levels.seconds >= seconds / 2, `the sound of ${name} lasts ${levels.seconds} s`);
+      return levels;
+    };
+    const audible = -50;
+    const all = await listen('lobby', 4);
+    assert.ok(all.rmsDb > audible, 'the lobby is silent');
+    assert.ok(all.peakDb <= -1, `the lobby's mix peaks at ${all.peakDb} dBFS`);
+    await tapButton(page, LOBBY_WINDOW, 'ButtonOption');
+    await tapButton(page, OPTION_WINDOW, 'ButtonSEOff');
+    await pause(1000);
+    const music = await listen('music_only', 3);
+    assert.ok(music.rmsDb > audible, 'with the effects off the music is gone too');
+    await tapButton(page, OPTION_WINDOW, 'ButtonBgmOff');
+    await pause(1000);
+    const none = await listen('none', 2);
+    assert.ok(none.peakDb < -80, `with music and effects off the game still sounds (peak ${none.peakDb} dBFS)`);
+    await tapButton(page, OPTION_WINDOW, 'ButtonSEOn');
+    await pause(1000);
+    const effects = await listen('effects_only', 3);
+    assert.ok(effects.rmsDb > audible, 'the effects did not come back');
+    assert.ok(effects.rmsDb < all.rmsDb - 1, 'the music switch left the music on');
+    await tapButton(page, OPTION_WINDOW, 'ButtonBgmOn');
+    await page.keyboard.press('Escape');
+    const back = await waitForStatus(page, (s) => s.lobbyReady, 30000, 'the lobby after the options');
+    await tapCentre(page, back.start);
     const run = await waitForStatus(page, (s) => s.state === 'Start' || s.state === 'Play', 30000, 'a run');
     console.log(`tap on start: the run is in state ${run.state}`);
     await page.screenshot({ path: path.join(out, 'web_run.png') });

@@ -115,8 +115,8 @@ void WebBackend::fitToViewport() {
     EM_ASM({
         var c = document.querySelector('#canvas');
         if (c) {
-            c.style.width = '';
-            c.style.height = '';
+            c.style.width = "";
+            c.style.height = "";
         }
     });
     Camera::setScreenSize(m_drawableWidth, m_drawableHeight);
