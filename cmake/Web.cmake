@@ -15,7 +15,8 @@ set(TIDALO_NATIVE_ONLY_SOURCES
     "/engine/services/url_opener_launch\\.cpp$"
     "/engine/services/mobile_ads_worker\\.cpp$"
     "/engine/persistent_storage_native\\.cpp$"
-    "/engine/motion_preference_desktop\\.cpp$")
+    "/engine/motion_preference_desktop\\.cpp$"
+    "/engine/render/gl_flavour_desktop\\.cpp$")
 
 set(web_lib "${TIDALO_WEB_PREFIX}/lib")
 set(web_inc "${TIDALO_WEB_PREFIX}/include")

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "engine/render/gl_flavour.h"
 
 namespace engine {
 
@@ -174,6 +175,8 @@ struct GlRenderServer::State {
     bool gpuTimer = false;
     GLuint timers[kTimers] = {};
     long timerBegun = 0, timerRead = 0;
+    bool fencesGuardBuffers = glflavour::fencesGuardFrameBuffers();
+    long framesBetweenErrorChecks = glflavour::framesBetweenErrorChecks();
 
     ~State() {
         if (program) glDeleteProgram(program);
@@ -520,7 +523,7 @@ void GlRenderServer::draw(const DrawList& list) {
         glEndQuery(GL_TIME_ELAPSED_EXT);
         ++s.timerBegun;
     }
-    fb.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    if (s.fencesGuardBuffers) fb.fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     ++s.frameSerial;
     s.drewFrame = true;
 
@@ -529,6 +532,7 @@ void GlRenderServer::draw(const DrawList& list) {
     m_stats.uploads = uploads;
     m_stats.totalUploads += uploads;
     m_stats.vertices = static_cast<int>(list.vertices.size());
+    if (s.frameSerial % s.framesBetweenErrorChecks != 0) return;
     if (GLenum err = glGetError(); err != GL_NO_ERROR) {
         static bool logged = false;
         if (!logged) Log::error("GL error " + std::to_string(err) + " while drawing a frame");
