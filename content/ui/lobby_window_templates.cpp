@@ -269,7 +269,12 @@ void layOutShop(UIShopWindow& w, engine::Transform* frame) {
         uib::place(iconBg, layout::kLeftMiddle, kIconBgAt, kIconBgSize);
         uib::image(iconBg, kIconBg, kIconBgRadius).raycastTarget = false;
         row.icon = &uib::icon(&iconBg.transform(), "Icon", layout::kMiddle, {0, 0}, kIconSize, {});
-        // The title keeps the top line; the description and the owned count take the three lines below.
+        GameObject& owned = uib::at("Owned", &iconBg.transform(), layout::kBottom, kOwnedAt, kOwnedSize);
+        uib::picture(owned, uib::kPill, kOwnedSize.y / 2);
+        row.owned = &uib::label(&owned.transform(), "Count", layout::kMiddle, {0, 0}, kOwnedSize, uib::kSmall,
+                                Color::white());
+        row.ownedPill = &owned;
+        // The title keeps the top line; the description takes the three lines below.
         row.title = &uib::label(&card.transform(), "Title", {0, 1}, kRowTitleAt, kRowTitleSize, kRowTitleText,
                                 uib::kInk, engine::TextAnchor::MiddleLeft);
         row.desc = &uib::label(&card.transform(), "Desc", {0, 0}, kDescAt, kDescSize, uib::kSmall, kDesc,

@@ -277,12 +277,13 @@ constexpr float kTabStep = 300, kTabY = -250;
 constexpr Vec2 kTabSize{280, uib::kTouchHeight};
 // A page fills the frame between the tabs and the balance.
 constexpr Vec2 kPageOffsetMin{40, 140}, kPageOffsetMax{-40, -340};
-// A row: the icon in its round, the title over the description and owned lines, the price.
+// A row: the icon in its round with the owned count, the title over the description, the price.
 constexpr float kRowRadius = 28;
 constexpr Vec2 kIconBgAt{110, 0}, kIconBgSize{180, 180};
 constexpr float kIconBgRadius = 90;
 constexpr Color kIconBg{0.8f, 0.93f, 0.95f, 1};
 constexpr Vec2 kIconSize{140, 140};
+constexpr Vec2 kOwnedAt{0, 30}, kOwnedSize{150, 54}; // the owned pill, on the icon round's foot
 constexpr Vec2 kRowTitleAt{420, -38}, kRowTitleSize{400, 56};
 constexpr int kRowTitleText = 48;
 constexpr Vec2 kDescAt{420, 72}, kDescSize{400, 136};

@@ -152,8 +152,8 @@ void UIShopWindow::fillPage(eShopType type) {
                 m_buffer.assign(StringHelper::get(row->descId()));
             }
         }
-        appendOwned(*row);
         setText(r.desc.get(), m_buffer);
+        showOwned(*row, r);
         const bool byAd = row->priceType() == ePriceType::Ads;
         // A price the balance does not cover is greyed (its text dark on the grey).
         r.affordable = ShopRules::isAffordable(*row, coins);
@@ -176,23 +176,23 @@ void UIShopWindow::fillPage(eShopType type) {
             if (GameObject* card = r.card.get()) card->setActive(false);
 }
 
-void UIShopWindow::appendOwned(const ShopRow& row) {
-    // What the player holds of the row's first item that is not coins, against its cap.
+void UIShopWindow::showOwned(const ShopRow& row, Row& r) {
+    // What the player holds of the row's first item that is not coins, against its cap; the pill
+    // is hidden for rows that hold nothing countable.
     const UserItemDB* db = items();
-    if (!db ||
-        !ShopRules::grantsOf(row, {tables().rewardTable(), tables().rewardPackageTable()}, m_rowGrants))
-        return;
-    for (const RewardGrant& g : m_rowGrants) {
-        if (g.kind != RewardGrant::eKind::Item || g.itemId == kCoinItemId) continue;
-        m_number.clear();
-        uib::appendGrouped(m_number, db->getCount(g.itemId));
-        m_number.append("/");
-        uib::appendGrouped(m_number, db->getMaxCount(g.itemId));
-        varnik::formatInto(m_owned, StringHelper::get(eString::Owned), m_number);
-        if (!m_buffer.empty()) m_buffer.append("\n");
-        m_buffer.append(m_owned);
-        return;
-    }
+    bool shown = false;
+    if (db && ShopRules::grantsOf(row, {tables().rewardTable(), tables().rewardPackageTable()}, m_rowGrants))
+        for (const RewardGrant& g : m_rowGrants) {
+            if (g.kind != RewardGrant::eKind::Item || g.itemId == kCoinItemId) continue;
+            m_owned.clear();
+            uib::appendGrouped(m_owned, db->getCount(g.itemId));
+            m_owned.append("/");
+            uib::appendGrouped(m_owned, db->getMaxCount(g.itemId));
+            setText(r.owned.get(), m_owned);
+            shown = true;
+            break;
+        }
+    if (engine::GameObject* pill = r.ownedPill.get()) pill->setActive(shown);
 }
 
 void UIShopWindow::refreshBalance() {

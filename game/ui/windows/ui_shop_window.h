@@ -33,6 +33,9 @@ public:
         engine::Ref<engine::Image> buyImage;
         engine::Ref<engine::RectTransform> priceRect;
         engine::Ref<engine::GameObject> coin;
+        // What the player holds of the row's item against its cap, on a pill under the icon.
+        engine::Ref<engine::GameObject> ownedPill;
+        engine::Ref<engine::Text> owned;
         int32_t shopId = 0;
         bool listed = false;
         bool affordable = true;
@@ -78,8 +81,8 @@ private:
     void collectListed(eShopType type, std::vector<int32_t>& out) const;
     void acquired(const ShopRow& row, const std::vector<RewardGrant>& grants);
     void refreshBalance();
-    // The owned count of the row's item, on a line of its own after the description in m_buffer.
-    void appendOwned(const ShopRow& row);
+    // Fills the row's owned pill, or hides it.
+    void showOwned(const ShopRow& row, Row& r);
     Page m_pages[3];
     std::vector<int32_t> m_listed;
     std::vector<RewardGrant> m_granted, m_rowGrants;

@@ -162,11 +162,18 @@ TEST_F(LobbyTest, TheShopRefusesBeforeChargingWhatTheRecordsCannotHold) {
     EXPECT_EQ(toastText(), StringHelper::get(eString::MsgNoRoom));
     EXPECT_EQ(items().getCount(kCoin), 4700);
     EXPECT_EQ(items().getCount(kShield), 99);
-    engine::Transform* desc = button(shop, "ButtonBuy22")->transform().parent()->find("Desc");
-    ASSERT_NE(desc, nullptr);
-    const auto* descText = desc->gameObject().getComponent<engine::Text>();
-    ASSERT_NE(descText, nullptr);
-    EXPECT_NE(descText->text.find("Owned: 99/99"), std::string::npos) << descText->text;
+    // The owned count sits on a pill of its own under the icon, clear of the description's lines.
+    engine::Transform* row = button(shop, "ButtonBuy22")->transform().parent();
+    engine::Transform* iconBg = row->find("IconBg");
+    engine::Transform* pill = iconBg ? iconBg->find("Owned") : nullptr;
+    engine::Transform* owned = pill ? pill->find("Count") : nullptr;
+    ASSERT_NE(owned, nullptr);
+    EXPECT_TRUE(owned->gameObject().activeInHierarchy());
+    const auto* ownedText = owned->gameObject().getComponent<engine::Text>();
+    ASSERT_NE(ownedText, nullptr);
+    EXPECT_EQ(ownedText->text, "99/99");
+    const auto* descText = row->find("Desc")->gameObject().getComponent<engine::Text>();
+    EXPECT_EQ(descText->text.find("99/99"), std::string::npos) << descText->text;
 }
 
 TEST_F(LobbyTest, TheShopGreysThePricesTheBalanceDoesNotCover) {
