@@ -165,7 +165,12 @@ GameObject& lobbyWindow(Transform* parent) {
     // The start prompt pulses above the bottom buttons.
     GameObject& prompt = at("StartPrompt", safe, layout::kBottom, kPromptAt, kPromptSize);
     auto& group = prompt.addComponent<engine::CanvasGroup>();
-    engine::Text& promptText = overWorld(uib::text(prompt, uib::kTitle, Color::white()));
+    picture(prompt, uib::kPill, kPromptSize.y / 2);
+    GameObject& promptLabel = uib::node("Label", &prompt.transform());
+    stretch(promptLabel);
+    promptLabel.rectTransform()->setOffsetMin({kPromptPadding, 0});
+    promptLabel.rectTransform()->setOffsetMax({-kPromptPadding, 0});
+    engine::Text& promptText = overWorld(uib::text(promptLabel, uib::kTitle, Color::white()));
     say(promptText, eString::TapToStart);
     w.m_cvStart = &group;
     coinPill(safe, layout::kTopLeft, layout::coinPill::kAt);

@@ -61,7 +61,10 @@ constexpr Vec2 kNotchOffset{0, -24};
 
 namespace lobby {
 constexpr Vec2 kTitleAt{0, -330}, kTitleSize{520, 260};
-constexpr Vec2 kPromptAt{0, 520}, kPromptSize{900, 120};
+constexpr Vec2 kPromptAt{0, 520}, kPromptSize{780, 120};
+// The prompt's text sits inside its dark pill, which keeps it readable over the bright day water
+// and over whatever drifts behind it.
+constexpr float kPromptPadding = 36;
 // The bottom row: fish, shop, achievements.
 constexpr float kBottomButton = 200, kBottomStep = 300;
 constexpr float kBottomY = uib::kSafeMargin + kBottomButton / 2;
