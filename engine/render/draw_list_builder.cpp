@@ -34,18 +34,32 @@ float hash01(uint32_t i, uint32_t k) {
     return static_cast<float>(h >> 8) / static_cast<float>(1u << 24);
 }
 
+// The material slots a draw reads, numbered once.
+struct Slots {
+    Material::SlotId color = Material::slotId("_Color");
+    Material::SlotId power = Material::slotId("_Power");
+    Material::SlotId fogColor = Material::slotId("_FogColor");
+    Material::SlotId top = Material::slotId("_Color1");
+    Material::SlotId bottom = Material::slotId("_Color2");
+};
+const Slots& slots() {
+    static const Slots numbered;
+    return numbered;
+}
+
 Color rendererColor(const Renderer& r) {
     Color c = r.color;
     if (r.material) {
-        if (r.material->hasColor("_Color")) c = multiply(c, r.material->getColor("_Color"));
-        if (r.material->hasFloat("_Power")) c.a *= std::max(0.0f, r.material->getFloat("_Power"));
+        const Slots& s = slots();
+        if (r.material->hasColor(s.color)) c = multiply(c, r.material->getColor(s.color));
+        if (r.material->hasFloat(s.power)) c.a *= std::max(0.0f, r.material->getFloat(s.power));
     }
     return c;
 }
 
 const Color* fogOverride(const Renderer& r, Color& storage) {
-    if (!r.material || !r.material->hasColor("_FogColor")) return nullptr;
-    storage = r.material->getColor("_FogColor");
+    if (!r.material || !r.material->hasColor(slots().fogColor)) return nullptr;
+    storage = r.material->getColor(slots().fogColor);
     return &storage;
 }
 
@@ -415,8 +429,8 @@ bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         const AtlasRegion& r = atlas.white();
         Color top = g.top, bottom = g.bottom;
         if (g.material) {
-            top = g.material->getColor("_Color1", top);
-            bottom = g.material->getColor("_Color2", bottom);
+            top = g.material->getColor(slots().top, top);
+            bottom = g.material->getColor(slots().bottom, bottom);
         }
         const Color tint = rendererColor(g);
         top = multiply(top, tint);
