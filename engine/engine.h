@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/draw_registry.h"
 #include "engine/hook_lists.h"
 #include "engine/input.h"
 #include "engine/routine.h"
@@ -126,6 +127,11 @@ public:
     // the scenes are built.
     void setLooksStepped(bool stepped) { m_looksStepped = stepped; }
     bool looksStepped() const { return m_looksStepped; }
+    // The objects the draw list reads, and the enabled cameras, in scene order (kept by the objects).
+    DrawRegistry& drawRegistry() { return m_drawRegistry; }
+    const DrawRegistry& drawRegistry() const { return m_drawRegistry; }
+    CameraRegistry& cameraRegistry() { return m_cameraRegistry; }
+    const CameraRegistry& cameraRegistry() const { return m_cameraRegistry; }
     // How many behaviours each pass visits (fixed step, frame, after frame).
     size_t listedCount(int hookBit) const { return hookList(hookBit).size(); }
 
@@ -151,6 +157,8 @@ private:
 
     uint8_t hooksToRun(const Behaviour& b) const { return b.m_lookOnly && !m_looksStepped ? 0 : b.m_hooks; }
     HookList m_hookLists[3];
+    DrawRegistry m_drawRegistry;
+    CameraRegistry m_cameraRegistry;
     bool m_looksStepped = true;
     Time m_time;
     Input m_input;

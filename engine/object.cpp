@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "engine/camera/camera.h"
 #include "engine/engine.h"
 #include "engine/guarded.h"
 #include "engine/log.h"
@@ -253,6 +254,7 @@ void GameObject::setActive(bool active) {
 void GameObject::propagateActivation(bool parentActive) {
     const bool nowActive = parentActive && m_activeSelf && !m_destroying;
     m_activeInHierarchy = nowActive;
+    updateDrawListing();
     for (size_t i = 0; i < m_components.size(); ++i) {
         Component* c = m_components[i].get();
         if (!c->isBehaviour() || !c->isAlive()) continue;
@@ -282,25 +284,52 @@ uint64_t GameObject::listKey(const Component& c) const {
 }
 
 void GameObject::relistBehaviours() {
+    Engine& engine = Engine::current();
     for (auto& c : m_components) {
         if (!c->isBehaviour()) continue;
         auto& b = static_cast<Behaviour&>(*c);
-        if (b.m_listed == 0) continue;
-        Engine::current().unlist(b);
-        Engine::current().list(b);
+        const bool listedCamera = (b.m_kinds & kKindCamera) && b.m_enabledNotified;
+        if (listedCamera) engine.cameraRegistry().remove(b.m_listKey);
+        if (b.m_listed != 0) {
+            engine.unlist(b);
+            engine.list(b);
+        }
+        if (listedCamera) {
+            b.m_listKey = listKey(b);
+            engine.cameraRegistry().add(b.m_listKey, static_cast<Camera&>(b));
+        }
     }
+    updateDrawListing(true);
+}
+
+void GameObject::updateDrawListing(bool moved) {
+    const bool wanted = m_scene && isAlive() && activeInHierarchy() && (m_kinds & kDrawnKinds);
+    if (m_drawListed == wanted && !(wanted && moved)) return;
+    DrawRegistry& registry = Engine::current().drawRegistry();
+    if (m_drawListed) {
+        registry.remove(m_drawKey);
+        m_drawListed = false;
+    }
+    if (!wanted) return;
+    // The key of a component with ordinal 0: the object's own place in scene order.
+    constexpr uint64_t kOrdinalMask = (uint64_t{1} << 24) - 1;
+    m_drawKey = listKey(*m_transform) & ~kOrdinalMask;
+    registry.add(m_drawKey, *this);
+    m_drawListed = true;
 }
 
 void GameObject::notifyEnabled(Behaviour& b) {
     if (b.m_enabledNotified) return;
     b.m_enabledNotified = true;
     Engine::current().list(b);
+    if (b.m_kinds & kKindCamera) Engine::current().cameraRegistry().add(b.m_listKey, static_cast<Camera&>(b));
     guarded("onEnable", [&] { b.onEnable(); });
 }
 
 void GameObject::notifyDisabled(Behaviour& b) {
     if (!b.m_enabledNotified) return;
     b.m_enabledNotified = false;
+    if (b.m_kinds & kKindCamera) Engine::current().cameraRegistry().remove(b.m_listKey);
     Engine::current().unlist(b);
     guarded("onDisable", [&] { b.onDisable(); });
 }
@@ -312,6 +341,7 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     c->m_ordinal = m_nextOrdinal++;
     m_kinds |= c->m_kinds;
     m_components.push_back(std::move(component));
+    if (c->m_kinds & kDrawnKinds) updateDrawListing();
     if (!c->isBehaviour() || !activeInHierarchy()) return;
     auto& b = static_cast<Behaviour&>(*c);
     b.m_awoken = true;
@@ -348,10 +378,12 @@ void GameObject::destroy(Component* component) {
     owner.m_kinds = 0;
     for (auto& c : owner.m_components)
         owner.m_kinds |= c->m_kinds;
+    owner.updateDrawListing();
 }
 
 void GameObject::destroyNow() {
     m_destroying = true;
+    updateDrawListing();
     Transform::noteChange();
     // Each child takes itself off the list as it goes, so the list is walked in place (no copy):
     // a child already on its way out, or one a hook left behind, is stepped over.

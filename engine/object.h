@@ -26,6 +26,10 @@ class Mask;
 class LayoutGroup;
 class LayoutElement;
 class ContentSizeFitter;
+class Camera;
+class ParticleEmitter;
+class Light;
+class Image;
 
 // Tags of the component families the per-frame walks look for: an object knows which it holds, and
 // finding one is a look at a bit and a short loop, with no run-time type query.
@@ -39,7 +43,13 @@ enum ComponentKind : uint16_t {
     kKindLayoutElement = 1 << 6,
     kKindContentSizeFitter = 1 << 7,
     kKindCollider = 1 << 8,
+    kKindCamera = 1 << 9,
+    kKindParticleEmitter = 1 << 10,
+    kKindLight = 1 << 11,
+    kKindImage = 1 << 12,
 };
+// The families the draw list reads: objects holding one are on the engine's draw registry.
+constexpr uint16_t kDrawnKinds = kKindRenderer | kKindCamera | kKindParticleEmitter | kKindLight | kKindImage;
 
 template <class T> constexpr uint16_t componentKindsOf() {
     uint16_t k = 0;
@@ -52,6 +62,10 @@ template <class T> constexpr uint16_t componentKindsOf() {
     if constexpr (std::is_base_of_v<LayoutElement, T>) k |= kKindLayoutElement;
     if constexpr (std::is_base_of_v<ContentSizeFitter, T>) k |= kKindContentSizeFitter;
     if constexpr (std::is_base_of_v<Collider, T>) k |= kKindCollider;
+    if constexpr (std::is_base_of_v<Camera, T>) k |= kKindCamera;
+    if constexpr (std::is_base_of_v<ParticleEmitter, T>) k |= kKindParticleEmitter;
+    if constexpr (std::is_base_of_v<Light, T>) k |= kKindLight;
+    if constexpr (std::is_base_of_v<Image, T>) k |= kKindImage;
     return k;
 }
 // The tag that names exactly the family T is the root of (0 for an untagged type).
@@ -411,6 +425,9 @@ private:
     // Sorts this object's behaviours on the hook lists: scene first, then the order it joined it.
     uint64_t listKey(const Component& c) const;
     void relistBehaviours();
+    // Puts the object on the draw registry, or takes it off, as its state now asks; with `moved`,
+    // a listed object takes its new place (it changed scenes).
+    void updateDrawListing(bool moved = false);
 
     void attach(std::unique_ptr<Component> component);
     void propagateActivation(bool parentActive);
@@ -430,6 +447,8 @@ private:
     size_t m_slot = 0;        // its place in its scene's list
     uint64_t m_joinOrder = 0; // when it joined its scene (every object ever made counts)
     uint32_t m_nextOrdinal = 1;
+    bool m_drawListed = false;
+    uint64_t m_drawKey = 0; // its place on the draw registry
     std::vector<std::unique_ptr<Component>> m_components;
 };
 

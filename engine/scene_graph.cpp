@@ -26,12 +26,14 @@ std::unique_ptr<GameObject> SceneGraph::take(GameObject& object) {
     if (object.m_slot < m_objects.size() && m_objects[object.m_slot].get() == &object) {
         m_hasHoles = true;
         object.m_scene = nullptr;
+        object.updateDrawListing();
         return std::move(m_objects[object.m_slot]);
     }
     for (auto& slot : m_objects) {
         if (slot.get() == &object) {
             m_hasHoles = true;
             object.m_scene = nullptr;
+            object.updateDrawListing();
             return std::move(slot);
         }
     }

@@ -1,7 +1,6 @@
 #include "engine/camera/camera.h"
 
 #include <string>
-#include <vector>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -98,15 +97,13 @@ Vec3 Camera::screenToViewportPoint(Vec3 screen) const {
 
 Camera* Camera::main() {
     if (!Engine::exists()) return nullptr;
-    // Reused between calls so that asking every frame allocates nothing.
-    static std::vector<GameObject*> tagged;
-    tagged.clear();
-    Engine::current().findAllWithTag(kMainCameraTag, tagged);
-    for (GameObject* object : tagged)
-        for (const auto& component : object->components())
-            if (auto* camera = dynamic_cast<Camera*>(component.get());
-                camera && camera->isAlive() && camera->isActiveAndEnabled())
-                return camera;
+    // The engine keeps its enabled cameras in scene order; there are a handful.
+    for (const auto& entry : Engine::current().cameraRegistry().entries()) {
+        Camera* camera = entry.item;
+        if (camera->isAlive() && camera->isActiveAndEnabled() &&
+            camera->gameObject().compareTag(kMainCameraTag))
+            return camera;
+    }
     return nullptr;
 }
 

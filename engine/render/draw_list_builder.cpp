@@ -34,18 +34,32 @@ float hash01(uint32_t i, uint32_t k) {
     return static_cast<float>(h >> 8) / static_cast<float>(1u << 24);
 }
 
+// The material slots a draw reads, numbered once.
+struct Slots {
+    Material::SlotId color = Material::slotId("_Color");
+    Material::SlotId power = Material::slotId("_Power");
+    Material::SlotId fogColor = Material::slotId("_FogColor");
+    Material::SlotId top = Material::slotId("_Color1");
+    Material::SlotId bottom = Material::slotId("_Color2");
+};
+const Slots& slots() {
+    static const Slots numbered;
+    return numbered;
+}
+
 Color rendererColor(const Renderer& r) {
     Color c = r.color;
     if (r.material) {
-        if (r.material->hasColor("_Color")) c = multiply(c, r.material->getColor("_Color"));
-        if (r.material->hasFloat("_Power")) c.a *= std::max(0.0f, r.material->getFloat("_Power"));
+        const Slots& s = slots();
+        if (r.material->hasColor(s.color)) c = multiply(c, r.material->getColor(s.color));
+        if (r.material->hasFloat(s.power)) c.a *= std::max(0.0f, r.material->getFloat(s.power));
     }
     return c;
 }
 
 const Color* fogOverride(const Renderer& r, Color& storage) {
-    if (!r.material || !r.material->hasColor("_FogColor")) return nullptr;
-    storage = r.material->getColor("_FogColor");
+    if (!r.material || !r.material->hasColor(slots().fogColor)) return nullptr;
+    storage = r.material->getColor(slots().fogColor);
     return &storage;
 }
 
@@ -72,6 +86,7 @@ Affine Affine::of(const Transform& transform) {
 
 DrawListBuilder::DrawListBuilder() {
     m_cameras.reserve(16);
+    m_lights.reserve(16);
     m_candidates.reserve(2048);
     m_sorted.reserve(2048);
 }
@@ -79,103 +94,114 @@ DrawListBuilder::DrawListBuilder() {
 void DrawListBuilder::collect(Engine& engine) {
     m_cameras.clear();
     m_candidates.clear();
-    for (SceneGraph* graph : {&engine.persistentScene(), &engine.activeScene()}) {
-        for (size_t i = 0; i < graph->slotCount(); ++i) {
-            GameObject* o = graph->slot(i);
-            if (!o || !o->isAlive() || !o->activeInHierarchy()) continue;
-            bool hasRenderer = false;
-            const Image* image = nullptr;
-            for (const auto& comp : o->components()) {
-                Component* c = comp.get();
-                if (!c->isAlive()) continue;
-                if (auto* cam = dynamic_cast<Camera*>(c)) {
-                    if (cam->enabled()) m_cameras.push_back(cam);
-                    continue;
-                }
-                if (auto* r = dynamic_cast<Renderer*>(c)) {
-                    hasRenderer = true;
-                    if (!r->visible) continue;
-                    Candidate cand;
-                    cand.source = r;
-                    cand.layer = o->layer();
-                    cand.sortingOrder = r->sortingOrder;
-                    cand.world = Affine::of(o->transform());
-                    Vec2 size{1, 1}, pivot{0.5f, 0.5f};
-                    if (auto* s = dynamic_cast<SpriteRenderer*>(r)) {
-                        cand.kind = Kind::Sprite;
-                        size = s->size;
-                        pivot = s->pivot;
-                    } else if (auto* g = dynamic_cast<GradientRenderer*>(r)) {
-                        cand.kind = Kind::Gradient;
-                        size = g->size;
-                        pivot = g->pivot;
-                    } else if (auto* m = dynamic_cast<MeshRenderer*>(r)) {
-                        if (!m->mesh || m->mesh->vertices.empty() || m->mesh->indices.empty()) continue;
-                        cand.kind = Kind::Mesh;
-                        Vec3 lo = m->mesh->vertices[0], hi = lo;
-                        for (const Vec3& v : m->mesh->vertices) {
-                            lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
-                            hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
-                        }
-                        const Vec3 mid = (lo + hi) * 0.5f;
-                        cand.center = cand.world.apply(mid);
-                        cand.radius = (cand.world.apply(hi) - cand.center).length();
-                        m_candidates.push_back(cand);
-                        continue;
-                    } else {
-                        continue;
-                    }
-                    const Vec3 mid{(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y, 0};
-                    cand.center = cand.world.apply(mid);
-                    cand.radius = (cand.world.applyVector(Vec3{size.x, size.y, 0}) * 0.5f).length();
-                    m_candidates.push_back(cand);
-                    continue;
-                }
-                if (auto* p = dynamic_cast<ParticleEmitter*>(c)) {
-                    if (!p->isActiveAndEnabled() || !p->isPlaying()) continue;
-                    Candidate cand;
-                    cand.source = p;
-                    cand.kind = Kind::Particles;
-                    cand.layer = o->layer();
-                    cand.sortingOrder = p->sortingOrder;
-                    cand.world = Affine::of(o->transform());
-                    cand.center = cand.world.t;
-                    const Vec3 s = o->transform().lossyScale();
-                    const float reach = p->startSpeed * p->lifetime + p->startSize;
-                    cand.radius = reach * std::max({std::fabs(s.x), std::fabs(s.y), 1.0f}) +
-                                  std::max(p->shapeScale.x, p->shapeScale.y);
-                    m_candidates.push_back(cand);
-                    continue;
-                }
-                if (auto* im = dynamic_cast<Image*>(c)) image = im;
+    m_lights.clear();
+    // The registry holds the active objects with something to draw, in scene order.
+    for (const auto& entry : engine.drawRegistry().entries()) {
+        GameObject* o = entry.item;
+        if (!o->isAlive() || !o->activeInHierarchy()) continue;
+        bool hasRenderer = false;
+        const Image* image = nullptr;
+        for (const auto& comp : o->components()) {
+            Component* c = comp.get();
+            const uint16_t kinds = c->kinds();
+            if (!(kinds & kDrawnKinds) || !c->isAlive()) continue;
+            if (kinds & kKindCamera) {
+                auto* cam = static_cast<Camera*>(c);
+                if (cam->enabled()) m_cameras.push_back(cam);
+                continue;
             }
-            // A world object with nothing but its colour: a box of its collider's size.
-            if (image && !hasRenderer && !o->rectTransform()) {
-                Vec2 size{0, 0};
-                // The collider sits on the object or on the root it belongs to; the box takes
-                // its place.
-                const Collider* collider = o->getComponentInParent<Collider>();
-                const GameObject* boxOwner = collider ? &collider->gameObject() : nullptr;
-                const Vec2 boxOffset = collider ? collider->offset() : Vec2{};
-                if (auto* box = dynamic_cast<const BoxCollider*>(collider))
-                    size = box->size();
-                else if (auto* circle = dynamic_cast<const CircleCollider*>(collider))
-                    size = {circle->radius() * 2, circle->radius() * 2};
-                else if (auto* capsule = dynamic_cast<const CapsuleCollider*>(collider))
-                    size = capsule->size();
-                if (size.x > 0 && size.y > 0 && boxOwner) {
-                    Candidate cand;
-                    cand.source = image;
-                    cand.kind = Kind::Box;
-                    cand.layer = o->layer();
-                    cand.world = Affine::of(boxOwner->transform());
-                    cand.world.t = cand.world.apply({boxOffset.x, boxOffset.y, 0});
-                    cand.boxSize = size;
-                    cand.boxColor = image->color;
-                    cand.center = cand.world.t;
-                    cand.radius = (cand.world.applyVector(Vec3{size.x, size.y, 0}) * 0.5f).length();
+            if (kinds & kKindLight) {
+                m_lights.push_back(static_cast<const Light*>(c));
+                continue;
+            }
+            if (kinds & kKindRenderer) {
+                auto* r = static_cast<Renderer*>(c);
+                hasRenderer = true;
+                if (!r->visible) continue;
+                Candidate cand;
+                cand.source = r;
+                cand.layer = o->layer();
+                cand.sortingOrder = r->sortingOrder;
+                cand.world = Affine::of(o->transform());
+                Vec2 size{1, 1}, pivot{0.5f, 0.5f};
+                if (r->shape() == Renderer::Shape::Sprite) {
+                    auto* s = static_cast<SpriteRenderer*>(r);
+                    cand.kind = Kind::Sprite;
+                    size = s->size;
+                    pivot = s->pivot;
+                } else if (r->shape() == Renderer::Shape::Gradient) {
+                    auto* g = static_cast<GradientRenderer*>(r);
+                    cand.kind = Kind::Gradient;
+                    size = g->size;
+                    pivot = g->pivot;
+                } else if (r->shape() == Renderer::Shape::Mesh) {
+                    auto* m = static_cast<MeshRenderer*>(r);
+                    if (!m->mesh || m->mesh->vertices.empty() || m->mesh->indices.empty()) continue;
+                    cand.kind = Kind::Mesh;
+                    Vec3 lo = m->mesh->vertices[0], hi = lo;
+                    for (const Vec3& v : m->mesh->vertices) {
+                        lo = {std::min(lo.x, v.x), std::min(lo.y, v.y), std::min(lo.z, v.z)};
+                        hi = {std::max(hi.x, v.x), std::max(hi.y, v.y), std::max(hi.z, v.z)};
+                    }
+                    const Vec3 mid = (lo + hi) * 0.5f;
+                    cand.center = cand.world.apply(mid);
+                    cand.radius = (cand.world.apply(hi) - cand.center).length();
                     m_candidates.push_back(cand);
+                    continue;
+                } else {
+                    continue;
                 }
+                const Vec3 mid{(0.5f - pivot.x) * size.x, (0.5f - pivot.y) * size.y, 0};
+                cand.center = cand.world.apply(mid);
+                cand.radius = (cand.world.applyVector(Vec3{size.x, size.y, 0}) * 0.5f).length();
+                m_candidates.push_back(cand);
+                continue;
+            }
+            if (kinds & kKindParticleEmitter) {
+                auto* p = static_cast<ParticleEmitter*>(c);
+                if (!p->isActiveAndEnabled() || !p->isPlaying()) continue;
+                Candidate cand;
+                cand.source = p;
+                cand.kind = Kind::Particles;
+                cand.layer = o->layer();
+                cand.sortingOrder = p->sortingOrder;
+                cand.world = Affine::of(o->transform());
+                cand.center = cand.world.t;
+                const Vec3 s = o->transform().lossyScale();
+                const float reach = p->startSpeed * p->lifetime + p->startSize;
+                cand.radius = reach * std::max({std::fabs(s.x), std::fabs(s.y), 1.0f}) +
+                              std::max(p->shapeScale.x, p->shapeScale.y);
+                m_candidates.push_back(cand);
+                continue;
+            }
+            if (kinds & kKindImage) image = static_cast<const Image*>(c);
+        }
+        // A world object with nothing but its colour: a box of its collider's size.
+        if (image && !hasRenderer && !o->rectTransform()) {
+            Vec2 size{0, 0};
+            // The collider sits on the object or on the root it belongs to; the box takes
+            // its place.
+            const Collider* collider = o->getComponentInParent<Collider>();
+            const GameObject* boxOwner = collider ? &collider->gameObject() : nullptr;
+            const Vec2 boxOffset = collider ? collider->offset() : Vec2{};
+            if (auto* box = dynamic_cast<const BoxCollider*>(collider))
+                size = box->size();
+            else if (auto* circle = dynamic_cast<const CircleCollider*>(collider))
+                size = {circle->radius() * 2, circle->radius() * 2};
+            else if (auto* capsule = dynamic_cast<const CapsuleCollider*>(collider))
+                size = capsule->size();
+            if (size.x > 0 && size.y > 0 && boxOwner) {
+                Candidate cand;
+                cand.source = image;
+                cand.kind = Kind::Box;
+                cand.layer = o->layer();
+                cand.world = Affine::of(boxOwner->transform());
+                cand.world.t = cand.world.apply({boxOffset.x, boxOffset.y, 0});
+                cand.boxSize = size;
+                cand.boxColor = image->color;
+                cand.center = cand.world.t;
+                cand.radius = (cand.world.applyVector(Vec3{size.x, size.y, 0}) * 0.5f).length();
+                m_candidates.push_back(cand);
             }
         }
     }
@@ -199,20 +225,12 @@ void DrawListBuilder::build(Engine& engine, SpriteAtlas& atlas, int width, int h
     if (!settings) settings = &defaults;
     Color light{0, 0, 0, 1};
     float best = -1;
-    for (SceneGraph* graph : {&engine.persistentScene(), &engine.activeScene()}) {
-        for (size_t i = 0; i < graph->slotCount(); ++i) {
-            GameObject* o = graph->slot(i);
-            if (!o || !o->isAlive() || !o->activeInHierarchy()) continue;
-            for (const auto& comp : o->components()) {
-                auto* l = dynamic_cast<Light*>(comp.get());
-                if (!l || !l->isActiveAndEnabled() || l->type != Light::Type::Directional) continue;
-                const float power = (l->color.r + l->color.g + l->color.b) * l->intensity;
-                if (power > best) {
-                    best = power;
-                    light = {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity,
-                             1};
-                }
-            }
+    for (const Light* l : m_lights) {
+        if (!l->isActiveAndEnabled() || l->type != Light::Type::Directional) continue;
+        const float power = (l->color.r + l->color.g + l->color.b) * l->intensity;
+        if (power > best) {
+            best = power;
+            light = {l->color.r * l->intensity, l->color.g * l->intensity, l->color.b * l->intensity, 1};
         }
     }
     const Color& amb = settings->ambientLight;
@@ -411,8 +429,8 @@ bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         const AtlasRegion& r = atlas.white();
         Color top = g.top, bottom = g.bottom;
         if (g.material) {
-            top = g.material->getColor("_Color1", top);
-            bottom = g.material->getColor("_Color2", bottom);
+            top = g.material->getColor(slots().top, top);
+            bottom = g.material->getColor(slots().bottom, bottom);
         }
         const Color tint = rendererColor(g);
         top = multiply(top, tint);

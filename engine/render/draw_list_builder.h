@@ -13,6 +13,7 @@ class Camera;
 class Component;
 class Renderer;
 class ParticleEmitter;
+class Light;
 struct RenderSettings;
 
 // An affine placement in the world: three axes (scaled and turned) and a translation.
@@ -78,6 +79,7 @@ private:
     void applyCover(DrawList& list) const;
 
     std::vector<const Camera*> m_cameras;
+    std::vector<const Light*> m_lights;
     std::vector<Candidate> m_candidates;
     std::vector<Sorted> m_sorted;
     Lighting m_light;

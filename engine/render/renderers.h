@@ -18,6 +18,10 @@ enum class BlendMode { Alpha, Additive };
 // back to front by depth, then by `sortingOrder` within equal depth.
 class Renderer : public Component {
 public:
+    // What the draw list makes of it, fixed by the class, so it needs no run-time type query.
+    enum class Shape : uint8_t { Other, Sprite, Gradient, Mesh };
+    Shape shape() const { return m_shape; }
+
     bool visible = true;
     Color color = Color::white(); // multiplied into the sprite or mesh colours
     int sortingOrder = 0;
@@ -25,6 +29,9 @@ public:
     bool lit = true;                    // tinted by ambient and directional light
     bool fogged = true;                 // blended towards the fog colour by distance
     std::shared_ptr<Material> material; // optional: "_Color" multiplies `color` when present
+
+protected:
+    Shape m_shape = Shape::Other;
 };
 
 // A sprite from the resource store: `sprite` is a path without extension ("Art/Fish/Sprat/Body" is
@@ -32,6 +39,7 @@ public:
 // plane with its `pivot` (0..1 of the size) at the object's position.
 class SpriteRenderer : public Renderer {
 public:
+    SpriteRenderer() { m_shape = Shape::Sprite; }
     std::string sprite;
     Vec2 size{1, 1};
     Vec2 pivot{0.5f, 0.5f};
@@ -42,6 +50,7 @@ public:
 // "_Color2" (bottom) slots win over `top` and `bottom`.
 class GradientRenderer : public Renderer {
 public:
+    GradientRenderer() { m_shape = Shape::Gradient; }
     Vec2 size{1, 1};
     Vec2 pivot{0.5f, 0.5f};
     Color top = Color::white();
@@ -60,6 +69,7 @@ struct Mesh {
 
 class MeshRenderer : public Renderer {
 public:
+    MeshRenderer() { m_shape = Shape::Mesh; }
     std::shared_ptr<Mesh> mesh;
     std::string sprite; // optional texture, addressed like SpriteRenderer::sprite
 };

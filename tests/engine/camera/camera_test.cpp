@@ -157,4 +157,32 @@ TEST_F(CameraMain, FirstEnabledTaggedCameraInAnActiveObject) {
     EXPECT_EQ(Camera::main(), &disabled);
 }
 
+// The cameras are kept in scene order as they change, not looked up: each change below moves
+// which one is the main camera.
+TEST_F(CameraMain, FollowsActivationTagsAndSceneMoves) {
+    Camera& first = tagged("First");
+    Camera& inactive = tagged("Inactive");
+    Camera& last = tagged("Last");
+    inactive.gameObject().setActive(false);
+    first.gameObject().setTag("Untagged");
+    EXPECT_EQ(Camera::main(), &last);
+
+    inactive.gameObject().setActive(true);
+    EXPECT_EQ(Camera::main(), &inactive);
+
+    // Under an inactive parent it drops out; back in the survive-scene-switch set it comes first.
+    GameObject& parent = GameObject::create("Parent");
+    parent.setActive(false);
+    inactive.transform().setParent(&parent.transform());
+    EXPECT_EQ(Camera::main(), &last);
+    inactive.transform().setParent(nullptr);
+    GameObject::dontDestroyOnLoad(last.gameObject());
+    EXPECT_EQ(Camera::main(), &last);
+
+    GameObject::destroy(&last);
+    EXPECT_EQ(Camera::main(), &inactive);
+    first.gameObject().setTag(Camera::kMainCameraTag);
+    EXPECT_EQ(Camera::main(), &first);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The draw list the scene becomes, checked through the null renderer: no GPU involved.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -68,6 +69,70 @@ TEST_F(NullDrawList, ItemsAreSortedBackToFrontThenBySortingOrderThenByCreation) 
     build();
     EXPECT_EQ(drawnNames(),
               (std::vector<std::string>{"far", "middle-low", "middle-low-later", "middle-high", "near"}));
+}
+
+// The draw list reads a registry kept up as objects change, not a walk of the scenes; its order
+// must stay the walk's, since equal depths and sorting orders draw in it.
+TEST_F(NullDrawList, TheRegistryKeepsTheOrderOfAWalkOfTheScenes) {
+    // What a walk of every object finds: visible renderers of active objects, scene by scene.
+    auto walked = [&] {
+        std::vector<std::string> names;
+        for (engine::SceneGraph* graph : {&m_engine.persistentScene(), &m_engine.activeScene()})
+            for (size_t i = 0; i < graph->slotCount(); ++i) {
+                const GameObject* o = graph->slot(i);
+                if (!o || !o->isAlive() || !o->activeInHierarchy()) continue;
+                for (const auto& c : o->components())
+                    if (auto* r = dynamic_cast<const engine::Renderer*>(c.get());
+                        r && r->isAlive() && r->visible)
+                        names.push_back(o->name());
+            }
+        return names;
+    };
+    std::vector<SpriteRenderer*> s;
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h"})
+        s.push_back(&sprite(name, {0, 0, 2}));
+    GameObject& holder = GameObject::create("holder");
+    holder.transform().setPosition({0, 0, 2});
+    GameObject& parent = GameObject::create("parent");
+
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"deactivate", [&] { s[1]->gameObject().setActive(false); }},
+        {"reactivate", [&] { s[1]->gameObject().setActive(true); }},
+        {"under an inactive parent",
+         [&] {
+             parent.setActive(false);
+             s[2]->transform().setParent(&parent.transform());
+             s[3]->transform().setParent(&parent.transform());
+         }},
+        {"parent back on", [&] { parent.setActive(true); }},
+        {"out from under it", [&] { s[2]->transform().setParent(nullptr); }},
+        {"destroy an object", [&] { GameObject::destroy(&s[4]->gameObject()); }},
+        {"destroy a renderer", [&] { GameObject::destroy(s[5]); }},
+        {"renderer added late", [&] { holder.addComponent<SpriteRenderer>(); }},
+        {"hidden", [&] { s[6]->visible = false; }},
+        {"kept across scene switches", [&] { GameObject::dontDestroyOnLoad(s[7]->gameObject()); }},
+        {"made while another is destroyed",
+         [&] {
+             GameObject::destroy(&s[0]->gameObject());
+             sprite("late", {0, 0, 2});
+         }},
+    };
+    build();
+    EXPECT_EQ(drawnNames(), walked());
+    for (const Step& step : steps) {
+        step.change();
+        build();
+        EXPECT_EQ(drawnNames(), walked()) << step.what;
+        // Destroyed objects go at the end of the frame; the order holds across it too.
+        m_engine.step(0.0);
+        build();
+        EXPECT_EQ(drawnNames(), walked()) << step.what << ", a frame later";
+    }
+    EXPECT_EQ(drawnNames(), (std::vector<std::string>{"h", "b", "c", "d", "holder", "late"}));
 }
 
 TEST_F(NullDrawList, ThingsOutOfViewOrBehindTheCameraAreNotDrawn) {
