@@ -2,11 +2,9 @@
 // window in the background. Runs inside a virtual X server.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -19,6 +17,7 @@
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/virtual_display.h"
 
 namespace {
 
@@ -100,27 +99,15 @@ void stopInTheWindow() {
 }
 
 TEST(WindowStopTest, AStopEndsTheWaitOfAWindowInTheBackground) {
-    if (std::getenv(kInside)) {
+    if (testsupport::insideVirtualDisplay(kInside)) {
         stopInTheWindow();
         return;
     }
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
-    char exe[4096] = {};
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    ASSERT_GT(n, 0);
-    const testsupport::TempFolder temp{"window-stop-test"};
-    const fs::path log = temp / "test.log";
     // The system's D-Bus library, which SDL's video start opens, keeps a buffer it never frees.
-    const fs::path suppressions = temp / "lsan.supp";
-    std::ofstream(suppressions) << "leak:libdbus-1.so\n";
-    const std::string command = "LSAN_OPTIONS=suppressions='" + suppressions.string() + "' " +
-                                std::string(kInside) + "=1 xvfb-run -a -s '-screen 0 400x400x24' '" + exe +
-                                "' --gtest_filter=WindowStopTest.* > '" + log.string() + "' 2>&1";
-    const int rc = std::system(command.c_str());
-    const std::string text = testsupport::readFile(log);
-    EXPECT_EQ(rc, 0) << text;
-    EXPECT_NE(text.find("[  PASSED  ] 1 test"), std::string::npos) << text;
+    const auto run =
+        testsupport::runInVirtualDisplay(kInside, "WindowStopTest.*", "400x400x24", "leak:libdbus-1.so\n");
+    if (!run.available) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+    EXPECT_TRUE(run.passed()) << run.log;
 }
 
 } // namespace

@@ -2,10 +2,8 @@
 // of a run of the real game.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -34,6 +32,7 @@
 #include "game/ui/windows/ui_item_select_window.h"
 #include "game/ui/windows/ui_lobby_window.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/virtual_display.h"
 
 namespace {
 
@@ -165,26 +164,14 @@ void playInTheWindow() {
 }
 
 TEST(WindowTest, HoldingTheButtonInTheRealWindowMakesTheFishDive) {
-    if (std::getenv(kInside)) {
+    if (testsupport::insideVirtualDisplay(kInside)) {
         playInTheWindow();
         return;
     }
-    // Starts this same test again inside a virtual X server.
-    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
-    char exe[4096] = {};
-    const ssize_t n = ::readlink("/proc/self/exe", exe, sizeof exe - 1);
-    ASSERT_GT(n, 0);
-    const testsupport::TempFolder temp{"window-test"};
-    const fs::path log = temp / "log.txt";
-    const std::string command =
-        std::string(kInside) + "=1 xvfb-run -a -s '-screen 0 800x1200x24' '" + exe +
-        "' --gtest_filter=WindowTest.HoldingTheButtonInTheRealWindowMakesTheFishDive > '" + log.string() +
-        "' 2>&1";
-    const int rc = std::system(command.c_str());
-    const std::string text = testsupport::readFile(log);
-    EXPECT_EQ(rc, 0) << text;
-    EXPECT_NE(text.find("[  PASSED  ] 1 test"), std::string::npos) << text;
+    const auto run = testsupport::runInVirtualDisplay(
+        kInside, "WindowTest.HoldingTheButtonInTheRealWindowMakesTheFishDive", "800x1200x24");
+    if (!run.available) GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+    EXPECT_TRUE(run.passed()) << run.log;
 }
 
 } // namespace
