@@ -86,7 +86,7 @@ constexpr Vec2 kGoAt{0, 130}, kGoSize{480, 150};
 } // namespace itemSelect
 
 namespace fishSelect {
-constexpr Vec2 kFrameAt{0, -60}, kFrame{984, 1560};
+constexpr Vec2 kFrameAt{0, -60}, kFrame{984, 1620};
 constexpr Vec2 kTitleAt{0, -80}, kTitleSize{700, 90};
 // The info panel: figure, name, best distance, ability with its level bar, this level and the next.
 constexpr Vec2 kInfoAt{0, -560}, kInfoSize{900, 760};
