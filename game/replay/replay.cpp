@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 #include "engine/engine.h"
@@ -36,6 +37,15 @@ bool isStartFileName(const std::string& name) {
     for (eDB db : kAllDBs)
         if (name == std::string(toString(db)) + "DB.sav") return true;
     return name == "preferences.json";
+}
+
+// A number a float holds: a pointer position past the float range would be written back as an
+// infinity, which no replay may hold.
+bool readFloat(const std::string& text, float& out) {
+    double d = 0;
+    if (!readDouble(text, d) || std::fabs(d) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(d);
+    return true;
 }
 
 template <class T> bool readInt(const std::string& text, T& out, int base = 10) {
@@ -228,13 +238,13 @@ std::optional<Replay> Replay::parse(std::string_view text, std::string& error) {
         } else if (key == "in" && w.size() == 4) {
             InputChange c;
             uint32_t flags = 0;
-            double x = 0, y = 0;
-            if (!readInt(w[0], c.frame) || !readInt(w[1], flags, 16) || !readDouble(w[2], x) ||
-                !readDouble(w[3], y) || c.frame <= lastFrame || flags >> (3 + 3 * kKeys) != 0)
+            float x = 0, y = 0;
+            if (!readInt(w[0], c.frame) || !readInt(w[1], flags, 16) || !readFloat(w[2], x) ||
+                !readFloat(w[3], y) || c.frame <= lastFrame || flags >> (3 + 3 * kKeys) != 0)
                 return fail("a bad input entry");
             lastFrame = c.frame;
             unpackFlags(flags, c.state);
-            c.state.position = {static_cast<float>(x), static_cast<float>(y)};
+            c.state.position = {x, y};
             r.inputs.push_back(c);
         } else if (key == "frames" && w.size() == 1) {
             if (!readInt(w[0], r.frames) || r.frames < 0 || r.frames > kMaxFrames)

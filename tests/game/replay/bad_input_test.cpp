@@ -49,6 +49,7 @@ TEST(ReplayParse, BadInputTable) {
          false},
         {"input nan", replayText("in 3 1 nan 0\n"), false},
         {"input inf", replayText("in 3 1 inf 0\n"), false},
+        {"input past a float", replayText("in 3 1 0x1p+611 0x1p+7\n"), false},
         {"frame time below the floor", replayText("dt 0 1e-300\n"), false},
         {"endless session", replayText("", "9223372036854775807"), false},
         {"a day of frames", replayText("", std::to_string(Replay::kMaxFrames)), true},
