@@ -260,7 +260,7 @@ void DeathMoment::capture(const tidalo::Player& fish) {
         // The fish's own parts only, not the auras round it.
         if (s->sortingOrder < Order::kFish || s->sortingOrder >= Order::kAura - 10 || !s->visible) continue;
         if (m_used >= static_cast<int>(m_figure.size())) break;
-        Part& p = m_figure[static_cast<size_t>(m_used++)];
+        FigurePiece& p = m_figure[static_cast<size_t>(m_used++)];
         engine::SpriteRenderer* copy = p.sprite.get();
         if (!copy) continue;
         copy->sprite = s->sprite;
@@ -302,7 +302,7 @@ void DeathMoment::advance(float dt) {
     const float hurt = 0.35f * engine::clamp01(m_time / 0.08f);
     const float shrink = 1 - 0.25f * (1 - alpha);
     for (int i = 0; i < m_used; ++i) {
-        Part& p = m_figure[static_cast<size_t>(i)];
+        FigurePiece& p = m_figure[static_cast<size_t>(i)];
         engine::SpriteRenderer* copy = p.sprite.get();
         if (!copy) continue;
         copy->visible = alpha > 0.001f;

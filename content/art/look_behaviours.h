@@ -178,7 +178,7 @@ public:
     void update() override;
 
 private:
-    struct Part {
+    struct FigurePiece {
         engine::Ref<engine::SpriteRenderer> sprite;
         engine::Vec3 offset;
         engine::Color color;
@@ -186,7 +186,7 @@ private:
     engine::Ref<engine::SpriteRenderer> m_puff;
     engine::Ref<engine::ParticleEmitter> m_dots;
     engine::Ref<tidalo::PlayableFieldController> m_fields;
-    std::vector<Part> m_figure;
+    std::vector<FigurePiece> m_figure;
     std::vector<engine::SpriteRenderer*> m_scratch;
     engine::Vec2 m_puffSize;
     engine::Color m_color = engine::Color::white();
