@@ -27,11 +27,9 @@ function(tidalo_warnings target)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE -Wno-restrict)
   endif()
-  # Two clang remarks on shared game code that the desktop compiler does not make, and the
-  # coroutine header of the browser's older compiler.
+  # The coroutine header of the browser's older compiler is the experimental one.
   if(EMSCRIPTEN)
-    target_compile_options(${target} PRIVATE -Wno-overloaded-virtual
-      -Wno-inconsistent-missing-override -Wno-deprecated-experimental-coroutine)
+    target_compile_options(${target} PRIVATE -Wno-deprecated-experimental-coroutine)
   endif()
   if(TIDALO_WERROR)
     target_compile_options(${target} PRIVATE -Werror)

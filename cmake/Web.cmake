@@ -62,9 +62,7 @@ include_directories(BEFORE SYSTEM "${PROJECT_SOURCE_DIR}/cmake/web/include")
 add_link_options(-fexceptions)
 # The engine's routines hand over from one coroutine to the next as tail calls (current browsers
 # all run them).
-add_compile_options(-mtail-call -Wno-deprecated-experimental-coroutine)
-# Two clang-only remarks on shared game code the desktop compiler does not make.
-add_compile_options(-Wno-overloaded-virtual -Wno-inconsistent-missing-override)
+add_compile_options(-mtail-call)
 add_link_options(-mtail-call)
 
 add_subdirectory(engine)

@@ -96,6 +96,8 @@ struct UILoadingCreateData {
 class UILoading : public UIPanel {
 public:
     using UIPanel::Dispose;
+    // The engine's start hook stays in view beside the screen's own start.
+    using UIPanel::start;
     // Starts the screen, also one that ran before: its state starts over.
     virtual void start(std::string_view name, UILoadingCreateData createData);
     virtual void setProgress(float progress) {}

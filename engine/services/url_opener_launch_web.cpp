@@ -3,6 +3,9 @@
 #include "engine/log.h"
 #include "engine/services/url_opener.h"
 
+// The script's arguments are named $0, $1, ... by the browser compiler's inline script.
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"
+
 namespace engine::detail {
 
 // A new browsing context with no way back to the game's page.

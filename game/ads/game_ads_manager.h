@@ -114,7 +114,7 @@ private:
     GameAdsSystem m_gameAdsSystem;
     std::map<int, int32_t> m_interstitialPkgIds;
     std::map<int, int32_t> m_rewardPkgIds;
-    int32_t m_bannerUuid = -1;
+    [[maybe_unused]] int32_t m_bannerUuid = -1; // the banner unit is never made
     int32_t m_interstitialUuid = -1;
     int32_t m_rewardUuid = -1;
     bool m_isShowing = false;

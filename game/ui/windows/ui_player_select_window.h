@@ -24,7 +24,7 @@ public:
     void selectFirst() { selectIndex(0); }
     void selectLast() { selectIndex(static_cast<int>(m_items.size()) - 1); }
     void reselect() {}
-    void refresh();
+    void refresh() override;
     // The lock and price of every fish tile.
     void refreshItems();
     int selectedIndex() const { return m_selectedIndex; }
