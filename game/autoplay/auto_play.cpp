@@ -117,7 +117,13 @@ void AutoPlay::update() {
     GameSceneManager* scenes = GameSceneManager::instance();
     PlayScene* scene = scenes ? scenes->getCurrentScene<PlayScene>() : nullptr;
     RunGame* run = scene ? scene->runGame() : nullptr;
-    if (checkProgress(run) || !run) return;
+    if (checkProgress(run)) return;
+    if (!run) {
+        // A first start in real time asks for ads consent before the play scene loads: agree, as a
+        // player who wants to get to the sea would.
+        if (!tapping()) tapButton(eWindow::ConsentWindow, "ButtonAgree");
+        return;
+    }
 
     const eState state = run->getCurState();
     if (static_cast<int>(state) != m_lastState) {

@@ -147,3 +147,27 @@ TEST(AutoPlayTest, TheCasualPlayerPlaysOtherRunsAndARocketIsTakenWhileThereIsOne
     EXPECT_EQ(rocketTaps, 1);
     EXPECT_NE(rocket["runs"][0], careful["runs"][0]) << "the dash changes the first run";
 }
+
+// In a real window a first start asks for ads consent before the lobby; the built-in player
+// answers it like a person instead of waiting for ever.
+TEST(AutoPlayTest, InAWindowTheBuiltInPlayerAnswersTheConsentFormOfAFirstStart) {
+    if (std::system("command -v xvfb-run > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed (scripts/install-deps installs it)";
+    const testsupport::TempFolder temp{"autoplay"};
+    const fs::path report = temp / "report.json";
+    const std::string command = "LSAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 540x960x24' " +
+                                std::string(TIDALO_GAME_BINARY) +
+                                " --autoplay 1 --seconds 12 --seed 1 --data-dir '" +
+                                (temp / "data").string() + "' --report '" + report.string() + "' > '" +
+                                (temp / "log.txt").string() + "' 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << testsupport::readFile(temp / "log.txt");
+    std::ifstream in(report);
+    const nlohmann::json result = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(result.is_object());
+    const std::vector<std::string> windows = result["windows"];
+    ASSERT_GE(windows.size(), 2u);
+    EXPECT_EQ(windows[0], "UIConsentWindow");
+    EXPECT_EQ(windows[1], "UILobbyWindow");
+    const std::vector<std::string> states = result["runState"];
+    EXPECT_NE(std::find(states.begin(), states.end(), "Lobby"), states.end());
+}
