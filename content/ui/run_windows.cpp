@@ -1,9 +1,11 @@
 // Templates of the run's windows: the in-run HUD, the lobby, fish and item select, revive,
 // result-achievement, result and result-ads.
+#include <cstdlib>
 #include <string>
 
 #include "content/ui/ui_templates.h"
 #include "content/ui/window_layout.h"
+#include "core/console.h"
 #include "engine/render/renderers.h"
 #include "engine/resources.h"
 #include "engine/tween/tween_manager.h"
@@ -11,12 +13,15 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/widgets.h"
+#include "game/data/economy/economy_tables.h"
 #include "game/data/localization/font_manager.h"
 #include "game/data/localization/game_text_extension.h"
 #include "game/data/localization/string_helper.h"
 #include "game/data/tables/game_table_manager.h"
 #include "game/flow/camera/intro_cut_scene.h"
 #include "game/flow/chest/chest_controller.h"
+#include "game/flow/msg/game_msgs.h"
+#include "game/flow/run/run_game.h"
 #include "game/ui/e_window.h"
 #include "game/ui/screen_fit.h"
 #include "game/ui/text_counter.h"
@@ -594,6 +599,40 @@ GameObject& chestTracker(Transform* parent) {
     return root;
 }
 
+// When TIDALO_SAMPLE_CHEST names a chest row ("1" to "3"), the first lobby offers that row's chest
+// at once (screenshots of the drifting chest; --screenshot-at picks the point of its path).
+class SampleChest : public engine::Behaviour {
+public:
+    int32_t rowId = 0;
+    void start() override { startRoutine(coShow()); }
+
+private:
+    engine::Routine coShow() {
+        co_await engine::waitUntil([] {
+            RunGame* run = currentRunGame();
+            return run && run->getCurState() == RunGame::eState::Lobby;
+        });
+        RunGame* run = currentRunGame();
+        const ChestTable* table = GameTableManager::instance().chestTable();
+        const ChestRow* row = table ? table->getRow(rowId) : nullptr;
+        ChestController* chests = run ? run->chestController() : nullptr;
+        if (!row || !chests) {
+            varnik::Console::warning("TIDALO_SAMPLE_CHEST names no chest row: {0}", rowId);
+            co_return;
+        }
+        // Only this row's counter reaches its threshold; the rows before it stay short.
+        run->setPlayCountWithChest(row->type() == eChest::PlayCount ? row->typeValue() : 0);
+        run->setPrevScore(row->type() == eChest::TotalScore ? row->typeValue() : 0);
+        chests->checkAndShow(*run);
+    }
+};
+
+void addSampleChest(GameObject& controller) {
+    const char* value = std::getenv("TIDALO_SAMPLE_CHEST");
+    if (!value || !*value) return;
+    controller.addComponent<SampleChest>().rowId = std::atoi(value);
+}
+
 void add(const char* path, GameObject& (*build)(Transform*)) {
     engine::Resources::registerTemplate(path, build);
 }
@@ -635,6 +674,7 @@ void buildChestController(engine::Transform& sceneRoot, RunGame& run) {
     chests.m_moveEndPoint = &end.transform();
     chests.m_startRotations = {{0, 0, -8}, {0, 0, -3}, {0, 0, 4}, {0, 0, 9}};
     run.setChestController(&chests);
+    addSampleChest(object);
 }
 
 } // namespace tidalo::content

@@ -161,9 +161,21 @@ void SdlBackend::updateDrawableSize() {
 
 void SdlBackend::setFullScreen(bool on) {
     if (m_options.offscreen || on == m_fullScreen) return;
+    WindowedRect windowed;
+    if (on) {
+        SDL_GetWindowPosition(m_window, &windowed.x, &windowed.y);
+        SDL_GetWindowSize(m_window, &windowed.w, &windowed.h);
+    }
     if (SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::warning(std::string("Full screen refused: ") + SDL_GetError());
         return;
+    }
+    if (on) {
+        m_windowed = windowed;
+    } else if (m_windowed.w > 0 && m_windowed.h > 0) {
+        // Without a window manager to give it back, the window would keep the screen's size.
+        SDL_SetWindowSize(m_window, m_windowed.w, m_windowed.h);
+        SDL_SetWindowPosition(m_window, m_windowed.x, m_windowed.y);
     }
     m_fullScreen = on;
     updateDrawableSize();
@@ -214,6 +226,9 @@ void SdlBackend::restorePlacement() {
     }
     if (onScreen) SDL_SetWindowPosition(m_window, x, y);
     updateDrawableSize();
+    // The display's answers to the move and resize are taken in first: read after the switch to
+    // full screen, they would put the window back to its kept size under the full-screen flag.
+    SDL_PumpEvents();
     if (fs) setFullScreen(true);
 }
 

@@ -105,6 +105,10 @@ private:
     PixelRect m_frame;
     int m_surfaceWidth = 0, m_surfaceHeight = 0;
     bool m_fullScreen = false;
+    // The window's place and size before it went full screen, in screen points.
+    struct WindowedRect {
+        int x = 0, y = 0, w = 0, h = 0;
+    } m_windowed;
     bool m_placementRestored = false;
     _SDL_GameController* m_pad = nullptr;
     int m_padId = -1;

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "content/scenes.h"
 #include "core/data/aes.h"
@@ -16,11 +20,14 @@
 #include "engine/camera/camera.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
+#include "engine/render/renderers.h"
 #include "engine/resources.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/widgets.h"
+#include "game/ads/game_ads_policy.h"
 #include "game/data/database/user_database_manager.h"
 #include "game/data/economy/economy_tables.h"
 #include "game/data/economy/system_random.h"
@@ -400,6 +407,33 @@ TEST_F(RunWindowsTest, GivingUpLeadsThroughTheResultToARetry) {
     EXPECT_TRUE(ready(eWindow::ItemSelectWindow));
 }
 
+TEST_F(RunWindowsTest, TheResultWindowOpensTheCoinOfferExactlyWhenTheAdPolicyDrawsIt) {
+    // Play count 3 offers at 25 %. Seeds 68 and 269 draw 26 from 0..100 but 25 from 0..99: a window
+    // that rolls its own 0..99 draw opens the offer there. Seed 5 opens it either way.
+    auto created = WindowHelper::createData<UIResultWindowCreateData>();
+    created->resultData.score = 100;
+    auto* result = WindowHelper::openResultWindow<UIResultWindow>(created);
+    ASSERT_NE(result, nullptr);
+    ASSERT_TRUE(ready(eWindow::ResultWindow));
+    std::optional<int32_t> drawn;
+    for (uint32_t seed : {1u, 68u, 269u, 4u, 5u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        run->setPlayCountWithResultAds(3);
+        seedGameRandom(seed);
+        drawn = ResultAdsOffer::draw(3, 100);
+        seedGameRandom(seed);
+        ASSERT_EQ(result->checkOpenResultAdsWindow(false), drawn.has_value());
+        if (drawn) break;
+        EXPECT_EQ(run->playCountWithResultAds(), 3) << "no offer keeps the play count";
+    }
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(run->playCountWithResultAds(), 0);
+    ASSERT_TRUE(ready(eWindow::ResultAdsWindow));
+    auto* offer = window<UIResultAdsWindow>(eWindow::ResultAdsWindow);
+    ASSERT_TRUE(offer->m_textReward);
+    EXPECT_EQ(offer->m_textReward->text, std::to_string(*drawn)) << "the coins the policy drew";
+}
+
 namespace {
 UIMarker* markerOn(UIGameWindow* w, const char* button) {
     engine::Button* b = w ? findButton(w->transform(), button) : nullptr;
@@ -651,6 +685,77 @@ TEST_F(RunWindowsTest, ARunCountChestDriftsThroughTheLobbyAfterItsRunAndGoesAtTh
     EXPECT_EQ(chests->chest(), nullptr);
     EXPECT_EQ(chests->uiTracker(), nullptr);
     EXPECT_FALSE(chests->isShowing());
+}
+
+namespace {
+bool overlaps(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+std::string describe(const engine::Rect& r) {
+    return "(" + std::to_string(int(r.x)) + ", " + std::to_string(int(r.y)) + ") " +
+           std::to_string(int(r.width)) + "x" + std::to_string(int(r.height));
+}
+// The on-screen box of a world sprite, as the main camera shows it.
+engine::Rect screenBox(const engine::SpriteRenderer& sprite) {
+    const engine::Camera* camera = engine::Camera::main();
+    const engine::Transform& t = sprite.transform();
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (float u : {0.0f, 1.0f})
+        for (float v : {0.0f, 1.0f}) {
+            const engine::Vec3 local{(u - sprite.pivot.x) * sprite.size.x,
+                                     (v - sprite.pivot.y) * sprite.size.y, 0};
+            const engine::Vec3 p = camera->worldToScreenPoint(t.transformPoint(local));
+            x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+        }
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+} // namespace
+
+TEST_F(RunWindowsTest, TheDriftingChestAndItsMarkerKeepClearOfTheTitleAndTheStartPrompt) {
+    ChestController* chests = run->chestController();
+    ASSERT_NE(chests, nullptr);
+    // Delivered as a player meets it: the lobby after the run that reaches the row's count.
+    run->setPlayCountWithChest(GameTableManager::instance().chestTable()->getRow(2)->typeValue() - 1);
+    startRun();
+    finishRun(*this);
+    ASSERT_NE(chests->chest(), nullptr);
+    engine::GameObject& lobby = window(eWindow::LobbyWindow)->gameObject();
+    const auto* title = testsupport::findNamed<engine::Image>(lobby, "Emblem");
+    const auto* prompt = testsupport::findNamed<engine::Image>(lobby, "StartPrompt");
+    const auto* model = chests->chest()->m_root->gameObject().getComponent<engine::SpriteRenderer>();
+    const auto* marker =
+        testsupport::findNamed<engine::Image>(chests->uiTracker()->gameObject(), "ButtonChest");
+    ASSERT_TRUE(title && prompt && model && marker);
+    auto* match = ui().getCanvas()->getComponent<CanvasMatchWidthOrHeight>();
+    ASSERT_NE(match, nullptr);
+    // Phone shapes from squat to tall; the path is walked end to end on each at every half second.
+    const std::vector<std::pair<int, int>> screens{{1080, 1920}, {1080, 2400}, {1440, 1920}, {1200, 1600}};
+    float firstX = chests->chest()->transform().position().x, lastX = firstX;
+    while (chests->isShowing()) {
+        for (const auto& [w, h] : screens) {
+            engine::Camera::setScreenSize(w, h);
+            match->apply();
+            // The marker follows its chest through the camera as it was after the last frame.
+            driver.frames(2);
+            if (!chests->chest()) break;
+            const std::string at = std::to_string(w) + "x" + std::to_string(h) + " at x " +
+                                   std::to_string(chests->chest()->transform().position().x);
+            for (const engine::Rect& thing : {screenBox(*model), marker->screenRect()}) {
+                EXPECT_FALSE(overlaps(thing, title->screenRect()))
+                    << at << ": " << describe(thing) << " behind the title " << describe(title->screenRect());
+                EXPECT_FALSE(overlaps(thing, prompt->screenRect()))
+                    << at << ": " << describe(thing) << " behind the prompt "
+                    << describe(prompt->screenRect());
+            }
+            lastX = chests->chest()->transform().position().x;
+        }
+        driver.seconds(0.5);
+    }
+    // From the left edge of the view, where it was on the lobby's first frame, to its end.
+    EXPECT_LT(firstX, -1.5f);
+    EXPECT_GT(lastX, 3.2f);
+    engine::Camera::setScreenSize(1080, 1920);
+    match->apply();
 }
 
 TEST_F(RunWindowsTest, TheLastRunsScoreFeedsTheScoreChest) {
