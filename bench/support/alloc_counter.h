@@ -20,7 +20,7 @@ inline long allocations() {
 }
 
 struct AllocationSite {
-    static constexpr int kDepth = 12;
+    static constexpr int kDepth = 24;
     void* frames[kDepth] = {};
     int depth = 0;
     long count = 0;
