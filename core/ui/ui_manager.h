@@ -169,8 +169,11 @@ public:
             shelf->setActive(false);
             m_shelf = shelf;
         }
-        if (engine::GameObject* object = engine::Resources::instantiate(*tmpl, &shelf->transform()))
-            m_prebuilt.push_back({std::string(resPath), engine::Ref<engine::GameObject>(object)});
+        engine::GameObject* object = engine::Resources::instantiate(*tmpl, &shelf->transform());
+        if (!object) return;
+        if (UIWindow* window = object->getComponent<UIWindow>()) window->prebuild();
+        std::erase_if(m_prebuilt, [](const Prebuilt& p) { return !p.object; });
+        m_prebuilt.push_back({std::string(resPath), engine::Ref<engine::GameObject>(object)});
     }
     // How many windows wait built for their first opening.
     int prebuiltCount() const {

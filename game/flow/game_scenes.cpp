@@ -24,8 +24,8 @@
 #include "game/flow/schedule/game_scheduler_manager.h"
 #include "game/flow/settings.h"
 #include "game/sound/game_sound_manager.h"
-#include "game/ui/game_ui_loading_manager.h"
 #include "game/ui/e_window.h"
+#include "game/ui/game_ui_loading_manager.h"
 #include "game/ui/game_ui_manager.h"
 #include "game/ui/text_counter.h"
 #include "game/world/day/day_controller.h"
@@ -61,12 +61,12 @@ engine::Routine coInitializeAds() {
 
 // The windows a run can open: built with the play scene, so none is made mid-run.
 constexpr const char* kPlayWindows[] = {
-    eWindow::LobbyWindow,        eWindow::RunGameWindow,         eWindow::PauseWindow,
-    eWindow::ReviveWindow,       eWindow::ResultWindow,          eWindow::ResultAchieveWindow,
-    eWindow::ResultAdsWindow,    eWindow::PlayerSelectWindow,    eWindow::AchieveWindow,
-    eWindow::ItemSelectWindow,   eWindow::ChestWindow,           eWindow::ShopWindow,
-    eWindow::OptionWindow,       eWindow::MessageWindow,         eWindow::ImageMessageWindow,
-    eWindow::ToastWindow,        eWindow::ImageToastWindow,      eWindow::AcquireToastWindow,
+    eWindow::LobbyWindow,      eWindow::RunGameWindow,      eWindow::PauseWindow,
+    eWindow::ReviveWindow,     eWindow::ResultWindow,       eWindow::ResultAchieveWindow,
+    eWindow::ResultAdsWindow,  eWindow::PlayerSelectWindow, eWindow::AchieveWindow,
+    eWindow::ItemSelectWindow, eWindow::ChestWindow,        eWindow::ShopWindow,
+    eWindow::OptionWindow,     eWindow::MessageWindow,      eWindow::ImageMessageWindow,
+    eWindow::ToastWindow,      eWindow::ImageToastWindow,   eWindow::AcquireToastWindow,
 };
 
 // ---------------------------------------------------------------- GameScene

@@ -26,6 +26,8 @@ public:
         engine::Ref<engine::Text> label;
     };
     void initialize(varnik::UIWindowCreateData* createData) override;
+    // The language buttons.
+    void prebuild() override { makeLanguageButtons(); }
 
     void onBgmOn() { setBgm(true); }
     void onBgmOff() { setBgm(false); }
@@ -56,6 +58,7 @@ public:
         m_makeLanguageButton;
 
 private:
+    void makeLanguageButtons();
     engine::Color m_soundActiveColor{1, 1, 1, 1};
     engine::Color m_soundDeactiveColor{1, 1, 1, 0.5f};
     struct LanguageItem {
