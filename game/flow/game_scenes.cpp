@@ -235,6 +235,8 @@ void InitScene::loadPlayScene() {
 
 void PlayScene::initialize() {
     GameScene::initialize();
+    // The sounds a run plays are read now, not at their first play.
+    if (GameSoundManager* sound = GameSoundManager::instance()) sound->preloadAll();
     if (RunGame* run = m_runGame.get()) run->initialize();
     initStateMachine<PlayStateMachine>(static_cast<int>(eState::Init), varnik::Args{this});
 }
