@@ -93,6 +93,7 @@ void UIAchieveWindow::makeRows() {
 }
 
 void UIAchieveWindow::prebuild() {
+    UIGameWindow::prebuild();
     makeRows();
     const AchieveTable* achieves = tables().achieveTable();
     if (!achieves) return;

@@ -27,7 +27,10 @@ public:
     };
     void initialize(varnik::UIWindowCreateData* createData) override;
     // The language buttons.
-    void prebuild() override { makeLanguageButtons(); }
+    void prebuild() override {
+        UIGameWindow::prebuild();
+        makeLanguageButtons();
+    }
 
     void onBgmOn() { setBgm(true); }
     void onBgmOff() { setBgm(false); }

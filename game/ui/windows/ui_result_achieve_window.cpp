@@ -61,6 +61,7 @@ void UIResultAchieveWindow::initialize(varnik::UIWindowCreateData* createData) {
 }
 
 void UIResultAchieveWindow::prebuild() {
+    UIGameWindow::prebuild();
     engine::RectTransform* list = m_achieveLayoutGroup.get();
     const AchieveTable* achieves = tables().achieveTable();
     if (!list || !m_makeItem || !achieves) return;

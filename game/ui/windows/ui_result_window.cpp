@@ -110,6 +110,7 @@ engine::Routine UIResultWindow::coBlockOneFrame() {
 }
 
 void UIResultWindow::prebuild() {
+    UIGameWindow::prebuild();
     if (engine::RectTransform* area = m_rectSkeletonArea.get()) m_figures.prebuild(*area);
 }
 

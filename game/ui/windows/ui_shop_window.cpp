@@ -217,6 +217,7 @@ void UIShopWindow::initialize(varnik::UIWindowCreateData* createData) {
 }
 
 void UIShopWindow::prebuild() {
+    UIGameWindow::prebuild();
     const ShopTable* shop = tables().shopTable();
     if (!shop) return;
     for (const ShopRow& row : shop->rows()) {
