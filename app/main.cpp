@@ -42,7 +42,12 @@ std::atomic<long> g_allocations{0};
 class AllocationWatch {
 public:
     void afterFrame(engine::Engine& engine) {
-        if (m_counting) return;
+        if (m_counting) {
+            // Up to the end of the last frame: what the session does once it stops is no frame's.
+            m_afterLast = g_allocations.load(std::memory_order_relaxed);
+            m_lastFrame = engine.time().frameCount();
+            return;
+        }
         if (!m_playBuilt) {
             m_playBuilt = engine.activeSceneName() == tidalo::eScene::Play;
             return;
@@ -50,19 +55,19 @@ public:
         // This frame started the play scene: counting begins with the next one.
         m_counting = true;
         m_fromFrame = engine.time().frameCount() + 1;
-        m_before = g_allocations.load(std::memory_order_relaxed);
+        m_lastFrame = m_fromFrame - 1;
+        m_before = m_afterLast = g_allocations.load(std::memory_order_relaxed);
     }
-    nlohmann::json report(engine::Engine& engine) const {
-        const long total = g_allocations.load(std::memory_order_relaxed);
+    nlohmann::json report() const {
         nlohmann::json j;
-        j["total"] = total;
+        j["total"] = g_allocations.load(std::memory_order_relaxed);
         if (!m_counting) return j;
-        const long frames = static_cast<long>(engine.time().frameCount() - m_fromFrame + 1);
+        const long frames = static_cast<long>(m_lastFrame - m_fromFrame + 1);
+        const long inFrames = m_afterLast - m_before;
         j["fromFrame"] = m_fromFrame;
         j["frames"] = frames;
-        j["inFrames"] = total - m_before;
-        j["perFrame"] =
-            frames > 0 ? static_cast<double>(total - m_before) / static_cast<double>(frames) : 0.0;
+        j["inFrames"] = inFrames;
+        j["perFrame"] = frames > 0 ? static_cast<double>(inFrames) / static_cast<double>(frames) : 0.0;
         return j;
     }
 
@@ -70,7 +75,9 @@ private:
     bool m_playBuilt = false;
     bool m_counting = false;
     int64_t m_fromFrame = 0;
+    int64_t m_lastFrame = 0;
     long m_before = 0;
+    long m_afterLast = 0;
 };
 
 std::filesystem::path executableDir() {
@@ -82,7 +89,7 @@ std::filesystem::path executableDir() {
 bool writeReport(const std::string& file, engine::Engine& engine, const nlohmann::json& replay,
                  const tidalo::app::StartupClock& startup, const AllocationWatch& allocations) {
     // Read first: building the report allocates.
-    nlohmann::json counted = allocations.report(engine);
+    nlohmann::json counted = allocations.report();
     auto data = tidalo::GameReport::get().toJson();
     data["allocations"] = std::move(counted);
     if (!replay.is_null()) data["replay"] = replay;
