@@ -1,9 +1,11 @@
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <nlohmann/json.hpp>
 
 #include "app/audio_output.h"
@@ -31,6 +33,53 @@
 
 namespace {
 
+// Every heap allocation of the program, for the report's "allocations" section: the figure that
+// says whether frames allocate.
+std::atomic<long> g_allocations{0};
+
+// Counts the allocations of the frames after start-up: from the first frame after the one that
+// starts the play scene (where the first run's lobby begins) to the end of the session.
+class AllocationWatch {
+public:
+    void afterFrame(engine::Engine& engine) {
+        if (m_counting) {
+            // Up to the end of the last frame: what the session does once it stops is no frame's.
+            m_afterLast = g_allocations.load(std::memory_order_relaxed);
+            m_lastFrame = engine.time().frameCount();
+            return;
+        }
+        if (!m_playBuilt) {
+            m_playBuilt = engine.activeSceneName() == tidalo::eScene::Play;
+            return;
+        }
+        // This frame started the play scene: counting begins with the next one.
+        m_counting = true;
+        m_fromFrame = engine.time().frameCount() + 1;
+        m_lastFrame = m_fromFrame - 1;
+        m_before = m_afterLast = g_allocations.load(std::memory_order_relaxed);
+    }
+    nlohmann::json report() const {
+        nlohmann::json j;
+        j["total"] = g_allocations.load(std::memory_order_relaxed);
+        if (!m_counting) return j;
+        const long frames = static_cast<long>(m_lastFrame - m_fromFrame + 1);
+        const long inFrames = m_afterLast - m_before;
+        j["fromFrame"] = m_fromFrame;
+        j["frames"] = frames;
+        j["inFrames"] = inFrames;
+        j["perFrame"] = frames > 0 ? static_cast<double>(inFrames) / static_cast<double>(frames) : 0.0;
+        return j;
+    }
+
+private:
+    bool m_playBuilt = false;
+    bool m_counting = false;
+    int64_t m_fromFrame = 0;
+    int64_t m_lastFrame = 0;
+    long m_before = 0;
+    long m_afterLast = 0;
+};
+
 std::filesystem::path executableDir() {
     std::error_code ec;
     auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -38,8 +87,11 @@ std::filesystem::path executableDir() {
 }
 
 bool writeReport(const std::string& file, engine::Engine& engine, const nlohmann::json& replay,
-                 const tidalo::app::StartupClock& startup) {
+                 const tidalo::app::StartupClock& startup, const AllocationWatch& allocations) {
+    // Read first: building the report allocates.
+    nlohmann::json counted = allocations.report();
     auto data = tidalo::GameReport::get().toJson();
+    data["allocations"] = std::move(counted);
     if (!replay.is_null()) data["replay"] = replay;
     data["frames"] = engine.time().frameCount();
     data["simulatedSeconds"] = engine.time().unscaledTime();
@@ -121,6 +173,7 @@ int main(int argc, char** argv) {
         engine.setLooksStepped(!options->headless);
         tidalo::app::Screenshots screenshots(*options, engine);
         tidalo::app::StartupClock startup;
+        AllocationWatch allocations;
         tidalo::content::registerAll(engine);
         if (!tidalo::app::setUpAudioOutput(engine, options->recordAudio, engine.backend()->realTime()))
             return 1;
@@ -154,6 +207,7 @@ int main(int argc, char** argv) {
             elapsed += dt;
             screenshots.afterFrame(engine);
             startup.afterFrame(engine);
+            allocations.afterFrame(engine);
         }
         if (!screenshots.atExit(engine)) end.reportFailed = true;
         // A recording that did not reach its file whole is a failed output, like a report.
@@ -166,7 +220,7 @@ int main(int argc, char** argv) {
         engine.quit();
         engine::Preferences::instance().save();
         if (!options->reportFile.empty() &&
-            !writeReport(options->reportFile, engine, replay.reportJson(), startup))
+            !writeReport(options->reportFile, engine, replay.reportJson(), startup, allocations))
             end.reportFailed = true;
         if (replayNotWritten) end.reportFailed = true;
         // The built-in player gave up on a game that stopped making progress.
@@ -182,3 +236,49 @@ int main(int argc, char** argv) {
     }
     return finish(end);
 }
+
+// The program's allocations are counted (see AllocationWatch); the memory is the C library's.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpragmas"
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+namespace {
+void* countedAllocation(std::size_t size) noexcept {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    return std::malloc(size ? size : 1);
+}
+} // namespace
+// Every form that pairs with the deletes below is replaced, so nothing a library allocates with
+// one is freed by another (the aligned forms stay the library's, with their own deletes).
+void* operator new(std::size_t size) {
+    if (void* p = countedAllocation(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    if (void* p = countedAllocation(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return countedAllocation(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    return countedAllocation(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept {
+    std::free(p);
+}
+#pragma GCC diagnostic pop

@@ -1,5 +1,7 @@
 // Whole runs played headless by the built-in player: simulated game seconds per wall second,
-// heap allocations per frame once warmed up, and the peak resident memory.
+// heap allocations per frame from the first run on (counted from the first frame after the one
+// that starts the play scene, as the report's "allocations" section does), and the peak resident
+// memory.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 

@@ -4,6 +4,24 @@
 
 namespace engine {
 
+namespace {
+// Room made once for a scene's objects and for a tree rejoining it: building or waking windows
+// and pooled objects mid-run then makes no new lists.
+constexpr size_t kObjectRoom = 8192;
+constexpr size_t kRejoinRoom = 2048;
+
+void collectSubtree(Transform& t, std::vector<GameObject*>& out) {
+    out.push_back(&t.gameObject());
+    for (Transform* child : t.children())
+        collectSubtree(*child, out);
+}
+} // namespace
+
+SceneGraph::SceneGraph(std::string name) : m_name(std::move(name)) {
+    m_objects.reserve(kObjectRoom);
+    m_rejoining.reserve(kRejoinRoom);
+}
+
 SceneGraph::~SceneGraph() = default;
 
 size_t SceneGraph::objectCount() const {
@@ -38,6 +56,16 @@ std::unique_ptr<GameObject> SceneGraph::take(GameObject& object) {
         }
     }
     return nullptr;
+}
+
+void SceneGraph::rejoin(GameObject& root) {
+    m_rejoining.clear();
+    collectSubtree(root.transform(), m_rejoining);
+    std::sort(m_rejoining.begin(), m_rejoining.end(),
+              [](const GameObject* a, const GameObject* b) { return a->m_joinOrder < b->m_joinOrder; });
+    for (GameObject* o : m_rejoining)
+        if (o->m_scene == this && o->isAlive()) add(take(*o));
+    m_rejoining.clear();
 }
 
 void SceneGraph::clear() {

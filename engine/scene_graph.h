@@ -14,7 +14,7 @@ namespace engine {
 // end of the frame so that walks during a frame stay valid.
 class SceneGraph {
 public:
-    explicit SceneGraph(std::string name) : m_name(std::move(name)) {}
+    explicit SceneGraph(std::string name);
     ~SceneGraph();
     SceneGraph(const SceneGraph&) = delete;
     SceneGraph& operator=(const SceneGraph&) = delete;
@@ -31,6 +31,10 @@ public:
 
     GameObject& add(std::unique_ptr<GameObject> object);
     std::unique_ptr<GameObject> take(GameObject& object);
+    // Gives `root` and every object below it (all of this scene) fresh places, as if they were
+    // made now in the order they were made: an object tree built ahead, asleep, takes part from
+    // here on exactly as one built at this moment would.
+    void rejoin(GameObject& root);
     // Destroys every object (used when the scene is unloaded).
     void clear();
     void compact();
@@ -38,6 +42,7 @@ public:
 private:
     std::string m_name;
     std::vector<std::unique_ptr<GameObject>> m_objects;
+    std::vector<GameObject*> m_rejoining; // room kept for rejoin's sort
     bool m_hasHoles = false;
     bool m_persistent = false;
     static inline uint64_t s_joins = 0;

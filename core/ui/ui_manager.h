@@ -15,6 +15,7 @@
 #include "core/ui/ui_window.h"
 #include "engine/engine.h"
 #include "engine/resources.h"
+#include "engine/scene_graph.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 
@@ -129,7 +130,8 @@ public:
         if (createData && createData->isMessageBox)
             if (engine::GameObject* mb = m_messageBoxCanvas.get()) parent = &mb->transform();
         if (createData && createData->customParent) parent = createData->customParent.get();
-        engine::GameObject* object = engine::Resources::instantiate(*tmpl, parent);
+        engine::GameObject* object = takePrebuilt(resPath);
+        if (!object) object = engine::Resources::instantiate(*tmpl, parent);
         if (!object) return nullptr;
         object->setName(std::string(windowName));
         UGUIHelper::setParent(parent, object->transform(), true);
@@ -146,6 +148,39 @@ public:
         window->initialize(createData);
         onOpenedWindow(*window, slot.name);
         return window;
+    }
+
+    // Builds the window of `resPath` now, hidden and asleep (no awake, no hooks, nothing drawn),
+    // so that its first opening takes these objects instead of making them mid-run. The copy
+    // belongs to the current scene and goes with it; a path asked for twice is built once.
+    void prebuildWindow(std::string_view resPath) {
+        for (const Prebuilt& p : m_prebuilt)
+            if (p.path == resPath && p.object) return;
+        const engine::Template* tmpl = loadTemplate(resPath);
+        if (!tmpl) {
+            Console::error("UIManager: no window template at {0}", resPath);
+            return;
+        }
+        engine::GameObject* shelf = m_shelf.get();
+        if (!shelf) {
+            // A root of its own, sized as the screen: asleep while inactive, and no sibling of
+            // the canvases' windows.
+            shelf = &engine::GameObject::create("WindowShelf", nullptr, true);
+            shelf->setActive(false);
+            m_shelf = shelf;
+        }
+        engine::GameObject* object = engine::Resources::instantiate(*tmpl, &shelf->transform());
+        if (!object) return;
+        if (UIWindow* window = object->getComponent<UIWindow>()) window->prebuild();
+        std::erase_if(m_prebuilt, [](const Prebuilt& p) { return !p.object; });
+        m_prebuilt.push_back({std::string(resPath), engine::Ref<engine::GameObject>(object)});
+    }
+    // How many windows wait built for their first opening.
+    int prebuiltCount() const {
+        int n = 0;
+        for (const Prebuilt& p : m_prebuilt)
+            if (p.object) ++n;
+        return n;
     }
 
     // Looks the window up without making a string, so per-frame messages to windows allocate nothing.
@@ -334,6 +369,18 @@ private:
         auto it = std::find(m_navigation.begin(), m_navigation.end(), windowName);
         if (it != m_navigation.end()) m_navigation.erase(it);
     }
+    // The copy built ahead for `resPath`, joined to its scene as if made now; none if there is
+    // none left (or its scene is gone).
+    engine::GameObject* takePrebuilt(std::string_view resPath) {
+        for (Prebuilt& p : m_prebuilt) {
+            engine::GameObject* object = p.object.get();
+            if (!object || p.path != resPath) continue;
+            p.object.reset();
+            if (engine::SceneGraph* scene = object->scene()) scene->rejoin(*object);
+            return object;
+        }
+        return nullptr;
+    }
     const engine::Template* loadTemplate(std::string_view path) {
         if (auto it = m_res.find(path); it != m_res.end()) return it->second;
         const engine::Template* t = engine::Resources::loadTemplate(path);
@@ -341,6 +388,12 @@ private:
         return t;
     }
 
+    struct Prebuilt {
+        std::string path;
+        engine::Ref<engine::GameObject> object;
+    };
+    std::vector<Prebuilt> m_prebuilt;
+    engine::Ref<engine::GameObject> m_shelf;
     std::map<std::string, const engine::Template*, std::less<>> m_res;
     unsigned m_forcedCopies = 0;
     std::deque<Slot> m_slots; // stable: navigation and reports point at the names

@@ -41,6 +41,11 @@ void UIWindow::initialize(UIWindowCreateData* createData) {
     initializeEvent();
 }
 
+void UIWindow::prebuild() {
+    // The group its awake would add.
+    m_canvasGroup = &ensureGroup(gameObject());
+}
+
 bool UIWindow::addCloseAction(Action action) {
     if (!action) return true;
     if (m_pendingCloseCount >= kMaxPendingCloseActions) {

@@ -44,6 +44,9 @@ public:
 
     void awake() override;
     virtual void initialize(UIWindowCreateData* createData);
+    // Called once on a copy built ahead of its first opening, while it sleeps: makes now the
+    // parts its openings would otherwise make the first time (rows from the tables).
+    virtual void prebuild();
     virtual void refresh() {}
     virtual void setActive(bool active);
     virtual void onClose(Action closeCallback, float delay);

@@ -24,6 +24,7 @@
 #include "game/flow/schedule/game_scheduler_manager.h"
 #include "game/flow/settings.h"
 #include "game/sound/game_sound_manager.h"
+#include "game/ui/e_window.h"
 #include "game/ui/game_ui_loading_manager.h"
 #include "game/ui/game_ui_manager.h"
 #include "game/ui/text_counter.h"
@@ -58,6 +59,16 @@ engine::Routine coInitializeAds() {
 }
 } // namespace
 
+// The windows a run can open: built with the play scene, so none is made mid-run.
+constexpr const char* kPlayWindows[] = {
+    eWindow::LobbyWindow,      eWindow::RunGameWindow,      eWindow::PauseWindow,
+    eWindow::ReviveWindow,     eWindow::ResultWindow,       eWindow::ResultAchieveWindow,
+    eWindow::ResultAdsWindow,  eWindow::PlayerSelectWindow, eWindow::AchieveWindow,
+    eWindow::ItemSelectWindow, eWindow::ChestWindow,        eWindow::ShopWindow,
+    eWindow::OptionWindow,     eWindow::MessageWindow,      eWindow::ImageMessageWindow,
+    eWindow::ToastWindow,      eWindow::ImageToastWindow,   eWindow::AcquireToastWindow,
+};
+
 // ---------------------------------------------------------------- GameScene
 
 void GameScene::initialize() {
@@ -83,6 +94,14 @@ void UIGameScene::initialize() {
     varnik::UIScene::initialize();
     if (GameUIManager* ui = GameUIManager::instance())
         ui->initialize(eTag::RootCanvas, eTag::MessageBoxCanvas, eTag::ScreenBlock);
+}
+
+void UIPlayScene::initialize() {
+    UIGameScene::initialize();
+    GameUIManager* ui = GameUIManager::instance();
+    if (!ui) return;
+    for (const char* path : kPlayWindows)
+        ui->prebuildWindow(path);
 }
 
 // ---------------------------------------------------------------- Start
@@ -216,6 +235,8 @@ void InitScene::loadPlayScene() {
 
 void PlayScene::initialize() {
     GameScene::initialize();
+    // The sounds a run plays are read now, not at their first play.
+    if (GameSoundManager* sound = GameSoundManager::instance()) sound->preloadAll();
     if (RunGame* run = m_runGame.get()) run->initialize();
     initStateMachine<PlayStateMachine>(static_cast<int>(eState::Init), varnik::Args{this});
 }

@@ -25,6 +25,8 @@ class UIStartScene : public UIGameScene {};
 class UIInitScene : public UIGameScene {};
 class UIPlayScene : public UIGameScene {
 public:
+    // Also builds every window ahead, asleep, so a run opens none from scratch.
+    void initialize() override;
     engine::GameObject* objMainTitle() const { return m_objMainTitle.get(); }
     void setMainTitle(engine::GameObject* title) { m_objMainTitle = title; }
 

@@ -38,6 +38,18 @@ void GameSoundManager::initialize() {
         };
 }
 
+void GameSoundManager::preloadAll() {
+    const ResourceTable* table = GameTableManager::instance().resourceTable();
+    if (!table) return;
+    m_paths.reserve(static_cast<size_t>(table->rowCount()) + 1);
+    pathOf(0);
+    for (const ResourceRow& row : table->rows()) {
+        const std::string& path = pathOf(row.id());
+        if (!path.starts_with("Sound/")) continue;
+        preload(path, path.starts_with("Sound/BGM") ? SoundType::Bgm : SoundType::SE);
+    }
+}
+
 const std::string& GameSoundManager::pathOf(int resId) {
     auto it = m_paths.find(resId);
     if (it == m_paths.end())

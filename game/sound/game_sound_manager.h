@@ -41,6 +41,10 @@ public:
     bool isPlaying(int resId, SoundType type);
     bool isPlaying(eResource resId, SoundType type) { return isPlaying(static_cast<int>(resId), type); }
 
+    // Loads every sound of the Resource table (those under "Sound/"; music under "Sound/BGM"),
+    // and looks up every id's path, so no play reads a file or makes a path mid-run.
+    void preloadAll();
+
     // The resource path of a sound id; empty for 0 or an id the table lacks.
     const std::string& pathOf(int resId);
 

@@ -159,7 +159,7 @@ UIMarker& badge(engine::Transform* parent, eMarkerType type, std::vector<int> ar
     picture(inner, kCoral, kBadgeSize / 2 - 7);
     auto& marker = holder.addComponent<UIMarker>();
     marker.m_objContent = &dot;
-    marker.setData(type, std::move(args));
+    marker.setData(type, args);
     marker.apply();
     return marker;
 }

@@ -52,6 +52,11 @@ public:
     void awake() override;
     void initialize(varnik::UIWindowCreateData* createData) override;
     void initializeEvent() override;
+    // Adds the window's transitions now, as its first opening would.
+    void prebuild() override {
+        UIWindow::prebuild();
+        initializeEvent();
+    }
     void onClose(Action closeCallback, float delay) override;
     void onClose() override;
     void onClose(float delay) override;

@@ -54,7 +54,7 @@ const char* toString(eMarkerType type) {
     return "Unknown";
 }
 
-bool UIMarker::check(eMarkerType type, const std::vector<int>& args) {
+bool UIMarker::check(eMarkerType type, std::span<const int> args) {
     const UserPlayerDB* players = DBHelper::getDB<UserPlayerDB>(eDB::Player);
     if (!players) return false;
     auto arg = [&](size_t i) { return args[i]; };
@@ -103,24 +103,32 @@ bool UIMarker::isShown() const {
 void UIMarker::apply() {
     engine::GameObject* content = m_objContent.get();
     if (!content) return;
-    const bool show = check(m_markerType, m_args);
+    const bool show = check(m_markerType, std::span<const int>(m_args.data(), m_argCount));
     if (content->activeSelf() != show) content->setActive(show);
 }
 
-void UIMarker::setData(eMarkerType type, std::vector<int> args) {
+void UIMarker::setData(eMarkerType type, std::span<const int> args) {
     UIMarkerManager* manager = m_registered ? UIMarkerManager::instance() : nullptr;
     if (manager) manager->removeListener(*this);
     m_markerType = type;
     if (manager) manager->addListener(*this);
-    m_args = std::move(args);
+    m_argCount = std::min(args.size(), kMaxArgs);
+    std::copy_n(args.begin(), m_argCount, m_args.begin());
 }
 
 void UIMarker::Dispose(bool disposing) {
-    if (disposing) m_args.clear();
+    if (disposing) m_argCount = 0;
+}
+
+std::vector<engine::Ref<UIMarker>>* UIMarkerManager::group(eMarkerType type) {
+    const auto i = static_cast<size_t>(type);
+    return i < kTypeCount ? &m_listenerGroups[i] : nullptr;
 }
 
 void UIMarkerManager::awake() {
     MonoSingleton::awake();
+    for (auto& g : m_listenerGroups)
+        g.reserve(kGroupRoom);
     m_coinListener = UserItemDB::addCountListener([](int32_t itemId, int32_t, int32_t) {
         if (itemId == kCoinItemId && UIMarkerManager::isInstantiated())
             UIMarkerManager::instance()->applyFish();
@@ -149,41 +157,44 @@ void UIMarkerManager::applyAll() {
 }
 
 void UIMarkerManager::addListener(UIMarker& marker) {
-    auto& group = m_listenerGroups[toString(marker.markerType())];
-    if (std::none_of(group.begin(), group.end(),
+    auto* listeners = group(marker.markerType());
+    if (!listeners) return;
+    if (std::none_of(listeners->begin(), listeners->end(),
                      [&](const engine::Ref<UIMarker>& m) { return m.get() == &marker; }))
-        group.emplace_back(&marker);
+        listeners->emplace_back(&marker);
 }
 
 void UIMarkerManager::removeListener(UIMarker& marker) {
-    auto it = m_listenerGroups.find(toString(marker.markerType()));
-    if (it == m_listenerGroups.end()) return;
-    auto& group = it->second;
-    group.erase(std::remove_if(group.begin(), group.end(),
-                               [&](const engine::Ref<UIMarker>& m) { return !m || m.get() == &marker; }),
-                group.end());
+    auto* listeners = group(marker.markerType());
+    if (!listeners) return;
+    std::erase_if(*listeners, [&](const engine::Ref<UIMarker>& m) { return !m || m.get() == &marker; });
 }
 
 void UIMarkerManager::apply(eMarkerType type) {
-    auto it = m_listenerGroups.find(toString(type));
-    if (it == m_listenerGroups.end()) return;
+    auto* listeners = group(type);
+    if (!listeners) return;
     // In registration order; a destroyed marker is skipped.
-    for (size_t i = 0; i < it->second.size(); ++i)
-        if (UIMarker* marker = it->second[i].get()) marker->apply();
+    for (size_t i = 0; i < listeners->size(); ++i)
+        if (UIMarker* marker = (*listeners)[i].get()) marker->apply();
 }
 
 size_t UIMarkerManager::listenerCount(eMarkerType type) const {
-    auto it = m_listenerGroups.find(toString(type));
-    if (it == m_listenerGroups.end()) return 0;
-    return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(),
-                                             [](const engine::Ref<UIMarker>& m) { return m; }));
+    const auto i = static_cast<size_t>(type);
+    if (i >= kTypeCount) return 0;
+    const auto& listeners = m_listenerGroups[i];
+    return static_cast<size_t>(
+        std::count_if(listeners.begin(), listeners.end(), [](const engine::Ref<UIMarker>& m) { return m; }));
 }
 
 void UIMarkerManager::Dispose() {
+    // Disposing may register or drop badges: the groups are taken off first.
     auto groups = std::move(m_listenerGroups);
-    m_listenerGroups.clear();
-    for (auto& [name, group] : groups)
-        for (auto& ref : group)
+    for (auto& g : m_listenerGroups) {
+        g.clear();
+        g.reserve(kGroupRoom);
+    }
+    for (auto& g : groups)
+        for (auto& ref : g)
             if (UIMarker* marker = ref.get()) marker->Dispose();
 }
 

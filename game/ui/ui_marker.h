@@ -1,6 +1,8 @@
 #pragma once
 
-#include <map>
+#include <array>
+#include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -32,7 +34,12 @@ public:
     void onDestroy() override;
     // Evaluates the check of its type with its arguments and shows or hides the badge.
     void apply();
-    void setData(eMarkerType type, std::vector<int> args);
+    // At most kMaxArgs arguments are kept (no check reads more); changing them allocates nothing.
+    void setData(eMarkerType type, std::span<const int> args);
+    void setData(eMarkerType type, std::initializer_list<int> args) {
+        setData(type, std::span<const int>(args.begin(), args.size()));
+    }
+    static constexpr size_t kMaxArgs = 3;
     eMarkerType markerType() const { return m_markerType; }
     bool isShown() const;
 
@@ -40,13 +47,14 @@ public:
     engine::Ref<engine::GameObject> m_objContent;
 
     // The check of a type (arguments in the table's order), also for code without a badge.
-    static bool check(eMarkerType type, const std::vector<int>& args);
+    static bool check(eMarkerType type, std::span<const int> args);
 
 protected:
     void Dispose(bool disposing) override;
 
 private:
-    std::vector<int> m_args;
+    std::array<int, kMaxArgs> m_args{};
+    size_t m_argCount = 0;
     bool m_registered = false;
 };
 
@@ -68,7 +76,12 @@ public:
     size_t listenerCount(eMarkerType type) const;
 
 private:
-    std::map<std::string, std::vector<engine::Ref<UIMarker>>> m_listenerGroups;
+    // One group per type, indexed by it, each with room made once: re-checking and re-registering
+    // badges mid-run makes no key and grows no list.
+    static constexpr size_t kTypeCount = 8;
+    static constexpr size_t kGroupRoom = 64;
+    std::vector<engine::Ref<UIMarker>>* group(eMarkerType type);
+    std::array<std::vector<engine::Ref<UIMarker>>, kTypeCount> m_listenerGroups;
     int m_coinListener = 0;
 };
 

@@ -4,6 +4,7 @@
 
 #include "core/console.h"
 #include "engine/engine.h"
+#include "engine/scene_graph.h"
 #include "engine/ui/canvas_group.h"
 
 namespace varnik {
@@ -22,6 +23,7 @@ void ObjectPool::initialize(const std::string& resPath, int initCount, int maxCo
     if (!isAsync) {
         loadResource(resPath);
         instantiatePool(initCount);
+        if (m_maxCount > initCount) makeSpares(m_maxCount - initCount);
         return;
     }
     loadResourceAsync(resPath);
@@ -46,6 +48,7 @@ engine::Routine ObjectPool::coInstantiatePoolAsync(int initCount) {
     m_object = found ? std::make_shared<const engine::Template>(*found) : nullptr;
     m_resourceRequest.reset();
     instantiatePool(initCount);
+    if (m_maxCount > initCount) makeSpares(m_maxCount - initCount);
 }
 
 bool ObjectPool::isMaxCount() const {
@@ -72,11 +75,47 @@ std::vector<BasePool*> ObjectPool::getPopsList() const {
     return list;
 }
 
+void ObjectPool::makeSpares(int count) {
+    if (!m_object || count <= 0) return;
+    engine::GameObject* shelf = m_spareShelf.get();
+    if (!shelf) {
+        // Inactive, so what is built under it sleeps; not a rectangle, so interface copies lay
+        // out against the screen as roots do.
+        shelf = &engine::GameObject::create("Spares", &transform());
+        shelf->setActive(false);
+        m_spareShelf = shelf;
+    }
+    m_spares.reserve(m_spares.size() + static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        engine::GameObject* copy = engine::Resources::instantiate(*m_object, &shelf->transform());
+        if (!copy) return;
+        m_spares.emplace_back(copy);
+    }
+    // Room for every copy the pool can hold, so growing into the spares makes no list.
+    const size_t room = m_copies.size() + m_spares.size();
+    m_copies.reserve(room);
+    m_isPopped.reserve(room);
+    m_instance.reserve(room);
+}
+
+engine::GameObject* ObjectPool::takeSpare() {
+    while (!m_spares.empty()) {
+        engine::GameObject* spare = m_spares.back().get();
+        m_spares.pop_back();
+        if (!spare) continue;
+        if (engine::SceneGraph* scene = spare->scene()) scene->rejoin(*spare);
+        spare->transform().setParent(nullptr, false);
+        return spare;
+    }
+    return nullptr;
+}
+
 void ObjectPool::instantiatePool(int count) {
     if (!m_object) return;
     for (int i = 0; i < count; ++i) {
         if (isMaxCount()) return;
-        engine::GameObject* copy = engine::Resources::instantiate(*m_object, nullptr);
+        engine::GameObject* copy = takeSpare();
+        if (!copy) copy = engine::Resources::instantiate(*m_object, nullptr);
         if (!copy) return;
         copy->setName(m_poolName);
         auto* pooled = copy->getComponent<BasePool>();

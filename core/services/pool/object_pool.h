@@ -23,8 +23,13 @@ public:
     void initialize(const std::string& resPath, int initCount, int maxCount, bool isUi, bool isAsync);
     void loadResource(const std::string& resPath);
     void loadResourceAsync(const std::string& resPath);
-    // Makes up to `count` copies, stopping at the bound.
+    // Makes up to `count` copies, stopping at the bound; each takes a spare first, if one is left.
     void instantiatePool(int count);
+    // Builds copies ahead, asleep (no awake, no hooks), for the pool to grow into up to its bound:
+    // a pool that runs dry mid-run then takes one of these instead of making it, and it joins the
+    // scene as if made at that moment.
+    void makeSpares(int count);
+    int spareCount() const { return static_cast<int>(m_spares.size()); }
     bool isMaxCount() const;
     void reallocatePool() { instantiatePool(reallocatedPoolCount()); }
 
@@ -59,6 +64,8 @@ protected:
 
 private:
     BasePool* popObject();
+    // A spare, woken where a new copy would stand (a root of its scene); none when none is left.
+    engine::GameObject* takeSpare();
     engine::Routine coInstantiatePoolAsync(int initCount);
     void showUi(engine::GameObject& object, bool visible);
 
@@ -67,6 +74,8 @@ private:
     // Every copy by poolUuid - 1 and whether it is handed out (the "pops" of the pool).
     std::vector<engine::Ref<BasePool>> m_copies;
     std::vector<char> m_isPopped;
+    std::vector<engine::Ref<engine::GameObject>> m_spares; // taken from the back
+    engine::Ref<engine::GameObject> m_spareShelf;
     UUID m_uuid;
     std::string m_poolName;
     int m_maxCount = -1;

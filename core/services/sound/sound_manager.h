@@ -69,7 +69,12 @@ public:
     void setHolders(engine::Transform* bgmHolder, engine::Transform* seHolder);
     const std::vector<engine::Ref<Speaker>>& bgmPool() const { return m_bgmPool; }
     const std::vector<engine::Ref<Speaker>>& sePool() const { return m_sePool; }
-    // The cached package of a path, or none when the path was never played.
+    // Loads and caches the clip of `filepath` now, so its first play reads no file and makes no
+    // package mid-run.
+    void preload(std::string_view filepath, SoundType type) {
+        if (!filepath.empty()) package(filepath, type);
+    }
+    // The cached package of a path, or none when the path was never played nor preloaded.
     const SoundPackage* findPackage(std::string_view filepath) const;
     size_t packageCount() const { return m_soundPackages.size(); }
 

@@ -92,6 +92,19 @@ void UIAchieveWindow::makeRows() {
     }
 }
 
+void UIAchieveWindow::prebuild() {
+    UIGameWindow::prebuild();
+    makeRows();
+    const AchieveTable* achieves = tables().achieveTable();
+    if (!achieves) return;
+    m_entries.reserve(static_cast<size_t>(achieves->rowCount()));
+    for (const AchieveRow& row : achieves->rows()) {
+        Entry* e = entryFor(row.id());
+        if (!e) break;
+        if (GameObject* card = e->card.get()) card->setActive(false);
+    }
+}
+
 // ---------------------------------------------------------------- selecting a fish or track
 
 void UIAchieveWindow::initialize(varnik::UIWindowCreateData* createData) {

@@ -72,6 +72,8 @@ public:
     std::function<Entry(engine::Transform& list, int32_t achieveId)> m_makeEntry;
 
     void initialize(varnik::UIWindowCreateData* createData) override;
+    // The fish and track buttons, and an entry for every achievement, hidden.
+    void prebuild() override;
     void selectPlayer(int32_t playerId);
     void selectTrack(int32_t trackId);
     void refreshAchieveTrackRate(int achieveTrackId) override;

@@ -82,10 +82,9 @@ void UIOptionWindow::onCloseButton() {
     onClose();
 }
 
-void UIOptionWindow::initialize(varnik::UIWindowCreateData* createData) {
-    refreshSwitches();
+void UIOptionWindow::makeLanguageButtons() {
     // The language list comes from the table, which does not change while the game runs: its
-    // buttons are made on the first opening and kept.
+    // buttons are made once and kept.
     if (const LanguageTable* table = GameTableManager::instance().languageTable();
         table && m_languageGrid && m_languages.empty()) {
         engine::Ref<UIOptionWindow> self(this);
@@ -106,6 +105,11 @@ void UIOptionWindow::initialize(varnik::UIWindowCreateData* createData) {
             ++i;
         }
     }
+}
+
+void UIOptionWindow::initialize(varnik::UIWindowCreateData* createData) {
+    refreshSwitches();
+    makeLanguageButtons();
     refreshLanguages();
     if (m_version.empty())
         m_version = varnik::format("{0} {1}", "ver", engine::Platform::applicationVersion());

@@ -26,6 +26,11 @@ public:
         engine::Ref<engine::Text> label;
     };
     void initialize(varnik::UIWindowCreateData* createData) override;
+    // The language buttons.
+    void prebuild() override {
+        UIGameWindow::prebuild();
+        makeLanguageButtons();
+    }
 
     void onBgmOn() { setBgm(true); }
     void onBgmOff() { setBgm(false); }
@@ -56,6 +61,7 @@ public:
         m_makeLanguageButton;
 
 private:
+    void makeLanguageButtons();
     engine::Color m_soundActiveColor{1, 1, 1, 1};
     engine::Color m_soundDeactiveColor{1, 1, 1, 0.5f};
     struct LanguageItem {

@@ -19,6 +19,8 @@ namespace tidalo {
 class UIPlayerSelectWindow : public UIGameWindow {
 public:
     void initialize(varnik::UIWindowCreateData* createData) override;
+    // Every fish's figure on the information panel, hidden.
+    void prebuild() override;
     void select(int playerId);
     void selectIndex(int index);
     void selectFirst() { selectIndex(0); }

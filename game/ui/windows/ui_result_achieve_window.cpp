@@ -60,6 +60,21 @@ void UIResultAchieveWindow::initialize(varnik::UIWindowCreateData* createData) {
     if (gameObject().activeInHierarchy()) startRoutine(coPresent());
 }
 
+void UIResultAchieveWindow::prebuild() {
+    UIGameWindow::prebuild();
+    engine::RectTransform* list = m_achieveLayoutGroup.get();
+    const AchieveTable* achieves = tables().achieveTable();
+    if (!list || !m_makeItem || !achieves) return;
+    const auto count = static_cast<size_t>(achieves->rowCount());
+    m_pool.reserve(count);
+    m_items.reserve(count);
+    while (m_pool.size() < count) {
+        UIResultAchieveItem& item = m_makeItem(list->transform());
+        item.gameObject().setActive(false);
+        m_pool.emplace_back(&item);
+    }
+}
+
 void UIResultAchieveWindow::addItems(std::span<const int> achieveIds) {
     // The items made before are used again in their order; those left over are hidden, and new
     // ones are made only past them.

@@ -19,6 +19,8 @@ namespace tidalo {
 class UIResultAchieveWindow : public UIGameWindow {
 public:
     void initialize(varnik::UIWindowCreateData* createData) override;
+    // As many items as there are achievements (no run completes more), hidden.
+    void prebuild() override;
     void back() override {}
     // Shows one item per achievement id above 0, made from the item template under the list the
     // first time and reused after.

@@ -216,6 +216,19 @@ void UIShopWindow::initialize(varnik::UIWindowCreateData* createData) {
     refreshByNoAds();
 }
 
+void UIShopWindow::prebuild() {
+    UIGameWindow::prebuild();
+    const ShopTable* shop = tables().shopTable();
+    if (!shop) return;
+    for (const ShopRow& row : shop->rows()) {
+        const int pageIndex = static_cast<int>(row.shopType());
+        if (pageIndex < 0 || pageIndex >= 3) continue;
+        Row* r = rowFor(pageIndex, row.id());
+        if (!r) continue;
+        if (GameObject* card = r->card.get()) card->setActive(false);
+    }
+}
+
 void UIShopWindow::setTab(eShopType type) {
     m_tab = type;
     for (int i = 0; i < 3; ++i) {

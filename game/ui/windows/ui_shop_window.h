@@ -52,6 +52,8 @@ public:
     std::function<Row(engine::Transform& page, int32_t shopId)> m_makeRow;
 
     void initialize(varnik::UIWindowCreateData* createData) override;
+    // A row for every shop row on its page, hidden.
+    void prebuild() override;
     void setTab(eShopType type) override;
     void refreshWindow() override;
     void refreshByNoAds() override;

@@ -9,6 +9,7 @@
 #include "core/ui/ui_event.h"
 #include "core/ui/ui_layout_group.h"
 #include "core/ui/ui_loading.h"
+#include "core/ui/ui_manager.h"
 #include "core/ui/ui_widgets.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/engine.h"
@@ -29,6 +30,61 @@ struct LibraryTest : ::testing::Test {
     engine::FrameDriver driver{engine};
     void TearDown() override { engine::Resources::clearTemplates(); }
 };
+
+class TestUIManager : public UIManager<TestUIManager> {};
+
+struct CountingWindow : UIWindow {
+    static inline int builds = 0, awoken = 0, prebuilt = 0, initialized = 0;
+    void awake() override {
+        UIWindow::awake();
+        ++awoken;
+    }
+    void prebuild() override { ++prebuilt; }
+    void initialize(UIWindowCreateData* createData) override {
+        UIWindow::initialize(createData);
+        ++initialized;
+    }
+};
+
+// A window built ahead sleeps (no awake) until its first opening takes it: that opening builds
+// nothing and leaves the window where a fresh one goes; once it is gone, the next opening builds.
+TEST_F(LibraryTest, AWindowBuiltAheadSleepsUntilItsFirstOpeningTakesIt) {
+    constexpr const char* kPath = "Test/Window/Counting";
+    engine::Resources::registerTemplate(kPath, [](engine::Transform* parent) -> engine::GameObject& {
+        ++CountingWindow::builds;
+        engine::GameObject& o = engine::GameObject::create("Counting", parent, true);
+        o.addComponent<CountingWindow>();
+        return o;
+    });
+    engine::GameObject& canvas = engine::GameObject::create("Canvas", nullptr, true);
+    canvas.setTag("TestCanvas");
+    TestUIManager& ui = *TestUIManager::instance();
+    ui.initialize("TestCanvas", "NoCanvas", "NoBlock");
+
+    ui.prebuildWindow(kPath);
+    ui.prebuildWindow(kPath); // built once
+    EXPECT_EQ(CountingWindow::builds, 1);
+    EXPECT_EQ(CountingWindow::prebuilt, 1);
+    EXPECT_EQ(CountingWindow::awoken, 0);
+    EXPECT_EQ(ui.prebuiltCount(), 1);
+
+    UIWindowCreateData data;
+    CountingWindow* window = ui.openWindow<CountingWindow>(kPath, &data);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(CountingWindow::builds, 1);
+    EXPECT_EQ(CountingWindow::awoken, 1);
+    EXPECT_EQ(CountingWindow::initialized, 1);
+    EXPECT_EQ(ui.prebuiltCount(), 0);
+    EXPECT_EQ(window->transform().parent(), &canvas.transform());
+    EXPECT_TRUE(window->gameObject().activeInHierarchy());
+    EXPECT_TRUE(ui.existWindow("Counting"));
+
+    window->onClose();
+    driver.frame(0.02);
+    EXPECT_FALSE(ui.existWindow("Counting"));
+    ASSERT_NE(ui.openWindow<CountingWindow>(kPath, &data), nullptr);
+    EXPECT_EQ(CountingWindow::builds, 2);
+}
 
 TEST_F(LibraryTest, EventsCallBackAtOnceWhenTheyCannotRun) {
     engine::GameObject& o = engine::GameObject::create("Window", nullptr, true);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -14,6 +15,7 @@
 #include "engine/platform.h"
 #include "engine/preferences.h"
 #include "engine/resources.h"
+#include "engine/scene_graph.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_folder.h"
 
@@ -126,6 +128,36 @@ TEST(GameObjectTest, HookPassesKeepSceneOrderThroughChangesMadeInsideThem) {
 }
 
 // Look-only behaviours start but are not stepped when the session draws nothing.
+// A tree built ahead under an inactive holder sleeps (no awake, no hooks); rejoined and moved out,
+// it runs its hooks after objects made in between, in the order its own objects were made, as a
+// tree built at that moment would.
+TEST(GameObjectTest, ATreeBuiltAheadAndRejoinedRunsAsIfMadeThen) {
+    g_events.clear();
+    Engine engine;
+    FrameDriver driver(engine);
+    GameObject& shelf = GameObject::create("shelf");
+    shelf.setActive(false);
+    GameObject& root = GameObject::create("later", &shelf.transform());
+    root.addComponent<Hooks>("later");
+    GameObject& child = GameObject::create("laterChild", &root.transform());
+    child.addComponent<Hooks>("laterChild");
+    GameObject::create("between").addComponent<Hooks>("between");
+    driver.frame(0.02);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "later:awake"), 0);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "between:update"), 1);
+
+    // Made ahead, the tree would run before "between"; rejoined, it runs after it.
+    engine.activeScene().rejoin(root);
+    root.transform().setParent(nullptr, false);
+    EXPECT_NE(std::find(g_events.begin(), g_events.end(), "later:awake"), g_events.end());
+    g_events.clear();
+    driver.frame(0.02);
+    std::vector<std::string> updates;
+    for (const std::string& e : g_events)
+        if (e.ends_with(":update")) updates.push_back(e);
+    EXPECT_EQ(updates, (std::vector<std::string>{"between:update", "later:update", "laterChild:update"}));
+}
+
 TEST(GameObjectTest, LookOnlyBehavioursAreNotSteppedWhenLooksAreOff) {
     g_events.clear();
     Engine engine;

@@ -80,6 +80,43 @@ TEST(ObjectPoolBounds, BoundLimitsCopiesAndGrowthGoesByTwo) {
     }
 }
 
+namespace {
+struct Counted : Thing {
+    static inline int builds = 0, awoken = 0;
+    void awake() override { ++awoken; }
+};
+} // namespace
+
+// A bounded pool builds what it may grow into at once, asleep; growing wakes those copies instead
+// of building, and each woken copy is awake and handed out as a built one would be.
+TEST_F(ObjectPoolTest, GrowingUpToTheBoundTakesTheSparesBuiltAtStart) {
+    engine::Resources::registerTemplate(
+        "Test/Pool/Counted", [](engine::Transform* parent) -> engine::GameObject& {
+            ++Counted::builds;
+            engine::GameObject& o = engine::GameObject::create("built", parent);
+            o.addComponent<Counted>();
+            return o;
+        });
+    Counted::builds = Counted::awoken = 0;
+    pools().createPool("Test/Pool/Counted", 1, 4, false, false);
+    ObjectPool& pool = *pools().getPool("Counted");
+    EXPECT_EQ(Counted::builds, 4);
+    EXPECT_EQ(pool.spareCount(), 3);
+    EXPECT_EQ(Counted::awoken, 1); // the spares sleep
+    std::vector<Counted*> out;
+    for (int i = 0; i < 5; ++i)
+        if (Counted* c = pool.pop<Counted>()) out.push_back(c);
+    EXPECT_EQ(out.size(), 4u);
+    EXPECT_EQ(Counted::builds, 4);
+    EXPECT_EQ(pool.spareCount(), 0);
+    EXPECT_EQ(Counted::awoken, 4);
+    // Woken copies stand where built ones do: under the holder, handed out active.
+    for (Counted* c : out) {
+        EXPECT_TRUE(c->gameObject().activeInHierarchy());
+        EXPECT_EQ(c->transform().parent(), &pool.transform());
+    }
+}
+
 TEST_F(ObjectPoolTest, AnExhaustedPoolHandsOutAgainAfterAGiveBack) {
     ObjectPool& pool = create(5, 3);
     std::vector<Thing*> out;
