@@ -91,25 +91,6 @@ engine::GameObject* FishFigureShelf::show(engine::RectTransform& area, int playe
     return built;
 }
 
-void FishFigureShelf::prebuild(engine::RectTransform& area) {
-    const PlayerTable* table = tables().playerTable();
-    if (!table) return;
-    m_entries.reserve(m_entries.size() + static_cast<size_t>(table->rowCount()));
-    for (const PlayerRow& row : table->rows()) {
-        const int playerId = row.id();
-        bool built = false;
-        for (const Entry& e : m_entries)
-            built = built || (e.playerId == playerId && e.figure);
-        if (built) continue;
-        engine::GameObject* figure = buildFishFigure(area.transform(), playerId, area.sizeDelta);
-        if (!figure) continue;
-        // Its swim starts when it is shown.
-        engine::TweenManager::current().killTweensOf(figure);
-        figure->setActive(false);
-        m_entries.push_back({playerId, figure, figure->transform().localPosition()});
-    }
-}
-
 void FishFigureShelf::hideAll() {
     for (Entry& e : m_entries)
         if (engine::GameObject* figure = e.figure.get(); figure && figure->activeSelf())

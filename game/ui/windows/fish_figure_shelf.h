@@ -23,9 +23,6 @@ class FishFigureShelf {
 public:
     engine::GameObject* show(engine::RectTransform& area, int playerId);
     void hideAll();
-    // Builds the figure of every fish of the table now, hidden and still, so that showing one
-    // later builds nothing.
-    void prebuild(engine::RectTransform& area);
 
 private:
     struct Entry {

@@ -40,10 +40,6 @@ public:
     int m_playerId = 0;
     engine::Ref<engine::GameObject> m_skeleton;
     engine::Ref<engine::RectTransform> m_rectSkeletonArea;
-    // Builds every fish's figure now, hidden, so showing one builds nothing.
-    void prebuildFigures() {
-        if (engine::RectTransform* area = m_rectSkeletonArea.get()) m_figures.prebuild(*area);
-    }
     engine::Ref<engine::Text> m_textBestRecord, m_textPlayerName, m_textAbilityName, m_textAbilityDesc;
     engine::Ref<engine::Text> m_textCurAbilityValue, m_textNextAbilityValue;
     engine::Ref<engine::GameObject> m_objEquipButton, m_objEquippedPanel, m_objBuyButton, m_objUpgradeButton;

@@ -33,11 +33,6 @@ namespace tidalo {
 
 using namespace window_support;
 
-void UIPlayerSelectWindow::prebuild() {
-    UIGameWindow::prebuild();
-    if (UIPlayerSelectInfoPanel* info = m_infoPanel.get()) info->prebuildFigures();
-}
-
 void UIPlayerSelectWindow::initialize(varnik::UIWindowCreateData* createData) {
     // Opened again, the fish buttons start unselected at their own size, as new ones do.
     engine::TweenManager& tweens = engine::TweenManager::current();

@@ -19,8 +19,6 @@ namespace tidalo {
 class UIPlayerSelectWindow : public UIGameWindow {
 public:
     void initialize(varnik::UIWindowCreateData* createData) override;
-    // Every fish's figure on the information panel, hidden.
-    void prebuild() override;
     void select(int playerId);
     void selectIndex(int index);
     void selectFirst() { selectIndex(0); }

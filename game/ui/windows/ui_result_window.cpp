@@ -109,11 +109,6 @@ engine::Routine UIResultWindow::coBlockOneFrame() {
     if (!isRun(m_openWindowEventName)) setActiveScreenBlock(false);
 }
 
-void UIResultWindow::prebuild() {
-    UIGameWindow::prebuild();
-    if (engine::RectTransform* area = m_rectSkeletonArea.get()) m_figures.prebuild(*area);
-}
-
 void UIResultWindow::refreshSkeleton() {
     m_skeleton.reset();
     const UserPlayerDB* db = players();

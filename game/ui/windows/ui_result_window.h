@@ -18,8 +18,6 @@ namespace tidalo {
 class UIResultWindow : public UIGameWindow {
 public:
     void initialize(varnik::UIWindowCreateData* createData) override;
-    // Every fish's figure, hidden.
-    void prebuild() override;
     void back() override {}
     void onLobby();
     void onRetry();
