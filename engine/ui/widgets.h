@@ -30,7 +30,6 @@ public:
 private:
     std::vector<Listener> m_listeners;
 };
-using UnityAction = std::function<void()>;
 using ButtonClickedEvent = UISignal<>;
 
 // Base of the controls that take input; not interactable when switched off or when a canvas
