@@ -23,8 +23,8 @@ engine::GameObject& rect(const char* name, engine::Transform* parent, engine::Ve
                          engine::Vec2 anchorMax, engine::Vec2 offMin, engine::Vec2 offMax) {
     engine::GameObject& o = engine::GameObject::create(name, parent, true);
     engine::RectTransform* rt = o.rectTransform();
-    rt->anchorMin = anchorMin;
-    rt->anchorMax = anchorMax;
+    rt->setAnchorMin(anchorMin);
+    rt->setAnchorMax(anchorMax);
     rt->setOffsetMin(offMin);
     rt->setOffsetMax(offMax);
     return o;
@@ -63,7 +63,7 @@ void buildWindow(engine::Transform& canvas) {
     view.addComponent<engine::Mask>();
     auto& scroll = view.addComponent<engine::ScrollRect>();
     engine::GameObject& content = rect("Content", &view.transform(), {0, 1}, {1, 1}, {0, 0}, {0, 0});
-    content.rectTransform()->pivot = {0.5f, 1};
+    content.rectTransform()->setPivot({0.5f, 1});
     auto& list = content.addComponent<engine::VerticalLayoutGroup>();
     list.spacing = 12;
     list.childControlWidth = true;
@@ -74,7 +74,7 @@ void buildWindow(engine::Transform& canvas) {
     scroll.viewport = view.rectTransform();
     for (int i = 0; i < 30; ++i) {
         engine::GameObject& item = engine::GameObject::create("Item", &content.transform(), true);
-        item.rectTransform()->sizeDelta = {900, 140};
+        item.rectTransform()->setSizeDelta({900, 140});
         auto& img = item.addComponent<engine::Image>();
         img.color = {0.17f, 0.7f, 0.64f, 1};
         img.cornerRadius = 24;

@@ -76,13 +76,13 @@ engine::GameObject& buildTextEffect(const TextLook& look, engine::Transform* par
     engine::GameObject& root = engine::GameObject::create(look.name, parent, true);
     engine::GameObject& container = engine::GameObject::create("Container", &root.transform(), true);
     auto& group = container.addComponent<engine::CanvasGroup>();
-    group.interactable = false;
-    group.blocksRaycasts = false;
+    group.setInteractable(false);
+    group.setBlocksRaycasts(false);
     engine::GameObject& label = engine::GameObject::create("Text", &container.transform(), true);
     auto& text = label.addComponent<engine::Text>();
     text.color = look.color;
     text.fontSize = look.fontSize;
-    label.rectTransform()->sizeDelta = {600, 80};
+    label.rectTransform()->setSizeDelta({600, 80});
     auto& effect = root.addComponent<UITriggerTextEffect>();
     effect.setParts(&text, container.rectTransform(), &group);
     return root;

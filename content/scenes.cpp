@@ -21,9 +21,9 @@ template <class SceneT, class UiT> SceneT& buildScene(const char* name) {
     engine::GameObject& canvas = buildSceneCanvases(root.transform());
     engine::GameObject& block = engine::GameObject::create("Block", &canvas.transform(), true);
     block.addComponent<engine::Image>().color = engine::Color::black(0);
-    block.rectTransform()->anchorMin = {0, 0};
-    block.rectTransform()->anchorMax = {1, 1};
-    block.rectTransform()->sizeDelta = {0, 0};
+    block.rectTransform()->setAnchorMin({0, 0});
+    block.rectTransform()->setAnchorMax({1, 1});
+    block.rectTransform()->setSizeDelta({0, 0});
     block.setActive(false);
     auto& ui = canvas.addComponent<UiT>();
     ui.setBlock(&block);

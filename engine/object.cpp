@@ -39,6 +39,7 @@ void Behaviour::setEnabled(bool enabled) {
     m_enabled = enabled;
     Transform::noteStructureChange();
     if (isDestroyed()) return;
+    transform().markLayoutChanged();
     if (enabled && gameObject().activeInHierarchy())
         gameObject().notifyEnabled(*this);
     else if (!enabled)
@@ -85,6 +86,8 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     const Quat worldRot = rotation();
     const Vec3 worldScale = lossyScale();
     const int watchers = m_watchers;
+    // The old parent loses a child: it lays out again as well as the new one.
+    markLayoutChanged();
     if (m_parent) {
         auto& siblings = m_parent->m_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
@@ -125,6 +128,7 @@ void Transform::setSiblingIndex(int index) {
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     index = std::clamp(index, 0, static_cast<int>(s.size()));
     s.insert(s.begin() + index, this);
+    markLayoutChanged();
 }
 
 void Transform::setAsLastSibling() {
@@ -187,14 +191,14 @@ Vec2 RectTransform::offsetMax() const {
 
 void RectTransform::setOffsetMin(Vec2 v) {
     const Vec2 d = v - offsetMin();
-    sizeDelta = sizeDelta - d;
-    anchoredPosition = anchoredPosition + Vec2{d.x * (1 - pivot.x), d.y * (1 - pivot.y)};
+    setSizeDelta(sizeDelta - d);
+    setAnchoredPosition(anchoredPosition + Vec2{d.x * (1 - pivot.x), d.y * (1 - pivot.y)});
 }
 
 void RectTransform::setOffsetMax(Vec2 v) {
     const Vec2 d = v - offsetMax();
-    sizeDelta = sizeDelta + d;
-    anchoredPosition = anchoredPosition + Vec2{d.x * pivot.x, d.y * pivot.y};
+    setSizeDelta(sizeDelta + d);
+    setAnchoredPosition(anchoredPosition + Vec2{d.x * pivot.x, d.y * pivot.y});
 }
 
 Rect RectTransform::parentRect() const {
@@ -246,6 +250,7 @@ void GameObject::setActive(bool active) {
     if (m_activeSelf == active || m_destroying) return;
     m_activeSelf = active;
     Transform::noteChange();
+    m_transform->markLayoutChanged();
     const Transform* p = m_transform->parent();
     const bool parentActive = !p || p->gameObject().activeInHierarchy();
     if (parentActive) propagateActivation(true);
@@ -339,7 +344,9 @@ void GameObject::attach(std::unique_ptr<Component> component) {
     Component* c = component.get();
     c->m_gameObject = this;
     c->m_ordinal = m_nextOrdinal++;
+    m_transform->markLayoutChanged();
     m_kinds |= c->m_kinds;
+    m_typeTags |= c->m_typeTags;
     m_components.push_back(std::move(component));
     if (c->m_kinds & kDrawnKinds) updateDrawListing();
     if (!c->isBehaviour() || !activeInHierarchy()) return;
@@ -362,6 +369,7 @@ void GameObject::destroy(Component* component) {
         destroy(&owner);
         return;
     }
+    owner.m_transform->markLayoutChanged();
     if (component->isBehaviour()) {
         auto& b = static_cast<Behaviour&>(*component);
         Engine::current().stopRoutines(b);
@@ -376,8 +384,11 @@ void GameObject::destroy(Component* component) {
         owner.m_components.erase(it);
     }
     owner.m_kinds = 0;
-    for (auto& c : owner.m_components)
+    owner.m_typeTags = 0;
+    for (auto& c : owner.m_components) {
         owner.m_kinds |= c->m_kinds;
+        owner.m_typeTags |= c->m_typeTags;
+    }
     owner.updateDrawListing();
 }
 
@@ -385,6 +396,7 @@ void GameObject::destroyNow() {
     m_destroying = true;
     updateDrawListing();
     Transform::noteChange();
+    m_transform->markLayoutChanged();
     // Each child takes itself off the list as it goes, so the list is walked in place (no copy):
     // a child already on its way out, or one a hook left behind, is stepped over.
     const std::vector<Transform*>& children = m_transform->m_children;

@@ -30,6 +30,7 @@ class Camera;
 class ParticleEmitter;
 class Light;
 class Image;
+class Rigidbody;
 
 // Tags of the component families the per-frame walks look for: an object knows which it holds, and
 // finding one is a look at a bit and a short loop, with no run-time type query.
@@ -47,6 +48,7 @@ enum ComponentKind : uint16_t {
     kKindParticleEmitter = 1 << 10,
     kKindLight = 1 << 11,
     kKindImage = 1 << 12,
+    kKindRigidbody = 1 << 13,
 };
 // The families the draw list reads: objects holding one are on the engine's draw registry.
 constexpr uint16_t kDrawnKinds = kKindRenderer | kKindCamera | kKindParticleEmitter | kKindLight | kKindImage;
@@ -66,6 +68,7 @@ template <class T> constexpr uint16_t componentKindsOf() {
     if constexpr (std::is_base_of_v<ParticleEmitter, T>) k |= kKindParticleEmitter;
     if constexpr (std::is_base_of_v<Light, T>) k |= kKindLight;
     if constexpr (std::is_base_of_v<Image, T>) k |= kKindImage;
+    if constexpr (std::is_base_of_v<Rigidbody, T>) k |= kKindRigidbody;
     return k;
 }
 // The tag that names exactly the family T is the root of (0 for an untagged type).
@@ -89,8 +92,21 @@ template <class T> constexpr uint16_t componentKindRoot() {
         return kKindContentSizeFitter;
     else if constexpr (std::is_same_v<U, Collider>)
         return kKindCollider;
+    else if constexpr (std::is_same_v<U, Rigidbody>)
+        return kKindRigidbody;
     else
         return 0;
+}
+
+// Classes above the engine that frame paths look for get the same treatment as the engine's
+// families: such a class names itself `TypeTagOwner`, takes one bit of its layer's own as
+// `kTypeTag`, and sets `kTypeTags` to that bit or'ed with its base's. Subclasses that do not name
+// themselves are found as their base; looking for one of them falls back to a run-time query.
+template <class T> constexpr bool hasOwnTypeTag() {
+    if constexpr (requires { typename T::TypeTagOwner; })
+        return std::is_same_v<typename T::TypeTagOwner, std::remove_cv_t<T>>;
+    else
+        return false;
 }
 
 // A piece of behaviour or data attached to a game object. Owned by its object.
@@ -99,6 +115,7 @@ public:
     virtual ~Component() = default;
     bool isBehaviour() const { return m_isBehaviour; }
     uint16_t kinds() const { return m_kinds; }
+    uint32_t typeTags() const { return m_typeTags; }
 
     GameObject& gameObject() const { return *m_gameObject; }
     Transform& transform() const;
@@ -117,6 +134,7 @@ private:
     // Place among its object's components, in the order they were added (hooks run in it).
     uint32_t m_ordinal = 0;
     uint16_t m_kinds = 0;
+    uint32_t m_typeTags = 0;
 };
 
 // The hooks a behaviour class overrides: only those put it on the engine's per-hook lists.
@@ -267,12 +285,30 @@ public:
         s_noteCount = 0;
     }
 
+    // The interface layout lays out again only what changed since its last pass: a change of a
+    // transform's placement, rectangle, activation, children or components marks it, and its
+    // parents learn that something below them changed. Unmarked subtrees keep their placement.
+    void markLayoutChanged() {
+        m_layoutChanged = true;
+        markLayoutChangedBelow(m_parent);
+    }
+    bool layoutChanged() const { return m_layoutChanged; }
+    bool layoutChangedBelow() const { return m_layoutChangedBelow; }
+    // The layout pass took the marks in (what it marks while it runs is left for the next pass).
+    void clearLayoutMarks() { m_layoutChanged = m_layoutChangedBelow = false; }
+
 private:
     friend class GameObject;
     void touch() {
         ++m_version;
         ++s_changes;
         if (m_watchers != 0) noteWatchedChange();
+        markLayoutChanged();
+    }
+    // Stops at the first parent that already knows: every parent above it knows too.
+    static void markLayoutChangedBelow(Transform* from) {
+        for (Transform* p = from; p && !p->m_layoutChangedBelow; p = p->m_parent)
+            p->m_layoutChangedBelow = true;
     }
     void noteWatchedChange() {
         if (m_watchers == 1 && m_watchNote >= 0 && s_noteCount < kMaxWatchNotes)
@@ -292,6 +328,9 @@ private:
     static inline int s_noteCount = 0;
     int m_watchers = 0;   // watches of this transform and of every transform below it
     int m_watchNote = -1; // its own watch's note
+    // New transforms have not been laid out; outside the interface nobody clears these.
+    bool m_layoutChanged = true;
+    bool m_layoutChangedBelow = true;
     uint64_t m_version = 0;
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
@@ -310,10 +349,27 @@ struct Rect {
 // position of the pivot and a size delta, as interface layers usually define them.
 class RectTransform : public Transform {
 public:
+    RectTransform() = default;
+    RectTransform(const RectTransform&) = delete;
+    RectTransform& operator=(const RectTransform&) = delete;
     bool isRect() const override { return true; }
 
-    Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f}, pivot{0.5f, 0.5f};
-    Vec2 anchoredPosition, sizeDelta{100, 100};
+    // Read freely; written through the setters, which tell the interface layout.
+    const Vec2& anchorMin = m_anchorMin;
+    const Vec2& anchorMax = m_anchorMax;
+    const Vec2& pivot = m_pivot;
+    const Vec2& anchoredPosition = m_anchoredPosition;
+    const Vec2& sizeDelta = m_sizeDelta;
+
+    void setAnchorMin(Vec2 v) { assign(m_anchorMin, v); }
+    void setAnchorMax(Vec2 v) { assign(m_anchorMax, v); }
+    void setAnchors(Vec2 min, Vec2 max) {
+        assign(m_anchorMin, min);
+        assign(m_anchorMax, max);
+    }
+    void setPivot(Vec2 v) { assign(m_pivot, v); }
+    void setAnchoredPosition(Vec2 v) { assign(m_anchoredPosition, v); }
+    void setSizeDelta(Vec2 v) { assign(m_sizeDelta, v); }
 
     void setOffsetMin(Vec2 v);
     void setOffsetMax(Vec2 v);
@@ -326,8 +382,26 @@ public:
     // The size of the root rectangle when this one has no rectangle parent.
     static inline Vec2 rootSize{1080, 1920};
 
+    // What the interface layout last read and made for this rectangle: the values it inherited
+    // from its parents, and where its subtree's entries sit in that pass's list.
+    struct LayoutMemo {
+        static constexpr int kInputs = 18;
+        float inputs[kInputs] = {};
+        uint64_t pass = 0; // the pass that wrote it (0: none yet)
+        uint32_t first = 0, last = 0;
+    };
+    LayoutMemo& layoutMemo() { return m_layoutMemo; }
+
 private:
     Rect parentRect() const;
+    void assign(Vec2& field, Vec2 v) {
+        if (field == v) return;
+        field = v;
+        markLayoutChanged();
+    }
+    Vec2 m_anchorMin{0.5f, 0.5f}, m_anchorMax{0.5f, 0.5f}, m_pivot{0.5f, 0.5f};
+    Vec2 m_anchoredPosition, m_sizeDelta{100, 100};
+    LayoutMemo m_layoutMemo;
 };
 
 // A named object in a scene: the unit of activation, tagging, parenting and destruction.
@@ -358,6 +432,7 @@ public:
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
         static_cast<Component&>(ref).m_kinds = componentKindsOf<T>();
+        if constexpr (requires { T::kTypeTags; }) static_cast<Component&>(ref).m_typeTags = T::kTypeTags;
         if constexpr (std::is_base_of_v<Behaviour, T>) static_cast<Behaviour&>(ref).m_hooks = hooksOf<T>();
         attach(std::move(owned));
         return ref;
@@ -365,7 +440,12 @@ public:
     template <class T> T* getComponent() const {
         constexpr uint16_t root = componentKindRoot<T>();
         constexpr uint16_t family = componentKindsOf<T>();
-        if constexpr (root != 0) {
+        if constexpr (hasOwnTypeTag<T>()) {
+            if (!(m_typeTags & T::kTypeTag)) return nullptr;
+            for (auto& c : m_components)
+                if ((c->m_typeTags & T::kTypeTag) && c->isAlive()) return static_cast<T*>(c.get());
+            return nullptr;
+        } else if constexpr (root != 0) {
             if (!(m_kinds & root)) return nullptr;
             for (auto& c : m_components)
                 if ((c->m_kinds & root) && c->isAlive()) return static_cast<T*>(c.get());
@@ -381,6 +461,7 @@ public:
     }
     // The families of component this object holds (a destroyed one may linger until the next change).
     uint16_t componentKinds() const { return m_kinds; }
+    uint32_t componentTypeTags() const { return m_typeTags; }
     template <class T> T* getComponentInChildren(bool includeInactive = false) const;
     template <class T> void getComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     template <class T> T* getComponentInParent() const;
@@ -444,6 +525,7 @@ private:
     Transform* m_transform = nullptr;
     SceneGraph* m_scene = nullptr;
     uint16_t m_kinds = 0;
+    uint32_t m_typeTags = 0;
     size_t m_slot = 0;        // its place in its scene's list
     uint64_t m_joinOrder = 0; // when it joined its scene (every object ever made counts)
     uint32_t m_nextOrdinal = 1;

@@ -255,8 +255,8 @@ void layOutShop(UIShopWindow& w, engine::Transform* frame) {
         sayUI(label, labels[i]);
         GameObject& page = uib::node("Page", frame);
         auto* rt = page.rectTransform();
-        rt->anchorMin = {0, 0};
-        rt->anchorMax = {1, 1};
+        rt->setAnchorMin({0, 0});
+        rt->setAnchorMax({1, 1});
         rt->setOffsetMin(kPageOffsetMin);
         rt->setOffsetMax(kPageOffsetMax);
         w.setPage(static_cast<eShopType>(i), page, tab);
@@ -312,8 +312,8 @@ void layOutAchieve(UIAchieveWindow& w, engine::Transform* frame) {
                                           uib::kCoralText, engine::TextAnchor::MiddleRight);
     GameObject& list = uib::node("List", frame);
     auto* rt = list.rectTransform();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
+    rt->setAnchorMin({0, 0});
+    rt->setAnchorMax({1, 1});
     rt->setOffsetMin(UIAchieveWindow::kListOffsetMin);
     rt->setOffsetMax(UIAchieveWindow::kListOffsetMax);
     w.m_list = rt;

@@ -574,7 +574,7 @@ GameObject& worldChest(Transform* parent, const char* name) {
 
 GameObject& chestTracker(Transform* parent) {
     GameObject& root = node("UIChestTracker", parent);
-    root.rectTransform()->sizeDelta = {150, 150};
+    root.rectTransform()->setSizeDelta({150, 150});
     auto& tracker = root.addComponent<UIChestTracker>();
     GameObject& b = node("ButtonChest", &root.transform());
     stretch(b);

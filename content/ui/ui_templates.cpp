@@ -61,8 +61,8 @@ template <class W> GameObject& messageWindow(engine::Transform* parent, const ch
     }
     GameObject& desc = node("Desc", frame);
     RectTransform* rt = desc.rectTransform();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
+    rt->setAnchorMin({0, 0});
+    rt->setAnchorMax({1, 1});
     rt->setOffsetMin({72, 230});
     rt->setOffsetMax({-72, withIcon ? -300.0f : -96.0f});
     auto& descText = text(desc, uib::kBody, kInk);
@@ -100,11 +100,11 @@ template <class S> GameObject& panelLoading(engine::Transform* parent, const cha
     stretch(black);
     image(black, Color::black());
     auto& blackGroup = black.addComponent<engine::CanvasGroup>();
-    blackGroup.alpha = 0;
+    blackGroup.setAlpha(0);
     GameObject& loading = node("Loading", &root.transform());
     stretch(loading);
     auto& loadingGroup = loading.addComponent<engine::CanvasGroup>();
-    loadingGroup.alpha = 0;
+    loadingGroup.setAlpha(0);
     for (int i = 0; i < 3; ++i) {
         GameObject& dot = node("Dot", &loading.transform());
         place(dot, {0.5f, 0.5f}, {static_cast<float>(i - 1) * 60.0f, -120}, {36, 36});
@@ -127,7 +127,7 @@ GameObject& circleLoading(engine::Transform* parent) {
     auto& iris = circle.addComponent<engine::IrisImage>();
     iris.color = Color::black();
     auto& group = circle.addComponent<engine::CanvasGroup>();
-    group.alpha = 0;
+    group.setAlpha(0);
     auto& screen = root.addComponent<UILoadingCircleFade>();
     screen.m_rectCirclePanel = circle.rectTransform();
     screen.m_cvCirclePanel = &group;

@@ -40,10 +40,10 @@ engine::Tween TweenHelper::fadeCanvasGroup(engine::CanvasGroup& group, float sta
                                            Callback endCallback, float delay) {
     engine::TweenManager& tweens = engine::TweenManager::current();
     tweens.killTweensOf(&group);
-    group.alpha = start;
+    group.setAlpha(start);
     engine::Ref<engine::CanvasGroup> ref(&group);
     engine::Tween t = tweens.fade(&group, start, end, duration, [ref](float a) {
-        if (engine::CanvasGroup* g = ref.get()) g->alpha = a;
+        if (engine::CanvasGroup* g = ref.get()) g->setAlpha(a);
     });
     return finish(t, isUnscaledTime, ease, std::move(startCallback), std::move(endCallback), delay);
 }
@@ -63,7 +63,7 @@ engine::Tween TweenHelper::moveRectTransform(engine::RectTransform& rect, engine
                                              Callback endCallback) {
     engine::TweenManager& tweens = engine::TweenManager::current();
     tweens.killTweensOf(&rect);
-    rect.anchoredPosition = start;
+    rect.setAnchoredPosition(start);
     engine::Tween t = tweens.anchorPosition(rect, end, duration);
     return finish(t, isUnscaledTime, ease, std::move(startCallback), std::move(endCallback), 0);
 }

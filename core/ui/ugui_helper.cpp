@@ -13,8 +13,8 @@ void UGUIHelper::setParent(engine::Transform* parent, engine::Transform& child, 
 
 void UGUIHelper::setFullScreen(engine::GameObject& object) {
     if (engine::RectTransform* rt = object.rectTransform()) {
-        rt->anchorMin = {0, 0};
-        rt->anchorMax = {1, 1};
+        rt->setAnchorMin({0, 0});
+        rt->setAnchorMax({1, 1});
         rt->setOffsetMin({0, 0});
         rt->setOffsetMax({0, 0});
     }

@@ -58,7 +58,7 @@ void UIAlphaEvent::initialize(const Args& args) {
                              end();
                              return;
                          }
-                         group->alpha = m_initAlpha;
+                         group->setAlpha(m_initAlpha);
                          m_updater.initialize(m_initAlpha, m_destAlpha, m_eventTime);
                      },
                      nullptr,
@@ -70,11 +70,11 @@ void UIAlphaEvent::initialize(const Args& args) {
                          }
                          bool finished = false;
                          m_updater.update(frameTime(), [&](bool done, float v) {
-                             group->alpha = v;
+                             group->setAlpha(v);
                              finished = done;
                          });
                          if (finished) {
-                             group->alpha = m_destAlpha;
+                             group->setAlpha(m_destAlpha);
                              end();
                          }
                      },

@@ -54,8 +54,8 @@ public:
     engine::GameObject* getCanvas() const { return m_canvas.get(); }
     void setActiveScreenBlock(bool active) {
         if (engine::CanvasGroup* g = m_screenBlock.get()) {
-            g->interactable = active;
-            g->blocksRaycasts = active;
+            g->setInteractable(active);
+            g->setBlocksRaycasts(active);
         }
     }
     bool isScreenBlockActive() const {

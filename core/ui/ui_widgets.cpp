@@ -314,8 +314,8 @@ void ItemGainEvent::run(engine::Vec2 from, engine::Vec2 to, int count, float tim
         img.sprite = sprite;
         img.raycastTarget = false;
         engine::RectTransform* rt = icon.rectTransform();
-        rt->sizeDelta = iconSize;
-        rt->anchoredPosition = from;
+        rt->setSizeDelta(iconSize);
+        rt->setAnchoredPosition(from);
         ++m_flying;
         engine::Ref<ItemGainEvent> self(this);
         engine::Ref<engine::GameObject> iconRef(&icon);

@@ -27,8 +27,8 @@ void UIWindow::initialize(UIWindowCreateData* createData) {
     m_pendingCloseCount = 0;
     m_delayedCloseAction = nullptr;
     if (engine::CanvasGroup* g = m_canvasGroup.get()) {
-        g->interactable = true;
-        g->blocksRaycasts = true;
+        g->setInteractable(true);
+        g->setBlocksRaycasts(true);
     }
     if (createData) {
         m_isAlwaysActive = createData->isAlwaysActive;

@@ -318,7 +318,7 @@ void TweenManager::apply(Record& r, float share) {
         break;
     }
     case Kind::AnchorPosition:
-        static_cast<RectTransform*>(t)->anchoredPosition = {v.x, v.y};
+        static_cast<RectTransform*>(t)->setAnchoredPosition({v.x, v.y});
         break;
     }
 }

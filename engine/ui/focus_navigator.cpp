@@ -29,7 +29,7 @@ Vec2 centreOf(const UISystem::Node& node) {
 const UISystem::Node* reachableNode(const UISystem& ui, const Selectable& target) {
     for (const UISystem::Node& node : ui.nodes()) {
         Graphic* g = node.graphic.get();
-        if (!node.hit || !g || selectableOf(*g) != &target) continue;
+        if (!node.hit() || !g || selectableOf(*g) != &target) continue;
         Graphic* top = ui.raycast(centreOf(node));
         if (top && selectableOf(*top) == &target) return &node;
     }
@@ -64,7 +64,7 @@ void FocusNavigator::move(const UISystem& ui, Direction d) {
     float bestScore = std::numeric_limits<float>::max();
     for (const UISystem::Node& node : ui.nodes()) {
         Graphic* g = node.graphic.get();
-        if (!node.hit || !g) continue;
+        if (!node.hit() || !g) continue;
         Selectable* s = selectableOf(*g);
         if (!s || s == m_focus.get()) continue;
         const Vec2 c = centreOf(node);

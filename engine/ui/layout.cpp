@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/ui_system.h"
+
 namespace engine {
 
 namespace layout {
@@ -30,6 +32,7 @@ Vec2 preferredSize(RectTransform& rt) {
     if (auto* group = o.getComponent<LayoutGroup>()) {
         size = group->preferredSize(rt);
     } else if (auto* text = o.getComponent<Text>()) {
+        if (UISystem* ui = UISystem::find()) ui->watchSize(*text);
         size = {text->preferredWidth(), text->preferredHeight()};
     }
     if (auto* e = o.getComponent<LayoutElement>()) {
@@ -40,11 +43,10 @@ Vec2 preferredSize(RectTransform& rt) {
 }
 
 void setChildAlongTopLeft(RectTransform& child, float x, float y, float w, float h, bool setW, bool setH) {
-    child.anchorMin = child.anchorMax = {0, 1};
-    if (setW) child.sizeDelta.x = w;
-    if (setH) child.sizeDelta.y = h;
+    child.setAnchors({0, 1}, {0, 1});
+    child.setSizeDelta({setW ? w : child.sizeDelta.x, setH ? h : child.sizeDelta.y});
     const float cw = child.sizeDelta.x, ch = child.sizeDelta.y;
-    child.anchoredPosition = {x + child.pivot.x * cw, -(y + (1 - child.pivot.y) * ch)};
+    child.setAnchoredPosition({x + child.pivot.x * cw, -(y + (1 - child.pivot.y) * ch)});
 }
 
 } // namespace layout

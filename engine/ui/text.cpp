@@ -116,6 +116,10 @@ const TextLayout& Text::layoutFor(float width, float height, float pixelScale) {
 }
 
 void Text::prepare(const Rect& rect, float pixelScale) {
+    // A new rectangle may wrap the text anew, and a layout that sizes by it must look again.
+    if (m_sizeWatched &&
+        (rect.width != m_rectWidth || rect.height != m_rectHeight || pixelScale != m_pixelScale))
+        transform().markLayoutChanged();
     m_rectWidth = rect.width;
     m_rectHeight = rect.height;
     m_pixelScale = pixelScale;

@@ -84,8 +84,12 @@ public:
     float preferredHeight();
     // How many times the layout was made (tests and benchmarks check that steady texts keep it).
     long layoutCount() const { return m_layoutCount; }
+    // Whether the layout made last no longer fits the text's values and its last rectangle.
+    bool layoutOutOfDate() const { return stale(m_rectWidth, m_rectHeight, m_pixelScale); }
 
 private:
+    friend class UISystem;
+    bool m_sizeWatched = false; // the interface layout reads its preferred size
     bool stale(float width, float height, float pixelScale) const;
     std::unique_ptr<TextLayout> m_layout;
     struct Key {

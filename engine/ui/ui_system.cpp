@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/camera/camera.h"
 #include "engine/engine.h"
@@ -58,7 +59,8 @@ bool CanvasGroup::allowsInteraction(const GameObject& object) {
 UISystem::UISystem() {
     m_canvases.reserve(16);
     m_nodes.reserve(1024);
-    m_scratch.reserve(64);
+    m_lastNodes.reserve(1024);
+    m_sizedTexts.reserve(64);
     Engine& engine = Engine::current();
     engine.addFrameHook([this] {
         refresh();
@@ -103,26 +105,91 @@ void UISystem::removeCanvas(Canvas& canvas) {
                      m_canvases.end());
 }
 
-void UISystem::fit(Transform& t) {
+namespace {
+static_assert(sizeof(UISystem::Inherited) == sizeof(float) * RectTransform::LayoutMemo::kInputs,
+              "a node's inputs are compared bit for bit with its memo");
+
+bool sameInputs(const RectTransform::LayoutMemo& memo, const UISystem::Inherited& in) {
+    return std::memcmp(memo.inputs, &in, sizeof in) == 0;
+}
+} // namespace
+
+void UISystem::watchSize(Text& text) {
+    if (text.m_sizeWatched) return;
+    text.m_sizeWatched = true;
+    m_sizedTexts.push_back({&text, text.layoutCount()});
+}
+
+void UISystem::noteChangedTexts() {
+    for (size_t i = 0; i < m_sizedTexts.size();) {
+        Text* text = m_sizedTexts[i].text.get();
+        if (!text) {
+            m_sizedTexts[i] = std::move(m_sizedTexts.back());
+            m_sizedTexts.pop_back();
+            continue;
+        }
+        // Made again since the last pass (someone read it), or out of date now: either way
+        // its preferred size may differ from the one the layout used.
+        if (text->layoutCount() != m_sizedTexts[i].layouts || text->layoutOutOfDate())
+            text->transform().markLayoutChanged();
+        ++i;
+    }
+}
+
+void UISystem::fit(Transform& t, bool force) {
     GameObject& o = t.gameObject();
     if (!o.activeInHierarchy()) return;
+    force = force || t.layoutChanged();
+    if (!force && !t.layoutChangedBelow()) return;
     for (Transform* child : t.children())
-        fit(*child);
+        fit(*child, force);
     RectTransform* rt = o.rectTransform();
     if (!rt) return;
     if (auto* fitter = o.getComponent<ContentSizeFitter>()) {
         const Vec2 size = layout::preferredSize(*rt);
-        if (fitter->horizontalFit == ContentSizeFitter::Fit::PreferredSize) rt->sizeDelta.x = size.x;
-        if (fitter->verticalFit == ContentSizeFitter::Fit::PreferredSize) rt->sizeDelta.y = size.y;
+        Vec2 fitted = rt->sizeDelta;
+        if (fitter->horizontalFit == ContentSizeFitter::Fit::PreferredSize) fitted.x = size.x;
+        if (fitter->verticalFit == ContentSizeFitter::Fit::PreferredSize) fitted.y = size.y;
+        rt->setSizeDelta(fitted);
     }
 }
 
-void UISystem::walk(Transform& t, const Rect& parentRect, const UIAffine& parent, float alpha, bool blocks,
-                    bool clip, const Rect& clipRect, float pixelScale) {
+void UISystem::carryOver(Transform& t, int64_t shift) {
+    // The rectangles below keep their memos current too, so that a later change beside one of
+    // them leaves the others to be carried over on their own.
+    RectTransform* rt = t.gameObject().rectTransform();
+    if (!rt) return;
+    RectTransform::LayoutMemo& memo = rt->layoutMemo();
+    if (memo.pass + 1 != m_pass) return;
+    memo.pass = m_pass;
+    memo.first = static_cast<uint32_t>(memo.first + shift);
+    memo.last = static_cast<uint32_t>(memo.last + shift);
+    for (Transform* child : t.children())
+        if (child->gameObject().activeInHierarchy()) carryOver(*child, shift);
+}
+
+void UISystem::walk(Transform& t, const Inherited& in, bool force) {
     GameObject& o = t.gameObject();
+    // An inactive subtree keeps its marks: becoming active marks it again anyway.
     if (!o.activeInHierarchy()) return;
-    Rect local = parentRect;
-    UIAffine m = parent;
+    force = force || t.layoutChanged();
+    const bool changedBelow = t.layoutChangedBelow();
+    t.clearLayoutMarks();
+    RectTransform* rt = o.rectTransform();
+    const auto first = static_cast<uint32_t>(m_nodes.size());
+    if (rt) {
+        // Nothing in this subtree changed and it inherits what it did last pass: its entries
+        // are last pass's, moved over as they stand.
+        RectTransform::LayoutMemo& memo = rt->layoutMemo();
+        if (!force && !changedBelow && memo.pass + 1 == m_pass && sameInputs(memo, in)) {
+            for (uint32_t i = memo.first; i < memo.last; ++i)
+                m_nodes.push_back(std::move(m_lastNodes[i]));
+            carryOver(t, static_cast<int64_t>(first) - memo.first);
+            return;
+        }
+    }
+    ++m_placed;
+    Rect local = in.parentRect;
     const Vec3 lp = t.localPosition(), ls = t.localScale();
     // Most interface nodes are not turned: no angles to work out for them.
     float cs = 1, sn = 0;
@@ -131,18 +198,20 @@ void UISystem::walk(Transform& t, const Rect& parentRect, const UIAffine& parent
         cs = std::cos(rad);
         sn = std::sin(rad);
     }
-    RectTransform* rt = o.rectTransform();
     Vec2 origin{lp.x, lp.y};
     if (rt) {
-        const Rect placed = layout::placeIn(*rt, parentRect);
+        const Rect placed = layout::placeIn(*rt, in.parentRect);
         origin = origin + Vec2{placed.x + rt->pivot.x * placed.width, placed.y + rt->pivot.y * placed.height};
         local = {-rt->pivot.x * placed.width, -rt->pivot.y * placed.height, placed.width, placed.height};
     }
-    m = parent * UIAffine{cs * ls.x, sn * ls.x, -sn * ls.y, cs * ls.y, origin.x, origin.y};
+    Inherited out = in;
+    const UIAffine& m = out.toScreen =
+        in.toScreen * UIAffine{cs * ls.x, sn * ls.x, -sn * ls.y, cs * ls.y, origin.x, origin.y};
+    out.parentRect = local;
 
     if (const auto* group = o.getComponent<CanvasGroup>()) {
-        alpha = (group->ignoreParentGroups ? 1.0f : alpha) * group->alpha;
-        blocks = (group->ignoreParentGroups || blocks) && group->blocksRaycasts;
+        out.alpha = (group->ignoreParentGroups ? 1.0f : in.alpha) * group->alpha;
+        out.blocks = (group->ignoreParentGroups || in.blocks) && group->blocksRaycasts;
     }
     // Screen bounds of this rectangle (for masks and for hit tests of rotated parents).
     const Vec2 c0 = m.apply({local.x, local.y}), c1 = m.apply({local.x + local.width, local.y}),
@@ -151,54 +220,60 @@ void UISystem::walk(Transform& t, const Rect& parentRect, const UIAffine& parent
     const float minX = std::min({c0.x, c1.x, c2.x, c3.x}), maxX = std::max({c0.x, c1.x, c2.x, c3.x});
     const float minY = std::min({c0.y, c1.y, c2.y, c3.y}), maxY = std::max({c0.y, c1.y, c2.y, c3.y});
     const Rect screen{minX, minY, maxX - minX, maxY - minY};
-    bool childClip = clip;
-    Rect childClipRect = clipRect;
     const Mask* mask = o.getComponent<Mask>();
     if (mask && mask->enabled()) {
-        if (clip) {
+        if (in.clip) {
+            const Rect& clipRect = in.clipRect;
             const float x0 = std::max(clipRect.x, screen.x), y0 = std::max(clipRect.y, screen.y);
             const float x1 = std::min(clipRect.x + clipRect.width, screen.x + screen.width);
             const float y1 = std::min(clipRect.y + clipRect.height, screen.y + screen.height);
-            childClipRect = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+            out.clipRect = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
         } else {
-            childClipRect = screen;
+            out.clipRect = screen;
         }
-        childClip = true;
+        out.clip = 1;
     }
-    if ((alpha > 0.0001f || blocks) && (o.componentKinds() & kKindGraphic)) {
+    if ((out.alpha > 0.0001f || out.blocks) && (o.componentKinds() & kKindGraphic)) {
         for (auto& comp : o.components()) {
             if (!comp->isAlive() || !(comp->kinds() & kKindGraphic)) continue;
             auto* g = static_cast<Graphic*>(comp.get());
             if (!g->enabled()) continue;
-            // Last frame's node in this place is overwritten; its handle is kept when it names the
-            // same graphic (as it mostly does), which spares making a new one every frame.
-            if (m_nodeCount == m_nodes.size()) m_nodes.emplace_back();
-            Node& node = m_nodes[m_nodeCount++];
-            if (node.graphic.get() != g) node.graphic = g;
-            node.toLocal = UIAffine{};
+            Node& node = m_nodes.emplace_back();
+            node.graphic = g;
             node.ctx.toScreen = m;
             node.ctx.rect = local;
-            node.ctx.alpha = alpha;
-            node.ctx.clip = childClip;
-            node.ctx.clipRect = childClipRect;
-            node.ctx.pixelScale = pixelScale;
-            node.hit = blocks && g->raycastTarget;
-            node.draw = alpha > 0.0001f && !(mask && !mask->showMaskGraphic);
-            if (!m.inverse(node.toLocal)) node.hit = false;
+            node.ctx.alpha = out.alpha;
+            node.ctx.clip = out.clip != 0;
+            node.ctx.clipRect = out.clipRect;
+            node.ctx.pixelScale = in.pixelScale;
+            const bool invertible = m.inverse(node.toLocal);
+            node.blocks = out.blocks != 0 && invertible;
+            node.draw = out.alpha > 0.0001f && !(mask && !mask->showMaskGraphic);
             g->setScreenRect(screen);
-            g->prepare(local, pixelScale);
+            g->prepare(local, in.pixelScale);
         }
     }
     if (rt) {
         if (auto* group = o.getComponent<LayoutGroup>()) group->arrange(*rt, {local.width, local.height});
     }
     for (Transform* child : t.children())
-        walk(*child, local, m, alpha, blocks, childClip, childClipRect, pixelScale);
+        walk(*child, out, force);
+    if (rt) {
+        RectTransform::LayoutMemo& memo = rt->layoutMemo();
+        std::memcpy(memo.inputs, &in, sizeof in);
+        memo.pass = m_pass;
+        memo.first = first;
+        memo.last = static_cast<uint32_t>(m_nodes.size());
+    }
 }
 
 void UISystem::refresh() {
     m_lastFrame = Engine::current().time().frameCount();
-    m_nodeCount = 0;
+    ++m_pass;
+    m_placed = 0;
+    m_lastNodes.swap(m_nodes);
+    m_nodes.clear();
+    noteChangedTexts();
     m_canvases.erase(
         std::remove_if(m_canvases.begin(), m_canvases.end(), [](const Ref<Canvas>& c) { return !c; }),
         m_canvases.end());
@@ -215,15 +290,22 @@ void UISystem::refresh() {
         const float scale = canvas->scaleFactor();
         const Vec2 size = canvas->size();
         if (RectTransform* rt = canvas->gameObject().rectTransform()) {
-            rt->anchorMin = rt->anchorMax = rt->pivot = {0, 0};
-            rt->anchoredPosition = {0, 0};
-            rt->sizeDelta = size;
+            rt->setAnchors({0, 0}, {0, 0});
+            rt->setPivot({0, 0});
+            rt->setAnchoredPosition({0, 0});
+            rt->setSizeDelta(size);
         }
-        fit(canvas->transform());
-        walk(canvas->transform(), {0, 0, size.x, size.y}, UIAffine{scale, 0, 0, scale, 0, 0}, 1, true, false,
-             {}, scale);
+        fit(canvas->transform(), false);
+        Inherited root;
+        root.parentRect = {0, 0, size.x, size.y};
+        root.toScreen = UIAffine{scale, 0, 0, scale, 0, 0};
+        root.pixelScale = scale;
+        walk(canvas->transform(), root, false);
     }
-    m_nodes.erase(m_nodes.begin() + static_cast<std::ptrdiff_t>(m_nodeCount), m_nodes.end());
+    // What was not moved over belongs to subtrees that are gone or were placed anew.
+    m_lastNodes.clear();
+    for (SizedText& watched : m_sizedTexts)
+        if (const Text* text = watched.text.get()) watched.layouts = text->layoutCount();
 }
 
 void UISystem::build(ScreenMesh& mesh) {
@@ -240,9 +322,8 @@ void UISystem::build(ScreenMesh& mesh) {
 Graphic* UISystem::raycast(Vec2 screen) const {
     for (size_t i = m_nodes.size(); i-- > 0;) {
         const Node& node = m_nodes[i];
-        if (!node.hit) continue;
+        if (!node.hit()) continue;
         Graphic* g = node.graphic.get();
-        if (!g) continue;
         if (node.ctx.clip && !node.ctx.clipRect.contains(screen)) continue;
         const Vec2 p = node.toLocal.apply(screen);
         if (node.ctx.rect.contains(p)) return g;

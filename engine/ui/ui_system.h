@@ -8,6 +8,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/focus_navigator.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/text.h"
 
 namespace engine {
 
@@ -28,7 +29,8 @@ public:
     void addCanvas(Canvas& canvas);
     void removeCanvas(Canvas& canvas);
 
-    // Lays out and lists the canvases now (the frame hook does this every frame).
+    // Lays out and lists the canvases now (the frame hook does this every frame). Only what
+    // changed since the last pass is laid out again; the rest keeps its entries.
     void refresh();
     // Appends this frame's geometry to `mesh` (the screen layer's builder).
     void build(ScreenMesh& mesh);
@@ -45,22 +47,50 @@ public:
     struct Node {
         Ref<Graphic> graphic;
         UIDrawContext ctx;
-        UIAffine toLocal; // inverse of ctx.toScreen
-        bool hit = false; // takes the pointer
+        UIAffine toLocal;    // inverse of ctx.toScreen
+        bool blocks = false; // its groups let raycasts reach it (and its placement is invertible)
         bool draw = true;
+        // Takes the pointer (the graphic's own switch is read as it stands).
+        bool hit() const {
+            const Graphic* g = graphic.get();
+            return blocks && g && g->raycastTarget;
+        }
     };
     const std::vector<Node>& nodes() const { return m_nodes; }
 
+    // A text whose preferred size a layout reads: a change of it marks its object.
+    void watchSize(Text& text);
+    // How many nodes the last refresh placed anew (the rest were carried over unchanged).
+    size_t placedCount() const { return m_placed; }
+
+    // What a node inherits from its parents; bit for bit equal inputs give equal placements.
+    struct Inherited {
+        Rect parentRect;
+        UIAffine toScreen;
+        Rect clipRect;
+        float alpha = 1;
+        float pixelScale = 1;
+        uint32_t blocks = 1;
+        uint32_t clip = 0;
+    };
+
 private:
-    void fit(Transform& t);
-    void walk(Transform& t, const Rect& parentRect, const UIAffine& parent, float alpha, bool blocks,
-              bool clip, const Rect& clipRect, float pixelScale);
+    void fit(Transform& t, bool force);
+    void walk(Transform& t, const Inherited& in, bool force);
+    void carryOver(Transform& t, int64_t shift);
+    void noteChangedTexts();
     void processPointer();
 
     std::vector<Ref<Canvas>> m_canvases;
     std::vector<Node> m_nodes;
-    size_t m_nodeCount = 0; // nodes written so far by the refresh under way
-    std::vector<Graphic*> m_scratch;
+    std::vector<Node> m_lastNodes; // the previous pass's list, which unchanged subtrees move from
+    uint64_t m_pass = 0;
+    size_t m_placed = 0;
+    struct SizedText {
+        Ref<Text> text;
+        long layouts = 0; // its layout count when the last pass ended
+    };
+    std::vector<SizedText> m_sizedTexts;
     EventSystem m_events;
     FocusNavigator m_focus;
     // A press that began while an advertisement covered the screen: its whole gesture, release

@@ -154,7 +154,7 @@ void ScrollRect::onDrag(PointerEventData& e) {
     } else if (movementType == MovementType::Clamped) {
         target = target + offset;
     }
-    c->anchoredPosition = target;
+    c->setAnchoredPosition(target);
     onValueChanged.invoke(normalizedPosition());
 }
 
@@ -203,11 +203,11 @@ void ScrollRect::update() {
             }
         }
         if (movementType == MovementType::Clamped) {
-            c->anchoredPosition = pos;
+            c->setAnchoredPosition(pos);
             pos = pos + calculateOffset({0, 0});
         }
         if (!(pos == c->anchoredPosition)) {
-            c->anchoredPosition = pos;
+            c->setAnchoredPosition(pos);
             onValueChanged.invoke(normalizedPosition());
         }
     } else if (inertia) {
@@ -234,8 +234,10 @@ void ScrollRect::setNormalizedPosition(Vec2 p) {
     Rect view, cr;
     bounds(view, cr);
     const float hx = cr.width - view.width, hy = cr.height - view.height;
-    if (horizontal && hx > 0) c->anchoredPosition.x += (view.x - clamp01(p.x) * hx) - cr.x;
-    if (vertical && hy > 0) c->anchoredPosition.y += (view.y - clamp01(p.y) * hy) - cr.y;
+    Vec2 pos = c->anchoredPosition;
+    if (horizontal && hx > 0) pos.x += (view.x - clamp01(p.x) * hx) - cr.x;
+    if (vertical && hy > 0) pos.y += (view.y - clamp01(p.y) * hy) - cr.y;
+    c->setAnchoredPosition(pos);
     m_velocity = {};
 }
 

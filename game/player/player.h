@@ -13,6 +13,7 @@
 #include "game/data/tables/enums.h"
 #include "game/player/player_enums.h"
 #include "game/player/player_status_effect.h"
+#include "game/type_tags.h"
 
 namespace tidalo {
 
@@ -26,6 +27,9 @@ class StatusEffectRow;
 // idle so that nothing runs twice.
 class Player : public varnik::DisposableBehaviour {
 public:
+    using TypeTagOwner = Player;
+    static constexpr uint32_t kTypeTag = kTagPlayer;
+    static constexpr uint32_t kTypeTags = kTypeTag;
     // Tuning values; a template may override the defaults.
     struct MoveDefaultData {
         float maxSpeed = 13;

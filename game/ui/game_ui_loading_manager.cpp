@@ -24,9 +24,9 @@ void fade(const engine::Ref<engine::CanvasGroup>& group, float from, float to, f
     engine::TweenManager& tweens = engine::TweenManager::current();
     tweens.killTweensOf(g);
     done = false;
-    g->alpha = from;
+    g->setAlpha(from);
     bool* flag = &done;
-    engine::Tween t = tweens.fade(g, from, to, time, [g](float a) { g->alpha = a; });
+    engine::Tween t = tweens.fade(g, from, to, time, [g](float a) { g->setAlpha(a); });
     t.setEase(engine::Ease::Linear).setUpdate(true);
     if (delay > 0) t.setDelay(delay);
     t.onComplete([flag] { *flag = true; });
@@ -100,8 +100,8 @@ engine::Routine UIPanelFadeLoading::coShow() {
 
 engine::Routine UIPanelFadeLoading::coHide() {
     isHideDone = false;
-    if (auto* g = m_blackPanel.get()) g->alpha = m_blackAlpha;
-    if (auto* g = m_loadingPanel.get()) g->alpha = 1;
+    if (auto* g = m_blackPanel.get()) g->setAlpha(m_blackAlpha);
+    if (auto* g = m_loadingPanel.get()) g->setAlpha(1);
     co_await engine::waitRealSeconds(0.05);
     fade(m_blackPanel, m_blackAlpha, 0, 0.25f, m_stepDone[0]);
     fade(m_loadingPanel, 1, 0, 0.25f, m_stepDone[1]);

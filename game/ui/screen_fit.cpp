@@ -38,14 +38,16 @@ void SafeAreaApplyer::apply() {
     if (!rt) return;
     const engine::Rect safe = ScreenSafeArea::rect();
     const float w = screenW(), h = screenH();
+    engine::Vec2 min = rt->anchorMin, max = rt->anchorMax;
     if (m_isWidth) {
-        rt->anchorMin.x = safe.x / w;
-        rt->anchorMax.x = (safe.x + safe.width) / w;
+        min.x = safe.x / w;
+        max.x = (safe.x + safe.width) / w;
     }
     if (m_isHeight) {
-        rt->anchorMin.y = safe.y / h;
-        rt->anchorMax.y = (safe.y + safe.height) / h;
+        min.y = safe.y / h;
+        max.y = (safe.y + safe.height) / h;
     }
+    rt->setAnchors(min, max);
 }
 
 float CanvasMatchWidthOrHeight::matchFor(eMode mode, int screenWidth, int screenHeight) {
@@ -85,7 +87,7 @@ void AutoOrthographicSizeMatch::setMatch() {
 void UIIphoneXAnchoredPositionAdjust::adjust() {
     if (m_adjusted || !isTallScreen()) return;
     if (engine::RectTransform* rt = gameObject().rectTransform()) {
-        rt->anchoredPosition = rt->anchoredPosition + m_anchoredPositionOffset;
+        rt->setAnchoredPosition(rt->anchoredPosition + m_anchoredPositionOffset);
         m_adjusted = true;
     }
 }
@@ -119,7 +121,7 @@ void UIWorldPositionTracker::reposition() {
         const engine::Rect r = canvas->rect();
         size = {r.width, r.height};
     }
-    rt->anchoredPosition = {(viewport.x - 0.5f) * size.x, (viewport.y - 0.5f) * size.y};
+    rt->setAnchoredPosition({(viewport.x - 0.5f) * size.x, (viewport.y - 0.5f) * size.y});
 }
 
 void UITouchPanel::clearFlags() {

@@ -31,17 +31,17 @@ GameObject& at(const char* name, engine::Transform* parent, Vec2 anchor, Vec2 po
 
 void stretch(GameObject& o, float inset) {
     RectTransform* rt = o.rectTransform();
-    rt->anchorMin = {0, 0};
-    rt->anchorMax = {1, 1};
+    rt->setAnchorMin({0, 0});
+    rt->setAnchorMax({1, 1});
     rt->setOffsetMin({inset, inset});
     rt->setOffsetMax({-inset, -inset});
 }
 
 void place(GameObject& o, Vec2 anchor, Vec2 position, Vec2 size) {
     RectTransform* rt = o.rectTransform();
-    rt->anchorMin = rt->anchorMax = anchor;
-    rt->anchoredPosition = position;
-    rt->sizeDelta = size;
+    rt->setAnchors(anchor, anchor);
+    rt->setAnchoredPosition(position);
+    rt->setSizeDelta(size);
 }
 
 engine::Image& image(GameObject& o, Color c, float radius) {

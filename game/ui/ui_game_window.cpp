@@ -59,16 +59,16 @@ void UIGameWindow::initialize(varnik::UIWindowCreateData* createData) {
         }
         if (frameGroup) m_placement.frameAlpha = frameGroup->alpha;
     } else {
-        if (engine::CanvasGroup* g = canvasGroup()) g->alpha = m_placement.alpha;
+        if (engine::CanvasGroup* g = canvasGroup()) g->setAlpha(m_placement.alpha);
         transform().setLocalScale(m_placement.scale);
         if (frame) {
             engine::TweenManager::current().killTweensOf(frame);
-            frame->anchoredPosition = m_placement.framePosition;
+            frame->setAnchoredPosition(m_placement.framePosition);
             frame->setLocalScale(m_placement.frameScale);
         }
         if (frameGroup) {
             engine::TweenManager::current().killTweensOf(&frameGroup->gameObject());
-            frameGroup->alpha = m_placement.frameAlpha;
+            frameGroup->setAlpha(m_placement.frameAlpha);
         }
     }
     m_closeEventAction = nullptr;
@@ -242,7 +242,7 @@ void UIGameWindow::onDestroy() {
         // Its fade-out ran on a tween of its own group, which would carry on without this window.
         if (auto* group = prev->gameObject().getComponent<engine::CanvasGroup>()) {
             engine::TweenManager::current().killTweensOf(group);
-            group->alpha = 1;
+            group->setAlpha(1);
         }
     }
     m_prevWindow.reset();

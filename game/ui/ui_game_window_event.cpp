@@ -69,8 +69,8 @@ engine::Tween UIGameWindowEvent::fadeGroup(engine::GameObject& object, float fro
     m_fading = group;
     engine::TweenManager& tweens = engine::TweenManager::current();
     tweens.killTweensOf(group);
-    group->alpha = from;
-    return tweens.fade(group, from, to, time, [group](float a) { group->alpha = a; })
+    group->setAlpha(from);
+    return tweens.fade(group, from, to, time, [group](float a) { group->setAlpha(a); })
         .setEase(engine::Ease::Linear)
         .setUpdate(true);
 }

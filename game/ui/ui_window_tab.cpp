@@ -64,8 +64,10 @@ void UITextSideAttacher::lateUpdate() {
     if (w == m_prevPreferrdWidth) return;
     m_prevPreferrdWidth = w;
     const float x = rt ? rt->anchoredPosition.x : 0;
-    if (engine::RectTransform* l = m_left.get()) l->anchoredPosition.x = x - (w / 2 + m_spacing);
-    if (engine::RectTransform* r = m_right.get()) r->anchoredPosition.x = x + w / 2 + m_spacing;
+    if (engine::RectTransform* l = m_left.get())
+        l->setAnchoredPosition({x - (w / 2 + m_spacing), l->anchoredPosition.y});
+    if (engine::RectTransform* r = m_right.get())
+        r->setAnchoredPosition({x + w / 2 + m_spacing, r->anchoredPosition.y});
 }
 
 } // namespace tidalo

@@ -177,9 +177,9 @@ void ObjectPool::push(BasePool& basePool) {
 void ObjectPool::showUi(engine::GameObject& object, bool visible) {
     auto* group = object.getComponent<engine::CanvasGroup>();
     if (!group) group = &object.addComponent<engine::CanvasGroup>();
-    group->alpha = visible ? 1.0f : 0.0f;
-    group->interactable = visible;
-    group->blocksRaycasts = visible;
+    group->setAlpha(visible ? 1.0f : 0.0f);
+    group->setInteractable(visible);
+    group->setBlocksRaycasts(visible);
 }
 
 void ObjectPool::Dispose(bool disposing) {

@@ -141,12 +141,12 @@ engine::GameObject* buildFishFigure(engine::Transform& parent, int playerId, eng
     const std::string folder = std::string("Art/Fish/") + figure.folder + "/";
     engine::GameObject& root = engine::GameObject::create("FishFigure", &parent, true);
     engine::RectTransform* rt = root.rectTransform();
-    rt->sizeDelta = area;
+    rt->setSizeDelta(area);
     const float scale = figureScale(area);
     for (const FigurePart& p : figure.parts) {
         engine::GameObject& o = engine::GameObject::create(p.name, &root.transform(), true);
-        o.rectTransform()->anchoredPosition = {p.x * scale, p.y * scale};
-        o.rectTransform()->sizeDelta = {p.w * scale, p.h * scale};
+        o.rectTransform()->setAnchoredPosition({p.x * scale, p.y * scale});
+        o.rectTransform()->setSizeDelta({p.w * scale, p.h * scale});
         auto& img = o.addComponent<engine::Image>();
         img.sprite = folder + p.name;
         img.raycastTarget = false;

@@ -256,7 +256,7 @@ void UIAchieveWindow::buildList() {
         const bool can = players->canReward(m_playerId, m_trackId, id);
         if (engine::Image* bg = e.background.get())
             bg->color = rewarded ? Color{0.88f, 0.92f, 0.93f, 1} : uib::kCard;
-        if (engine::CanvasGroup* g = e.group.get()) g->alpha = rewarded ? 0.5f : 1;
+        if (engine::CanvasGroup* g = e.group.get()) g->setAlpha(rewarded ? 0.5f : 1);
         setText(e.title.get(), StringHelper::get(row->titleLinkId()));
         m_buffer.clear();
         uib::appendGrouped(m_buffer, row->achieveArg());
@@ -307,7 +307,7 @@ engine::Routine UIAchieveWindow::coAnimateList() {
         co_await engine::nextFrame();
         elapsed += static_cast<float>(varnik::clampedUnscaledDeltaTime());
         if (engine::CanvasGroup* g = m_listGroup.get())
-            g->alpha = share(elapsed, 0, 0.85f, engine::Ease::OutQuad);
+            g->setAlpha(share(elapsed, 0, 0.85f, engine::Ease::OutQuad));
         if (engine::RectTransform* rt = m_list.get()) {
             const float dy = -kListSlide * (1 - share(elapsed, 0, 0.5f, engine::Ease::OutQuad));
             rt->setOffsetMin({kListOffsetMin.x, kListOffsetMin.y + dy});

@@ -122,7 +122,7 @@ void UIAcquireToastWindow::initialize(varnik::UIWindowCreateData* createData) {
     if (data) {
         setText(m_textTitle.get(), data->titleName);
         if (engine::RectTransform* row = m_layoutGroup.get()) {
-            row->anchoredPosition = {0, data->titleName.empty() ? kRowYWithoutTitle : kRowY};
+            row->setAnchoredPosition({0, data->titleName.empty() ? kRowYWithoutTitle : kRowY});
             const int n = static_cast<int>(data->spriteNames.size());
             m_itemCount = n;
             while (m_makeItem && static_cast<int>(m_items.size()) < n)
@@ -135,7 +135,7 @@ void UIAcquireToastWindow::initialize(varnik::UIWindowCreateData* createData) {
                 if (i >= n) continue;
                 const Vec2 at{(static_cast<float>(i) - (n - 1) * 0.5f) * kEntryStep, 0};
                 uib::place(*content, {0.5f, 0.5f}, at, kEntrySize);
-                if (engine::CanvasGroup* g = item.group.get()) g->alpha = 0;
+                if (engine::CanvasGroup* g = item.group.get()) g->setAlpha(0);
                 if (engine::Image* icon = item.icon.get())
                     uib::setSprite(*icon, data->spriteNames[static_cast<size_t>(i)]);
                 const int count =
@@ -160,11 +160,11 @@ engine::Routine UIAcquireToastWindow::coShow(int index, Vec2 end, float delay) {
         elapsed += static_cast<float>(varnik::clampedUnscaledDeltaTime());
         const Item& item = m_items[static_cast<size_t>(index)];
         if (engine::CanvasGroup* g = item.group.get())
-            g->alpha = share(elapsed, delay, 0.5f, engine::Ease::OutQuad);
+            g->setAlpha(share(elapsed, delay, 0.5f, engine::Ease::OutQuad));
         if (GameObject* o = item.root.get())
             if (engine::RectTransform* r = o->rectTransform())
-                r->anchoredPosition = {
-                    end.x, end.y - 30 * (1 - share(elapsed, delay, 0.35f, engine::Ease::OutQuad))};
+                r->setAnchoredPosition(
+                    {end.x, end.y - 30 * (1 - share(elapsed, delay, 0.35f, engine::Ease::OutQuad))});
     }
 }
 

@@ -65,9 +65,9 @@ void UILobbyWindow::initialize(varnik::UIWindowCreateData* createData) {
     if (engine::CanvasGroup* start = m_cvStart.get()) {
         engine::TweenManager& tweens = engine::TweenManager::current();
         tweens.killTweensOf(&start->gameObject()); // the key the fade below is made with
-        start->alpha = 0;
+        start->setAlpha(0);
         // The tween is guarded by the group's object, so the group outlives every call.
-        tweens.fade(&start->gameObject(), 0, 1, 1.2f, [start](float a) { start->alpha = a; })
+        tweens.fade(&start->gameObject(), 0, 1, 1.2f, [start](float a) { start->setAlpha(a); })
             .setDelay(1)
             .setEase(engine::Ease::Linear)
             .setLoops(-1, engine::LoopType::Yoyo)

@@ -93,11 +93,11 @@ void UIPlayerSelectInfoPanel::refreshUI() {
     const PlayerAbilityRow* next = abilities->getRow(ability->nextId());
     engine::RectTransform* cur = m_rectCurLevelPanel.get();
     if (db->isMaxAbility(m_playerId) || !next) {
-        if (cur) cur->anchoredPosition = {0, cur->anchoredPosition.y};
+        if (cur) cur->setAnchoredPosition({0, cur->anchoredPosition.y});
         setText(m_textUpgradeCost, count(ability->upgradeCost()));
         showObject(m_objMaxUpgradePanel, true);
     } else {
-        if (cur) cur->anchoredPosition = m_defaultCurLevelPanelPos;
+        if (cur) cur->setAnchoredPosition(m_defaultCurLevelPanelPos);
         setText(m_textUpgradeCost, count(next->upgradeCost()));
         setText(m_textNextAbilityValue, percent(next->abilityValue()));
         setText(m_textNextAbilityLevel, StringHelper::get(eString::Lv, next->level()));

@@ -62,11 +62,11 @@ void UIResultAchieveItem::setup(int achieveId) {
     if (value) value->color = m_valueColor;
     if (engine::CanvasGroup* group = m_cvTweenPanel.get()) {
         tweens.killTweensOf(&group->gameObject());
-        group->alpha = 1;
+        group->setAlpha(1);
     }
     if (engine::RectTransform* panel = m_rectTweenPanel.get()) {
         tweens.killTweensOf(panel);
-        panel->anchoredPosition = {0, 0};
+        panel->setAnchoredPosition({0, 0});
     }
     if (engine::Image* mark = m_imgCheckMark.get()) {
         // The ring carries its own grey; the tick is for done goals only.

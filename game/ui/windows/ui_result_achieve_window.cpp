@@ -115,15 +115,15 @@ engine::Routine UIResultAchieveWindow::coPresent() {
         engine::RectTransform* panel = item->m_rectTweenPanel.get();
         const float delay = 0.25f * static_cast<float>(k);
         if (group) {
-            group->alpha = 0;
+            group->setAlpha(0);
             // Guarded by the group's object: the group outlives every call.
-            tweens.fade(&group->gameObject(), 0, 1, 0.7f, [group](float a) { group->alpha = a; })
+            tweens.fade(&group->gameObject(), 0, 1, 0.7f, [group](float a) { group->setAlpha(a); })
                 .setEase(engine::Ease::OutQuad)
                 .setDelay(delay)
                 .setUpdate(true);
         }
         if (panel) {
-            panel->anchoredPosition = {0, -50};
+            panel->setAnchoredPosition({0, -50});
             tweens.anchorPosition(*panel, {0, 0}, 0.7f)
                 .setEase(engine::Ease::OutQuad)
                 .setDelay(delay)

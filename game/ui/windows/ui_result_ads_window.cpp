@@ -47,7 +47,7 @@ void UIResultAdsWindow::initialize(varnik::UIWindowCreateData* createData) {
     StringHelper::getInto(m_descText, eString::ResultAdsDesc, count(m_rewardCount));
     setText(m_textDesc, m_descText);
     if (engine::RectTransform* frame = windowTransform())
-        if (auto* group = frame->gameObject().getComponent<engine::CanvasGroup>()) group->alpha = 0;
+        if (auto* group = frame->gameObject().getComponent<engine::CanvasGroup>()) group->setAlpha(0);
 }
 
 void UIResultAdsWindow::onOpenEventDone() {
@@ -55,11 +55,11 @@ void UIResultAdsWindow::onOpenEventDone() {
     engine::RectTransform* frame = windowTransform();
     if (!frame) return;
     engine::TweenManager& tweens = engine::TweenManager::current();
-    frame->anchoredPosition = {540, 0};
+    frame->setAnchoredPosition({540, 0});
     tweens.anchorPosition(*frame, {0, 0}, 1).setEase(engine::Ease::OutBack).setUpdate(true);
     if (auto* group = frame->gameObject().getComponent<engine::CanvasGroup>()) {
         // Guarded by the group's object: the group outlives every call.
-        tweens.fade(&group->gameObject(), group->alpha, 1, 0.5f, [group](float a) { group->alpha = a; })
+        tweens.fade(&group->gameObject(), group->alpha, 1, 0.5f, [group](float a) { group->setAlpha(a); })
             .setUpdate(true);
     }
 }

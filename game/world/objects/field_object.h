@@ -2,6 +2,7 @@
 
 #include "engine/handle.h"
 #include "engine/object.h"
+#include "game/type_tags.h"
 #include "game/world/pool/game_base_pool.h"
 
 namespace engine {
@@ -17,6 +18,9 @@ class Player;
 // its pool when built and gives it back when destroyed.
 class FieldObject : public GameBasePool {
 public:
+    using TypeTagOwner = FieldObject;
+    static constexpr uint32_t kTypeTag = kTagFieldObject;
+    static constexpr uint32_t kTypeTags = kTypeTag;
     using GameBasePool::Dispose;
 
     void awake() override;

@@ -24,6 +24,9 @@ enum class eObstacle : int {
 // urchin is this base class as it is.
 class ObstacleObject : public FieldObject {
 public:
+    using TypeTagOwner = ObstacleObject;
+    static constexpr uint32_t kTypeTag = kTagObstacleObject;
+    static constexpr uint32_t kTypeTags = FieldObject::kTypeTags | kTypeTag;
     void initialize(int _fieldId, Player* _target) override;
     void onTriggerEnter(engine::Collider& other) override;
     void onCollisionEnter(const engine::Collision& collision) override;

@@ -54,8 +54,8 @@ void CommonEffect::initialize(engine::Vec3 pos, engine::Vec3 rotation, engine::V
             const engine::Rect size = canvas->rect();
             engine::Vec3 v{pos.x, pos.y, 0};
             if (engine::Camera* camera = engine::Camera::main()) v = camera->worldToViewportPoint(pos);
-            rect->anchoredPosition = {v.x * size.width - size.width * canvas->pivot.x,
-                                      v.y * size.height - size.height * canvas->pivot.y};
+            rect->setAnchoredPosition({v.x * size.width - size.width * canvas->pivot.x,
+                                       v.y * size.height - size.height * canvas->pivot.y});
         }
         rect->setLocalEulerAngles(rotation);
     } else {

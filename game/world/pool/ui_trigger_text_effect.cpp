@@ -17,7 +17,7 @@ void UITriggerTextEffect::initialize(Type type, std::string_view text) {
     if (engine::Text* label = m_text.get()) GameTextExtension::setText(*label, text);
     engine::RectTransform* container = m_rectContainer.get();
     if (!container) return;
-    container->anchoredPosition = m_defaultPos;
+    container->setAnchoredPosition(m_defaultPos);
 
     const bool fishing = type == Type::Fishing;
     engine::TweenManager& tweens = engine::TweenManager::current();
@@ -30,14 +30,14 @@ void UITriggerTextEffect::initialize(Type type, std::string_view text) {
 
     engine::CanvasGroup* group = m_cgContainer.get();
     if (!group) return;
-    group->alpha = 0;
+    group->setAlpha(0);
     tweens.killTweensOf(group);
     engine::Ref<engine::CanvasGroup> groupRef(group);
     engine::Ref<UITriggerTextEffect> self(this);
     tweens
         .fade(group, 0, 1, fishing ? 1.0f : 0.5f,
               [groupRef](float a) {
-                  if (engine::CanvasGroup* g = groupRef.get()) g->alpha = a;
+                  if (engine::CanvasGroup* g = groupRef.get()) g->setAlpha(a);
               })
         .setLoops(2, engine::LoopType::Yoyo)
         .setUpdate(true)

@@ -57,10 +57,10 @@ protected:
     GameObject& box(const char* name, Transform* parent, float x, float y, bool record = true) {
         GameObject& o = GameObject::create(name, parent ? parent : &canvas->transform(), true);
         RectTransform* rt = o.rectTransform();
-        rt->anchorMin = rt->anchorMax = {0, 0};
-        if (parent) rt->anchorMin = rt->anchorMax = {0.5f, 0.5f};
-        rt->anchoredPosition = {x, y};
-        rt->sizeDelta = {200, 200};
+        rt->setAnchors({0, 0}, {0, 0});
+        if (parent) rt->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+        rt->setAnchoredPosition({x, y});
+        rt->setSizeDelta({200, 200});
         o.addComponent<Image>();
         if (record) o.addComponent<Recorder>().log = &log;
         return o;
@@ -96,12 +96,12 @@ TEST_F(EventSystemTest, CanvasGroupsAndMasksDecideWhatCatchesThePointer) {
     GameObject& under = box("Under", nullptr, 500, 500);
     GameObject& over = box("Over", nullptr, 500, 500);
     auto& group = over.addComponent<CanvasGroup>();
-    group.blocksRaycasts = false;
+    group.setBlocksRaycasts(false);
     driver.frame();
     UISystem& ui = UISystem::current();
     EXPECT_EQ(&ui.raycast({500, 500})->gameObject(), &under);
-    group.blocksRaycasts = true;
-    group.alpha = 0; // transparent but still blocking
+    group.setBlocksRaycasts(true);
+    group.setAlpha(0); // transparent but still blocking
     driver.frame();
     EXPECT_EQ(&ui.raycast({500, 500})->gameObject(), &over);
 
@@ -116,12 +116,12 @@ TEST_F(EventSystemTest, CanvasGroupsAndMasksDecideWhatCatchesThePointer) {
     auto& button = under.addComponent<Button>();
     int clicks = 0;
     button.onClick.addListener([&] { ++clicks; });
-    group.blocksRaycasts = false;
-    under.addComponent<CanvasGroup>().interactable = false;
+    group.setBlocksRaycasts(false);
+    under.addComponent<CanvasGroup>().setInteractable(false);
     driver.frame();
     tap({500, 500});
     EXPECT_EQ(clicks, 0);
-    under.getComponent<CanvasGroup>()->interactable = true;
+    under.getComponent<CanvasGroup>()->setInteractable(true);
     tap({500, 500});
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(log.back(), "Under:click");
@@ -144,21 +144,21 @@ TEST_F(EventSystemTest, AButtonShrinksWhilePressedAndADragTakesThePressAway) {
 
 TEST_F(EventSystemTest, ScrollViewDragsClampsBackElasticallyAndKeepsInertia) {
     GameObject& view = box("View", nullptr, 540, 960, false);
-    view.rectTransform()->sizeDelta = {400, 600};
+    view.rectTransform()->setSizeDelta({400, 600});
     view.addComponent<Mask>();
     auto& scroll = view.addComponent<ScrollRect>();
     GameObject& content = GameObject::create("Content", &view.transform(), true);
     RectTransform* crt = content.rectTransform();
-    crt->anchorMin = {0, 1};
-    crt->anchorMax = {1, 1};
-    crt->pivot = {0.5f, 1};
-    crt->sizeDelta = {0, 0};
+    crt->setAnchorMin({0, 1});
+    crt->setAnchorMax({1, 1});
+    crt->setPivot({0.5f, 1});
+    crt->setSizeDelta({0, 0});
     auto& list = content.addComponent<VerticalLayoutGroup>();
     list.spacing = 10;
     content.addComponent<ContentSizeFitter>().verticalFit = ContentSizeFitter::Fit::PreferredSize;
     for (int i = 0; i < 30; ++i) {
         GameObject& item = box("Item", &content.transform(), 0, 0, false);
-        item.rectTransform()->sizeDelta = {400, 90};
+        item.rectTransform()->setSizeDelta({400, 90});
     }
     scroll.content = crt;
     scroll.viewport = view.rectTransform();
@@ -186,7 +186,7 @@ TEST_F(EventSystemTest, ScrollViewDragsClampsBackElasticallyAndKeepsInertia) {
     EXPECT_EQ(scroll.velocity().y, 0);
 
     // Pulled down past the top, it springs back to the top once let go.
-    crt->anchoredPosition.y = 0;
+    crt->setAnchoredPosition({crt->anchoredPosition.x, 0});
     engine.input().injectPointer(true, {540, 800});
     driver.frame();
     for (int k = 1; k <= 10; ++k) {
@@ -204,7 +204,7 @@ TEST_F(EventSystemTest, TheMeshFollowsHierarchyOrderWithClipsAndAlpha) {
     GameObject& a = box("A", nullptr, 300, 300, false);
     a.getComponent<Image>()->color = {1, 0, 0, 1};
     GameObject& b = box("B", nullptr, 600, 300, false);
-    b.addComponent<CanvasGroup>().alpha = 0.5f;
+    b.addComponent<CanvasGroup>().setAlpha(0.5f);
     b.addComponent<Mask>();
     driver.frame();
     ScreenLayer& layer = engine.service<ScreenLayer>();

@@ -30,9 +30,9 @@ protected:
     GameObject& box(const char* name, float x, float y) {
         GameObject& o = GameObject::create(name, &canvas->transform(), true);
         RectTransform* rt = o.rectTransform();
-        rt->anchorMin = rt->anchorMax = {0, 0};
-        rt->anchoredPosition = {x, y};
-        rt->sizeDelta = {200, 140};
+        rt->setAnchors({0, 0}, {0, 0});
+        rt->setAnchoredPosition({x, y});
+        rt->setSizeDelta({200, 140});
         o.addComponent<Image>();
         return o;
     }

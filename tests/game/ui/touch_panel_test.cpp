@@ -9,9 +9,9 @@ namespace tidalo::test {
 
 TEST_F(UITest, ATouchPanelTurnsAPressAndADragIntoFrameStates) {
     engine::GameObject& o = engine::GameObject::create("Touch", &ui().getCanvas()->transform(), true);
-    o.rectTransform()->anchorMin = {0, 0};
-    o.rectTransform()->anchorMax = {1, 1};
-    o.rectTransform()->sizeDelta = {0, 0};
+    o.rectTransform()->setAnchorMin({0, 0});
+    o.rectTransform()->setAnchorMax({1, 1});
+    o.rectTransform()->setSizeDelta({0, 0});
     o.addComponent<engine::RaycastArea>();
     auto& panel = o.addComponent<UITouchPanel>();
     int downs = 0, helds = 0, stationary = 0, ups = 0, drags = 0;

@@ -34,13 +34,13 @@ struct UITest : ::testing::Test {
                 // A plain game window: background catcher, a frame in the middle, transition blocker.
                 engine::GameObject& root = engine::GameObject::create("Window", parent, true);
                 engine::GameObject& block = engine::GameObject::create("Block", &root.transform(), true);
-                block.rectTransform()->anchorMin = {0, 0};
-                block.rectTransform()->anchorMax = {1, 1};
-                block.rectTransform()->sizeDelta = {0, 0};
+                block.rectTransform()->setAnchorMin({0, 0});
+                block.rectTransform()->setAnchorMax({1, 1});
+                block.rectTransform()->setSizeDelta({0, 0});
                 block.addComponent<engine::Image>();
                 auto& windowBlock = block.addComponent<UIWindowBlock>();
                 engine::GameObject& frame = engine::GameObject::create("Frame", &root.transform(), true);
-                frame.rectTransform()->sizeDelta = {400, 400};
+                frame.rectTransform()->setSizeDelta({400, 400});
                 frame.addComponent<engine::Image>();
                 engine::GameObject& screen =
                     engine::GameObject::create("ScreenBlock", &root.transform(), true);
