@@ -65,8 +65,9 @@ private:
     // False when the candidate shows nothing (no alpha) and was left out.
     bool emit(const Candidate& c, const Camera& camera, float depth, SpriteAtlas& atlas, DrawList& list);
     void emitScreen(Engine& engine, SpriteAtlas& atlas, DrawList& list);
-    // Starts a batch unless the current one has the same texture and blend mode.
-    void useBatch(DrawList& list, TextureRef texture, BlendMode blend, bool clip = false,
+    // Starts a batch unless the current one has the same texture, blend mode, plainness (colour from
+    // the vertices alone, the texture's white texel) and clip.
+    void useBatch(DrawList& list, TextureRef texture, BlendMode blend, bool plain, bool clip = false,
                   const int* clipRect = nullptr);
     void vertex(DrawList& list, Vec3 world, float u, float v, Color color, bool lit, bool fogged,
                 const Color* fogOverride);
@@ -77,6 +78,8 @@ private:
     // everything drawn before it pointless.
     void checkCover(const DrawList& list, const Vec3 (&corners)[4]);
     void applyCover(DrawList& list) const;
+    // The world passes before an active blur are only ever seen blurred: they are drawn at its size.
+    void markDrawnSmall(DrawList& list) const;
 
     std::vector<const Camera*> m_cameras;
     std::vector<const Light*> m_lights;
