@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/log.h"
 #include "engine/render/gl_flavour.h"
+#include "engine/render/program_cache.h"
 
 namespace engine {
 
@@ -125,6 +127,8 @@ GLuint link(const char* vs, const char* fs, std::string& error) {
     GLuint program = glCreateProgram();
     glAttachShader(program, v);
     glAttachShader(program, f);
+    // So that the linked program can be kept on disk for the next start.
+    glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(program);
     glDeleteShader(v);
     glDeleteShader(f);
@@ -137,6 +141,19 @@ GLuint link(const char* vs, const char* fs, std::string& error) {
         glDeleteProgram(program);
         return 0;
     }
+    return program;
+}
+
+// The program `name` as kept on disk from an earlier start, or compiled and then kept.
+GLuint keptProgram(const ProgramCache& cache, const char* name, const char* vs, const char* fs, int& kept,
+                   std::string& error) {
+    const std::string key = ProgramCache::keyOf(vs, fs);
+    if (GLuint program = cache.load(name, key)) {
+        ++kept;
+        return program;
+    }
+    GLuint program = link(vs, fs, error);
+    if (program) cache.store(name, key, program);
     return program;
 }
 
@@ -239,22 +256,25 @@ struct GlRenderServer::State {
 GlRenderServer::GlRenderServer() : m_state(std::make_unique<State>()) {}
 GlRenderServer::~GlRenderServer() = default;
 
-std::unique_ptr<GlRenderServer> GlRenderServer::create(std::string& error) {
+std::unique_ptr<GlRenderServer> GlRenderServer::create(std::string& error,
+                                                       const std::filesystem::path& programFolder) {
     if (epoxy_gl_version() < 30) {
         error = "the GL context is older than OpenGL ES 3.0";
         return nullptr;
     }
     std::unique_ptr<GlRenderServer> server(new GlRenderServer());
     State& s = *server->m_state;
-    for (auto [program, fragment] :
-         {std::pair{&s.textured, kFragmentShader}, {&s.plain, kPlainFragmentShader}}) {
-        program->id = link(kVertexShader, fragment, error);
+    const ProgramCache cache(programFolder);
+    int& kept = server->m_programsFromDisk;
+    for (auto [program, name, fragment] : {std::tuple{&s.textured, "textured", kFragmentShader},
+                                           std::tuple{&s.plain, "plain", kPlainFragmentShader}}) {
+        program->id = keptProgram(cache, name, kVertexShader, fragment, kept, error);
         if (!program->id) return nullptr;
         program->uMatrix = glGetUniformLocation(program->id, "u_matrix");
         program->uTexture = glGetUniformLocation(program->id, "u_texture");
         program->uAdditive = glGetUniformLocation(program->id, "u_additive");
     }
-    s.imageProgram = link(kImageVertexShader, kImageFragmentShader, error);
+    s.imageProgram = keptProgram(cache, "image", kImageVertexShader, kImageFragmentShader, kept, error);
     if (!s.imageProgram) return nullptr;
     s.uImageTexture = glGetUniformLocation(s.imageProgram, "u_texture");
     s.uTexel = glGetUniformLocation(s.imageProgram, "u_texel");
