@@ -116,7 +116,7 @@ GLuint compile(GLenum type, const char* source, std::string& error) {
     return shader;
 }
 
-GLuint link(const char* vs, const char* fs, std::string& error) {
+GLuint link(const char* vs, const char* fs, bool retrievable, std::string& error) {
     GLuint v = compile(GL_VERTEX_SHADER, vs, error);
     if (!v) return 0;
     GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
@@ -127,8 +127,9 @@ GLuint link(const char* vs, const char* fs, std::string& error) {
     GLuint program = glCreateProgram();
     glAttachShader(program, v);
     glAttachShader(program, f);
-    // So that the linked program can be kept on disk for the next start.
-    glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
+    // So that the linked program can be kept on disk for the next start (where there is a disk: WebGL
+    // has no program binaries and refuses the hint).
+    if (retrievable) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(program);
     glDeleteShader(v);
     glDeleteShader(f);
@@ -147,12 +148,13 @@ GLuint link(const char* vs, const char* fs, std::string& error) {
 // The program `name` as kept on disk from an earlier start, or compiled and then kept.
 GLuint keptProgram(const ProgramCache& cache, const char* name, const char* vs, const char* fs, int& kept,
                    std::string& error) {
+    if (cache.folder().empty()) return link(vs, fs, false, error);
     const std::string key = ProgramCache::keyOf(vs, fs);
     if (GLuint program = cache.load(name, key)) {
         ++kept;
         return program;
     }
-    GLuint program = link(vs, fs, error);
+    GLuint program = link(vs, fs, true, error);
     if (program) cache.store(name, key, program);
     return program;
 }
