@@ -465,7 +465,8 @@ void GlRenderServer::draw(const DrawList& list) {
             if (p.kind == DrawPass::Kind::Blur && !p.covered) return &p;
         return static_cast<const DrawPass*>(nullptr);
     }();
-    bool small = smallBlur != nullptr;
+    // Set once the frame's own clear is done: that one keeps to the letterbox's frame.
+    bool small = false;
     auto unclipped = [&] {
         if (!boxed || small) {
             glDisable(GL_SCISSOR_TEST);
@@ -486,7 +487,8 @@ void GlRenderServer::draw(const DrawList& list) {
     unclipped();
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
-    if (small) {
+    if (smallBlur) {
+        small = true;
         s.useBlurSize(smallBlur->blurWidth, smallBlur->blurHeight);
         glBindFramebuffer(GL_FRAMEBUFFER, s.blurFbo[0]);
         glViewport(0, 0, s.blurW, s.blurH);
