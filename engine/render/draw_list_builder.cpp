@@ -360,12 +360,15 @@ void DrawListBuilder::buildCamera(const Camera& camera, SpriteAtlas& atlas, Draw
         static_cast<uint32_t>(list.batches.size()) - list.passes[passIndex].firstBatch;
 }
 
-void DrawListBuilder::useBatch(DrawList& list, TextureRef texture, BlendMode blend, bool plain, bool clip,
-                               const int* clipRect) {
+void DrawListBuilder::useBatch(DrawList& list, TextureRef texture, BlendMode blend, bool plain, bool big,
+                               bool clip, const int* clipRect) {
     if (m_batchOpen && !list.batches.empty()) {
         const DrawBatch& b = list.batches.back();
         const bool sameClip = b.clip == clip && (!clip || std::equal(clipRect, clipRect + 4, b.clipRect));
-        if (b.texture == texture && b.blend == blend && b.plain == plain && sameClip) return;
+        // A small plain thing rides along in a batch that reads the texture (its white texel gives
+        // the same colour): a call of its own would cost more than the reads it saves.
+        if (b.texture == texture && b.blend == blend && sameClip && (b.plain == plain || (plain && !big)))
+            return;
     }
     DrawBatch b;
     b.texture = texture;
@@ -412,6 +415,9 @@ bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         camera.viewSizeAtDistance(camera.orthographic() ? 1.0f : std::max(depth, 1e-3f)).y;
     const float ppu = static_cast<float>(m_height) / std::max(viewHeight, 1e-6f);
     Color fogStorage;
+    // Big enough on screen (an eighth of it) for a plain batch of its own to pay for its call.
+    const float across = c.radius * 2 * ppu;
+    const bool big = across * across >= 0.125f * static_cast<float>(m_width) * static_cast<float>(m_height);
     switch (c.kind) {
     case Kind::Sprite: {
         const auto& s = *static_cast<const SpriteRenderer*>(c.source);
@@ -420,7 +426,7 @@ bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         const Color color = rendererColor(s);
         if (color.a <= 0) return false;
         const AtlasRegion& r = s.sprite.empty() ? atlas.white() : atlas.region(s.sprite, pw, ph);
-        useBatch(list, {nullptr, r.page}, s.blend, s.sprite.empty());
+        useBatch(list, {nullptr, r.page}, s.blend, s.sprite.empty(), big);
         const Color* fog = fogOverride(s, fogStorage);
         const float x0 = -s.pivot.x * s.size.x, x1 = x0 + s.size.x;
         const float y0 = -s.pivot.y * s.size.y, y1 = y0 + s.size.y;
@@ -449,7 +455,7 @@ bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         top = multiply(top, tint);
         bottom = multiply(bottom, tint);
         if (top.a <= 0 && bottom.a <= 0) return false;
-        useBatch(list, {nullptr, r.page}, g.blend, true);
+        useBatch(list, {nullptr, r.page}, g.blend, true, big);
         const Color* fog = fogOverride(g, fogStorage);
         const float x0 = -g.pivot.x * g.size.x, x1 = x0 + g.size.x;
         const float y0 = -g.pivot.y * g.size.y, y1 = y0 + g.size.y;
@@ -471,7 +477,7 @@ bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         const Mesh& mesh = *m.mesh;
         const AtlasRegion& r =
             m.sprite.empty() ? atlas.white() : atlas.region(m.sprite, c.radius * 2 * ppu, c.radius * 2 * ppu);
-        useBatch(list, {nullptr, r.page}, m.blend, m.sprite.empty());
+        useBatch(list, {nullptr, r.page}, m.blend, m.sprite.empty(), big);
         const Color color = rendererColor(m);
         const Color* fog = fogOverride(m, fogStorage);
         const bool textured = !m.sprite.empty() && mesh.uvs.size() >= mesh.vertices.size();
@@ -497,7 +503,7 @@ bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
     case Kind::Particles: {
         const auto& p = *static_cast<const ParticleEmitter*>(c.source);
         const AtlasRegion& r = atlas.softDot();
-        useBatch(list, {nullptr, r.page}, p.additive ? BlendMode::Additive : BlendMode::Alpha, false);
+        useBatch(list, {nullptr, r.page}, p.additive ? BlendMode::Additive : BlendMode::Alpha, false, false);
         const float now = p.time();
         const float rate = std::max(p.emissionRate, 0.0f);
         const float life = std::max(p.lifetime, 1e-3f);
@@ -536,7 +542,7 @@ bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
     case Kind::Box: {
         if (c.boxColor.a <= 0) return false;
         const AtlasRegion& r = atlas.white();
-        useBatch(list, {nullptr, r.page}, BlendMode::Alpha, true);
+        useBatch(list, {nullptr, r.page}, BlendMode::Alpha, true, big);
         const float u = (r.u0 + r.u1) * 0.5f, v = (r.v0 + r.v1) * 0.5f;
         const float hx = c.boxSize.x * 0.5f, hy = c.boxSize.y * 0.5f;
         const Vec3 corners[4] = {c.world.apply({-hx, -hy, 0}), c.world.apply({hx, -hy, 0}),
@@ -608,7 +614,8 @@ void DrawListBuilder::emitScreen(Engine& engine, SpriteAtlas& atlas, DrawList& l
             clip[3] = std::max(0, static_cast<int>(std::ceil(sb.clipRect.y + sb.clipRect.height)) - clip[1]);
         }
         const bool plain = !texture.image && (!sb.sprite || sb.sprite->empty());
-        useBatch(list, texture, sb.additive ? BlendMode::Additive : BlendMode::Alpha, plain, sb.clip, clip);
+        useBatch(list, texture, sb.additive ? BlendMode::Additive : BlendMode::Alpha, plain, false, sb.clip,
+                 clip);
         // The batch's own vertices, copied once each in first-use order.
         const uint32_t base = static_cast<uint32_t>(list.vertices.size());
         uint32_t lo = UINT32_MAX, hi = 0;

@@ -66,9 +66,10 @@ private:
     bool emit(const Candidate& c, const Camera& camera, float depth, SpriteAtlas& atlas, DrawList& list);
     void emitScreen(Engine& engine, SpriteAtlas& atlas, DrawList& list);
     // Starts a batch unless the current one has the same texture, blend mode, plainness (colour from
-    // the vertices alone, the texture's white texel) and clip.
-    void useBatch(DrawList& list, TextureRef texture, BlendMode blend, bool plain, bool clip = false,
-                  const int* clipRect = nullptr);
+    // the vertices alone, the texture's white texel) and clip. A `plain` thing that is not `big` on
+    // screen also joins a batch that reads the texture.
+    void useBatch(DrawList& list, TextureRef texture, BlendMode blend, bool plain, bool big,
+                  bool clip = false, const int* clipRect = nullptr);
     void vertex(DrawList& list, Vec3 world, float u, float v, Color color, bool lit, bool fogged,
                 const Color* fogOverride);
     void quad(DrawList& list, uint32_t first);

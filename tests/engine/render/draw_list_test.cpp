@@ -238,7 +238,8 @@ TEST_F(NullDrawList, OpaqueBatchesAreMarkedAndWhatCannotShowIsLeftOut) {
 }
 
 // Gradients, boxes and white sprites take their colour from their vertices: their batches read no
-// texture. A picture between them splits the run, in drawing order.
+// texture. Behind a picture, a small one rides along in the picture's batch; one that fills much of
+// the screen is worth a call of its own.
 TEST_F(NullDrawList, PlainBatchesHoldOnlyWhatSamplesNoPicture) {
     GameObject& sky = GameObject::create("sky");
     sky.transform().setPosition({0, 0, 6});
@@ -249,12 +250,19 @@ TEST_F(NullDrawList, PlainBatchesHoldOnlyWhatSamplesNoPicture) {
     EXPECT_TRUE(plain.batches[0].plain);
 
     sprite("picture", {0, 0, 4}).sprite = "Art/None/Missing";
-    sprite("white in front", {0, 0, 3});
+    sprite("small white in front", {0, 0, 3});
+    const DrawList& joined = build();
+    ASSERT_EQ(joined.batches.size(), 2u);
+    EXPECT_TRUE(joined.batches[0].plain);
+    EXPECT_FALSE(joined.batches[1].plain) << "a picture, even the placeholder, is read";
+    EXPECT_EQ(joined.batches[1].indexCount, 12u) << "the small white sprite joins it";
+
+    GameObject& sea = GameObject::create("sea");
+    sea.transform().setPosition({0, 0, 2});
+    sea.addComponent<engine::GradientRenderer>().size = {6, 6};
     const DrawList& split = build();
     ASSERT_EQ(split.batches.size(), 3u);
-    EXPECT_TRUE(split.batches[0].plain);
-    EXPECT_FALSE(split.batches[1].plain) << "a picture, even the placeholder, is read";
-    EXPECT_TRUE(split.batches[2].plain);
+    EXPECT_TRUE(split.batches[2].plain) << "a gradient over much of the screen is drawn plain";
 }
 
 TEST_F(NullDrawList, AnOpaqueLayerOverTheWholeScreenHidesEverythingBeforeIt) {
