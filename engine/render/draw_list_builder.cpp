@@ -240,10 +240,17 @@ void DrawListBuilder::build(Engine& engine, SpriteAtlas& atlas, int width, int h
     m_light.fogStart = settings->fogStartDistance;
     m_light.fogEnd = std::max(settings->fogEndDistance, settings->fogStartDistance + 1e-3f);
 
+    // Until a blur, the world is drawn at the blur's size, where plain batches save too little to
+    // pay for calls of their own.
+    m_blurAhead = false;
+    for (const Camera* camera : m_cameras)
+        if (const ScreenBlur* blur = camera->gameObject().getComponent<ScreenBlur>(); blur && blur->active)
+            m_blurAhead = true;
     for (const Camera* camera : m_cameras) {
         buildCamera(*camera, atlas, list);
         const ScreenBlur* blur = camera->gameObject().getComponent<ScreenBlur>();
         if (blur && blur->active) {
+            m_blurAhead = false;
             DrawPass pass;
             pass.kind = DrawPass::Kind::Blur;
             pass.camera = camera;
@@ -417,7 +424,8 @@ bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
     Color fogStorage;
     // Big enough on screen (an eighth of it) for a plain batch of its own to pay for its call.
     const float across = c.radius * 2 * ppu;
-    const bool big = across * across >= 0.125f * static_cast<float>(m_width) * static_cast<float>(m_height);
+    const bool big = !m_blurAhead &&
+                     across * across >= 0.125f * static_cast<float>(m_width) * static_cast<float>(m_height);
     switch (c.kind) {
     case Kind::Sprite: {
         const auto& s = *static_cast<const SpriteRenderer*>(c.source);

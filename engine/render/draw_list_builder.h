@@ -91,6 +91,7 @@ private:
     int m_width = 0, m_height = 0;
     bool m_batchOpen = false;
     bool m_batchFresh = false;
+    bool m_blurAhead = false; // an active blur comes after the camera being built
     Mat4 m_viewProjection;
     struct Cover {
         bool found = false;

@@ -263,6 +263,12 @@ TEST_F(NullDrawList, PlainBatchesHoldOnlyWhatSamplesNoPicture) {
     const DrawList& split = build();
     ASSERT_EQ(split.batches.size(), 3u);
     EXPECT_TRUE(split.batches[2].plain) << "a gradient over much of the screen is drawn plain";
+    // Under a blur the world is drawn small: the gradient is not worth its call there.
+    auto& blur = m_camera->gameObject().addComponent<engine::ScreenBlur>();
+    blur.active = true;
+    blur.width = 100;
+    blur.height = 200;
+    EXPECT_EQ(build().batches.size(), 2u);
 }
 
 TEST_F(NullDrawList, AnOpaqueLayerOverTheWholeScreenHidesEverythingBeforeIt) {
