@@ -85,8 +85,6 @@ int main(int argc, char** argv) {
     }
     // For this session only; the settings keep their own level.
     if (options->logLevel) varnik::Console::overrideLevel(*options->logLevel);
-    // Only named here: the backend keeps its compiled drawing programs in the data folder's cache.
-    if (!options->dataDir.empty()) engine::Platform::setPersistentDataPath(options->dataDir);
     // Before anything else: a run that cannot draw stops here and leaves the saves alone.
     auto backend = tidalo::app::makeBackend(*options, error);
     if (!backend) {
@@ -96,6 +94,7 @@ int main(int argc, char** argv) {
     // Headless runs are for tests, bots and benchmarks: they never reach the network.
     engine::Platform::setInternetReachable(false);
 
+    if (!options->dataDir.empty()) engine::Platform::setPersistentDataPath(options->dataDir);
     engine::Resources::setRoot(executableDir() / "resources");
     if (options->seed) tidalo::seedGameRandom(*options->seed);
     tidalo::DayController::setStartOverride(options->day);

@@ -32,7 +32,10 @@ std::unique_ptr<engine::Backend> makeBackend(const Options& options, std::string
     sdl.width = options.width;
     sdl.height = options.height;
     sdl.frameTime = options.frameTime;
-    sdl.programCache = engine::Platform::persistentDataPath() / "cache" / "programs";
+    // The session's data folder, named only: nothing is written there unless the drawing starts.
+    const std::filesystem::path data = options.dataDir.empty() ? engine::Platform::persistentDataPath()
+                                                               : std::filesystem::path(options.dataDir);
+    sdl.programCache = data / "cache" / "programs";
     std::string why;
     auto backend = engine::SdlBackend::create(sdl, why);
     if (!backend) {
