@@ -11,6 +11,7 @@
 
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/backends/sdl/sdl_backend.h"
+#include "engine/platform.h"
 #include "engine/render/gl_render_server.h"
 #include "engine/render/screen_capture.h"
 #include "game/flow/game_scene_manager.h"
@@ -31,6 +32,10 @@ std::unique_ptr<engine::Backend> makeBackend(const Options& options, std::string
     sdl.width = options.width;
     sdl.height = options.height;
     sdl.frameTime = options.frameTime;
+    // The session's data folder, named only: nothing is written there unless the drawing starts.
+    const std::filesystem::path data = options.dataDir.empty() ? engine::Platform::persistentDataPath()
+                                                               : std::filesystem::path(options.dataDir);
+    sdl.programCache = data / "cache" / "programs";
     std::string why;
     auto backend = engine::SdlBackend::create(sdl, why);
     if (!backend) {

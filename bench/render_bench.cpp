@@ -70,6 +70,8 @@ static void BM_RenderPlayFrames(benchmark::State& state) {
         const long before = bench::allocations();
         backend.redraw(engine);
         renderAllocations += bench::allocations() - before;
+        // Finished here, or the GPU would draw it inside the next timed frame.
+        backend.glServer().finish();
         state.ResumeTiming();
     }
     const auto perFrame = [&](double v) { return v / static_cast<double>(std::max(frames, 1L)); };

@@ -73,8 +73,12 @@ int DrawList::drawCalls() const {
     int calls = 0;
     for (const DrawBatch& b : batches)
         if (b.indexCount > 0) ++calls;
+    bool small = !passes.empty() && passes.front().drawnSmall;
     for (const DrawPass& p : passes)
-        if (p.kind == DrawPass::Kind::Blur && !p.covered) calls += 2 + p.blurIterations;
+        if (p.kind == DrawPass::Kind::Blur && !p.covered) {
+            calls += (small ? 1 : 2) + p.blurIterations;
+            small = false;
+        }
     return calls;
 }
 
@@ -108,6 +112,7 @@ double DrawList::batchCoverage(uint32_t index) const {
         hy = std::min(hy, static_cast<float>(b.clipRect[1] + b.clipRect[3]));
     }
     double pixels = 0;
+    const double scale = pass->drawnSmall ? smallScale() : 1.0;
     for (uint32_t k = 0; k + 2 < b.indexCount; k += 3) {
         float x[3] = {}, y[3] = {};
         bool front = true;
@@ -127,7 +132,7 @@ double DrawList::batchCoverage(uint32_t index) const {
                               std::max(0.0f, std::min(by1, hy) - std::max(by0, ly));
         pixels += area * inside / box;
     }
-    return pixels / (static_cast<double>(width) * height);
+    return pixels * scale / (static_cast<double>(width) * height);
 }
 
 double DrawList::coverage() const {
@@ -136,11 +141,24 @@ double DrawList::coverage() const {
     for (uint32_t i = 0; i < batches.size(); ++i)
         total += batchCoverage(i);
     const double screen = static_cast<double>(width) * height;
+    bool small = !passes.empty() && passes.front().drawnSmall;
+    for (const DrawPass& p : passes)
+        if (p.kind == DrawPass::Kind::Blur && !p.covered) {
+            // Down into the small image (unless drawn there), the blur runs there, and back over the
+            // whole screen.
+            const double image = static_cast<double>(p.blurWidth) * p.blurHeight / screen;
+            total += 1 + image * (small ? p.blurIterations : 1 + p.blurIterations);
+            small = false;
+        }
+    return total;
+}
+
+double DrawList::smallScale() const {
+    if (width <= 0 || height <= 0) return 1;
     for (const DrawPass& p : passes)
         if (p.kind == DrawPass::Kind::Blur && !p.covered)
-            // Down into the small image, the blur runs there, and back over the whole screen.
-            total += 1 + static_cast<double>(p.blurWidth) * p.blurHeight * (1 + p.blurIterations) / screen;
-    return total;
+            return static_cast<double>(p.blurWidth) * p.blurHeight / (static_cast<double>(width) * height);
+    return 1;
 }
 
 uint32_t packColor(Color c) {
@@ -157,6 +175,10 @@ void NullRenderServer::draw(const DrawList& list) {
     // Assigning into the kept vectors reuses their capacity.
     m_last.width = list.width;
     m_last.height = list.height;
+    m_last.frameX = list.frameX;
+    m_last.frameY = list.frameY;
+    m_last.surfaceWidth = list.surfaceWidth;
+    m_last.surfaceHeight = list.surfaceHeight;
     m_last.vertices.assign(list.vertices.begin(), list.vertices.end());
     m_last.indices.assign(list.indices.begin(), list.indices.end());
     m_last.batches.assign(list.batches.begin(), list.batches.end());

@@ -43,11 +43,15 @@ struct DrawVertex {
 
 // A run of triangles drawn with one call: one texture, one blend mode, one clip rectangle. An opaque
 // batch (every texel and vertex colour fully opaque, alpha blending) is drawn without blending: the
-// same pixels, and the GPU neither reads what lies behind nor keeps work that it hides.
+// same pixels, and the GPU neither reads what lies behind nor keeps work that it hides. A plain
+// batch (gradients, boxes, untextured meshes: every triangle samples only the white texel) takes its
+// colour from the vertices alone, so the GPU reads no texture for it, which on a software
+// rasteriser is most of the cost of a pixel.
 struct DrawBatch {
     TextureRef texture;
     BlendMode blend = BlendMode::Alpha;
     bool opaque = false;
+    bool plain = false;
     bool clip = false;
     int clipRect[4] = {0, 0, 0, 0}; // x, y, width, height in pixels from the bottom-left
     uint32_t firstIndex = 0;
@@ -69,6 +73,9 @@ struct DrawPass {
     int blurWidth = 0, blurHeight = 0, blurIterations = 0;
     // Everything this pass would draw is hidden by an opaque layer over the whole screen after it.
     bool covered = false;
+    // A world pass before the first blur, seen only through it: drawn straight into the blur's small
+    // image, so its pixels cost a fraction of the screen and the blur copies nothing down.
+    bool drawnSmall = false;
 };
 
 // What one drawn thing became, in drawing order: the source component (a renderer, a particle
@@ -102,15 +109,18 @@ struct DrawList {
         passes.clear();
         items.clear();
     }
-    // The draw calls a GPU makes for this list: one per batch, plus the copy, the blur runs and the
-    // copy back of every blur pass.
+    // The draw calls a GPU makes for this list: one per batch, plus the copy down (unless the passes
+    // before were drawn small), the blur runs and the copy back of every blur pass.
     int drawCalls() const;
     // Pixels the GPU shades for this list, as a multiple of the screen: the triangles of every batch
     // (each clipped to the screen by its bounding box, and to its clip rectangle), plus the copies of
-    // every blur pass. 1 is one full-screen layer; what is above it is overdraw.
+    // every blur pass; passes drawn small count at the blur's size. 1 is one full-screen layer; what
+    // is above it is overdraw.
     double coverage() const;
     // The same for batch `index` alone.
     double batchCoverage(uint32_t index) const;
+    // The share of the screen a pass drawn small shades per screen pixel (the blur's image size).
+    double smallScale() const;
 };
 
 // 0xAABBGGRR of a colour (clamped), the byte order DrawVertex and ScreenVertex use.

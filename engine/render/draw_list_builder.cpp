@@ -240,10 +240,17 @@ void DrawListBuilder::build(Engine& engine, SpriteAtlas& atlas, int width, int h
     m_light.fogStart = settings->fogStartDistance;
     m_light.fogEnd = std::max(settings->fogEndDistance, settings->fogStartDistance + 1e-3f);
 
+    // Until a blur, the world is drawn at the blur's size, where plain batches save too little to
+    // pay for calls of their own.
+    m_blurAhead = false;
+    for (const Camera* camera : m_cameras)
+        if (const ScreenBlur* blur = camera->gameObject().getComponent<ScreenBlur>(); blur && blur->active)
+            m_blurAhead = true;
     for (const Camera* camera : m_cameras) {
         buildCamera(*camera, atlas, list);
         const ScreenBlur* blur = camera->gameObject().getComponent<ScreenBlur>();
         if (blur && blur->active) {
+            m_blurAhead = false;
             DrawPass pass;
             pass.kind = DrawPass::Kind::Blur;
             pass.camera = camera;
@@ -256,6 +263,18 @@ void DrawListBuilder::build(Engine& engine, SpriteAtlas& atlas, int width, int h
     }
     emitScreen(engine, atlas, list);
     applyCover(list);
+    markDrawnSmall(list);
+}
+
+void DrawListBuilder::markDrawnSmall(DrawList& list) const {
+    size_t blur = 0;
+    while (blur < list.passes.size() && list.passes[blur].kind == DrawPass::Kind::World)
+        ++blur;
+    if (blur == 0 || blur == list.passes.size() || list.passes[blur].kind != DrawPass::Kind::Blur ||
+        list.passes[blur].covered)
+        return;
+    for (size_t p = 0; p < blur; ++p)
+        list.passes[p].drawnSmall = true;
 }
 
 void DrawListBuilder::itemDone(DrawList& list, bool opaque) {
@@ -348,16 +367,20 @@ void DrawListBuilder::buildCamera(const Camera& camera, SpriteAtlas& atlas, Draw
         static_cast<uint32_t>(list.batches.size()) - list.passes[passIndex].firstBatch;
 }
 
-void DrawListBuilder::useBatch(DrawList& list, TextureRef texture, BlendMode blend, bool clip,
-                               const int* clipRect) {
+void DrawListBuilder::useBatch(DrawList& list, TextureRef texture, BlendMode blend, bool plain, bool big,
+                               bool clip, const int* clipRect) {
     if (m_batchOpen && !list.batches.empty()) {
         const DrawBatch& b = list.batches.back();
         const bool sameClip = b.clip == clip && (!clip || std::equal(clipRect, clipRect + 4, b.clipRect));
-        if (b.texture == texture && b.blend == blend && sameClip) return;
+        // A small plain thing rides along in a batch that reads the texture (its white texel gives
+        // the same colour): a call of its own would cost more than the reads it saves.
+        if (b.texture == texture && b.blend == blend && sameClip && (b.plain == plain || (plain && !big)))
+            return;
     }
     DrawBatch b;
     b.texture = texture;
     b.blend = blend;
+    b.plain = plain;
     b.clip = clip;
     if (clip) std::copy(clipRect, clipRect + 4, b.clipRect);
     b.firstIndex = static_cast<uint32_t>(list.indices.size());
@@ -399,6 +422,10 @@ bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         camera.viewSizeAtDistance(camera.orthographic() ? 1.0f : std::max(depth, 1e-3f)).y;
     const float ppu = static_cast<float>(m_height) / std::max(viewHeight, 1e-6f);
     Color fogStorage;
+    // Big enough on screen (an eighth of it) for a plain batch of its own to pay for its call.
+    const float across = c.radius * 2 * ppu;
+    const bool big = !m_blurAhead &&
+                     across * across >= 0.125f * static_cast<float>(m_width) * static_cast<float>(m_height);
     switch (c.kind) {
     case Kind::Sprite: {
         const auto& s = *static_cast<const SpriteRenderer*>(c.source);
@@ -407,7 +434,7 @@ bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         const Color color = rendererColor(s);
         if (color.a <= 0) return false;
         const AtlasRegion& r = s.sprite.empty() ? atlas.white() : atlas.region(s.sprite, pw, ph);
-        useBatch(list, {nullptr, r.page}, s.blend);
+        useBatch(list, {nullptr, r.page}, s.blend, s.sprite.empty(), big);
         const Color* fog = fogOverride(s, fogStorage);
         const float x0 = -s.pivot.x * s.size.x, x1 = x0 + s.size.x;
         const float y0 = -s.pivot.y * s.size.y, y1 = y0 + s.size.y;
@@ -436,7 +463,7 @@ bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         top = multiply(top, tint);
         bottom = multiply(bottom, tint);
         if (top.a <= 0 && bottom.a <= 0) return false;
-        useBatch(list, {nullptr, r.page}, g.blend);
+        useBatch(list, {nullptr, r.page}, g.blend, true, big);
         const Color* fog = fogOverride(g, fogStorage);
         const float x0 = -g.pivot.x * g.size.x, x1 = x0 + g.size.x;
         const float y0 = -g.pivot.y * g.size.y, y1 = y0 + g.size.y;
@@ -458,7 +485,7 @@ bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         const Mesh& mesh = *m.mesh;
         const AtlasRegion& r =
             m.sprite.empty() ? atlas.white() : atlas.region(m.sprite, c.radius * 2 * ppu, c.radius * 2 * ppu);
-        useBatch(list, {nullptr, r.page}, m.blend);
+        useBatch(list, {nullptr, r.page}, m.blend, m.sprite.empty(), big);
         const Color color = rendererColor(m);
         const Color* fog = fogOverride(m, fogStorage);
         const bool textured = !m.sprite.empty() && mesh.uvs.size() >= mesh.vertices.size();
@@ -484,7 +511,7 @@ bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
     case Kind::Particles: {
         const auto& p = *static_cast<const ParticleEmitter*>(c.source);
         const AtlasRegion& r = atlas.softDot();
-        useBatch(list, {nullptr, r.page}, p.additive ? BlendMode::Additive : BlendMode::Alpha);
+        useBatch(list, {nullptr, r.page}, p.additive ? BlendMode::Additive : BlendMode::Alpha, false, false);
         const float now = p.time();
         const float rate = std::max(p.emissionRate, 0.0f);
         const float life = std::max(p.lifetime, 1e-3f);
@@ -523,7 +550,7 @@ bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
     case Kind::Box: {
         if (c.boxColor.a <= 0) return false;
         const AtlasRegion& r = atlas.white();
-        useBatch(list, {nullptr, r.page}, BlendMode::Alpha);
+        useBatch(list, {nullptr, r.page}, BlendMode::Alpha, true, big);
         const float u = (r.u0 + r.u1) * 0.5f, v = (r.v0 + r.v1) * 0.5f;
         const float hx = c.boxSize.x * 0.5f, hy = c.boxSize.y * 0.5f;
         const Vec3 corners[4] = {c.world.apply({-hx, -hy, 0}), c.world.apply({hx, -hy, 0}),
@@ -594,7 +621,9 @@ void DrawListBuilder::emitScreen(Engine& engine, SpriteAtlas& atlas, DrawList& l
             clip[2] = std::max(0, static_cast<int>(std::ceil(sb.clipRect.x + sb.clipRect.width)) - clip[0]);
             clip[3] = std::max(0, static_cast<int>(std::ceil(sb.clipRect.y + sb.clipRect.height)) - clip[1]);
         }
-        useBatch(list, texture, sb.additive ? BlendMode::Additive : BlendMode::Alpha, sb.clip, clip);
+        const bool plain = !texture.image && (!sb.sprite || sb.sprite->empty());
+        useBatch(list, texture, sb.additive ? BlendMode::Additive : BlendMode::Alpha, plain, false, sb.clip,
+                 clip);
         // The batch's own vertices, copied once each in first-use order.
         const uint32_t base = static_cast<uint32_t>(list.vertices.size());
         uint32_t lo = UINT32_MAX, hi = 0;

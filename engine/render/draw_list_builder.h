@@ -65,9 +65,11 @@ private:
     // False when the candidate shows nothing (no alpha) and was left out.
     bool emit(const Candidate& c, const Camera& camera, float depth, SpriteAtlas& atlas, DrawList& list);
     void emitScreen(Engine& engine, SpriteAtlas& atlas, DrawList& list);
-    // Starts a batch unless the current one has the same texture and blend mode.
-    void useBatch(DrawList& list, TextureRef texture, BlendMode blend, bool clip = false,
-                  const int* clipRect = nullptr);
+    // Starts a batch unless the current one has the same texture, blend mode, plainness (colour from
+    // the vertices alone, the texture's white texel) and clip. A `plain` thing that is not `big` on
+    // screen also joins a batch that reads the texture.
+    void useBatch(DrawList& list, TextureRef texture, BlendMode blend, bool plain, bool big,
+                  bool clip = false, const int* clipRect = nullptr);
     void vertex(DrawList& list, Vec3 world, float u, float v, Color color, bool lit, bool fogged,
                 const Color* fogOverride);
     void quad(DrawList& list, uint32_t first);
@@ -77,6 +79,8 @@ private:
     // everything drawn before it pointless.
     void checkCover(const DrawList& list, const Vec3 (&corners)[4]);
     void applyCover(DrawList& list) const;
+    // The world passes before an active blur are only ever seen blurred: they are drawn at its size.
+    void markDrawnSmall(DrawList& list) const;
 
     std::vector<const Camera*> m_cameras;
     std::vector<const Light*> m_lights;
@@ -87,6 +91,7 @@ private:
     int m_width = 0, m_height = 0;
     bool m_batchOpen = false;
     bool m_batchFresh = false;
+    bool m_blurAhead = false; // an active blur comes after the camera being built
     Mat4 m_viewProjection;
     struct Cover {
         bool found = false;

@@ -3,11 +3,14 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/log.h"
 #include "engine/render/gl_flavour.h"
+#include "engine/render/program_cache.h"
 
 namespace engine {
 
@@ -42,6 +45,23 @@ in vec4 v_fog;
 out vec4 o_color;
 void main() {
     vec4 c = texture(u_texture, v_uv) * vec4(v_color.rgb * v_color.a, v_color.a);
+    if (u_additive > 0.5)
+        c.rgb *= 1.0 - v_fog.a;
+    else
+        c.rgb = mix(c.rgb, v_fog.rgb * c.a, v_fog.a);
+    o_color = c;
+}
+)";
+
+// The same without the texture, for plain batches: the white texel it would read changes nothing.
+const char* kPlainFragmentShader = R"(#version 300 es
+precision highp float;
+uniform float u_additive;
+in vec4 v_color;
+in vec4 v_fog;
+out vec4 o_color;
+void main() {
+    vec4 c = vec4(v_color.rgb * v_color.a, v_color.a);
     if (u_additive > 0.5)
         c.rgb *= 1.0 - v_fog.a;
     else
@@ -96,7 +116,7 @@ GLuint compile(GLenum type, const char* source, std::string& error) {
     return shader;
 }
 
-GLuint link(const char* vs, const char* fs, std::string& error) {
+GLuint link(const char* vs, const char* fs, bool retrievable, std::string& error) {
     GLuint v = compile(GL_VERTEX_SHADER, vs, error);
     if (!v) return 0;
     GLuint f = compile(GL_FRAGMENT_SHADER, fs, error);
@@ -107,6 +127,9 @@ GLuint link(const char* vs, const char* fs, std::string& error) {
     GLuint program = glCreateProgram();
     glAttachShader(program, v);
     glAttachShader(program, f);
+    // So that the linked program can be kept on disk for the next start (where there is a disk: WebGL
+    // has no program binaries and refuses the hint).
+    if (retrievable) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(program);
     glDeleteShader(v);
     glDeleteShader(f);
@@ -119,6 +142,20 @@ GLuint link(const char* vs, const char* fs, std::string& error) {
         glDeleteProgram(program);
         return 0;
     }
+    return program;
+}
+
+// The program `name` as kept on disk from an earlier start, or compiled and then kept.
+GLuint keptProgram(const ProgramCache& cache, const char* name, const char* vs, const char* fs, int& kept,
+                   std::string& error) {
+    if (cache.folder().empty()) return link(vs, fs, false, error);
+    const std::string key = ProgramCache::keyOf(vs, fs);
+    if (GLuint program = cache.load(name, key)) {
+        ++kept;
+        return program;
+    }
+    GLuint program = link(vs, fs, true, error);
+    if (program) cache.store(name, key, program);
     return program;
 }
 
@@ -137,8 +174,13 @@ GLuint makeTexture(int width, int height, const void* pixels) {
 } // namespace
 
 struct GlRenderServer::State {
-    GLuint program = 0, imageProgram = 0;
-    GLint uMatrix = -1, uTexture = -1, uAdditive = -1;
+    // The program that draws batches, with the texture and plain.
+    struct BatchProgram {
+        GLuint id = 0;
+        GLint uMatrix = -1, uTexture = -1, uAdditive = -1;
+    };
+    BatchProgram textured, plain;
+    GLuint imageProgram = 0;
     GLint uImageTexture = -1, uTexel = -1, uBox = -1;
     // The frame's geometry goes into one of a few buffer sets in turn; a set is written again only
     // once the GPU has finished the frame that used it (its fence), so at most kFramesInFlight
@@ -178,8 +220,24 @@ struct GlRenderServer::State {
     bool fencesGuardBuffers = glflavour::fencesGuardFrameBuffers();
     long framesBetweenErrorChecks = glflavour::framesBetweenErrorChecks();
 
+    // Blur images of `w` × `h` (made again when the size changes).
+    void useBlurSize(int w, int h) {
+        if (w == blurW && h == blurH && blurTex[0]) return;
+        glDeleteTextures(2, blurTex);
+        glDeleteFramebuffers(2, blurFbo);
+        glGenFramebuffers(2, blurFbo);
+        for (int i = 0; i < 2; ++i) {
+            blurTex[i] = makeTexture(w, h, nullptr);
+            glBindFramebuffer(GL_FRAMEBUFFER, blurFbo[i]);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, blurTex[i], 0);
+        }
+        blurW = w;
+        blurH = h;
+    }
+
     ~State() {
-        if (program) glDeleteProgram(program);
+        if (textured.id) glDeleteProgram(textured.id);
+        if (plain.id) glDeleteProgram(plain.id);
         if (imageProgram) glDeleteProgram(imageProgram);
         for (FrameBuffers& f : frames) {
             if (f.fence) glDeleteSync(f.fence);
@@ -200,20 +258,26 @@ struct GlRenderServer::State {
 GlRenderServer::GlRenderServer() : m_state(std::make_unique<State>()) {}
 GlRenderServer::~GlRenderServer() = default;
 
-std::unique_ptr<GlRenderServer> GlRenderServer::create(std::string& error) {
+std::unique_ptr<GlRenderServer> GlRenderServer::create(std::string& error,
+                                                       const std::filesystem::path& programFolder) {
     if (epoxy_gl_version() < 30) {
         error = "the GL context is older than OpenGL ES 3.0";
         return nullptr;
     }
     std::unique_ptr<GlRenderServer> server(new GlRenderServer());
     State& s = *server->m_state;
-    s.program = link(kVertexShader, kFragmentShader, error);
-    if (!s.program) return nullptr;
-    s.imageProgram = link(kImageVertexShader, kImageFragmentShader, error);
+    const ProgramCache cache(programFolder);
+    int& kept = server->m_programsFromDisk;
+    for (auto [program, name, fragment] : {std::tuple{&s.textured, "textured", kFragmentShader},
+                                           std::tuple{&s.plain, "plain", kPlainFragmentShader}}) {
+        program->id = keptProgram(cache, name, kVertexShader, fragment, kept, error);
+        if (!program->id) return nullptr;
+        program->uMatrix = glGetUniformLocation(program->id, "u_matrix");
+        program->uTexture = glGetUniformLocation(program->id, "u_texture");
+        program->uAdditive = glGetUniformLocation(program->id, "u_additive");
+    }
+    s.imageProgram = keptProgram(cache, "image", kImageVertexShader, kImageFragmentShader, kept, error);
     if (!s.imageProgram) return nullptr;
-    s.uMatrix = glGetUniformLocation(s.program, "u_matrix");
-    s.uTexture = glGetUniformLocation(s.program, "u_texture");
-    s.uAdditive = glGetUniformLocation(s.program, "u_additive");
     s.uImageTexture = glGetUniformLocation(s.imageProgram, "u_texture");
     s.uTexel = glGetUniformLocation(s.imageProgram, "u_texel");
     s.uBox = glGetUniformLocation(s.imageProgram, "u_box");
@@ -395,8 +459,16 @@ void GlRenderServer::draw(const DrawList& list) {
     const int ox = s.originX = std::max(0, list.frameX), oy = s.originY = std::max(0, list.frameY);
     const bool boxed = list.surfaceWidth > 0 && list.surfaceHeight > 0 &&
                        (ox > 0 || oy > 0 || list.surfaceWidth > s.width || list.surfaceHeight > s.height);
+    // World passes seen only through a blur are drawn straight into its first image, at its size.
+    const DrawPass* smallBlur = list.passes.empty() || !list.passes.front().drawnSmall ? nullptr : [&] {
+        for (const DrawPass& p : list.passes)
+            if (p.kind == DrawPass::Kind::Blur && !p.covered) return &p;
+        return static_cast<const DrawPass*>(nullptr);
+    }();
+    // Set once the frame's own clear is done: that one keeps to the letterbox's frame.
+    bool small = false;
     auto unclipped = [&] {
-        if (!boxed) {
+        if (!boxed || small) {
             glDisable(GL_SCISSOR_TEST);
             return;
         }
@@ -415,38 +487,43 @@ void GlRenderServer::draw(const DrawList& list) {
     unclipped();
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT);
+    if (smallBlur) {
+        small = true;
+        s.useBlurSize(smallBlur->blurWidth, smallBlur->blurHeight);
+        glBindFramebuffer(GL_FRAMEBUFFER, s.blurFbo[0]);
+        glViewport(0, 0, s.blurW, s.blurH);
+        glDisable(GL_SCISSOR_TEST);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     glEnable(GL_BLEND);
-    glUseProgram(s.program);
-    glUniform1i(s.uTexture, 0);
+    glUseProgram(s.textured.id);
+    glUniform1i(s.textured.uTexture, 0);
     glActiveTexture(GL_TEXTURE0);
 
     int calls = 0;
     bool blending = true;
+    // The program in use, and the pass whose matrix it holds; a program takes the matrix when it
+    // first draws in a pass.
+    const State::BatchProgram* program = &s.textured;
+    const DrawPass* matrixOf[2] = {nullptr, nullptr};
     for (const DrawPass& pass : list.passes) {
         if (pass.covered && pass.kind == DrawPass::Kind::Blur) continue;
         if (pass.kind == DrawPass::Kind::Blur) {
             const int w = pass.blurWidth, h = pass.blurHeight;
-            if (w != s.blurW || h != s.blurH || !s.blurTex[0]) {
-                glDeleteTextures(2, s.blurTex);
-                glDeleteFramebuffers(2, s.blurFbo);
-                glGenFramebuffers(2, s.blurFbo);
-                for (int i = 0; i < 2; ++i) {
-                    s.blurTex[i] = makeTexture(w, h, nullptr);
-                    glBindFramebuffer(GL_FRAMEBUFFER, s.blurFbo[i]);
-                    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, s.blurTex[i],
-                                           0);
-                }
-                s.blurW = w;
-                s.blurH = h;
-            }
             glDisable(GL_BLEND);
             glDisable(GL_SCISSOR_TEST);
-            // The frame so far, down-scaled into the first image.
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.blurFbo[0]);
-            glBlitFramebuffer(ox, oy, ox + s.width, oy + s.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
-                              GL_LINEAR);
-            ++calls;
+            if (small) {
+                // The passes before were drawn into the first image already.
+                small = false;
+            } else {
+                s.useBlurSize(w, h);
+                // The frame so far, down-scaled into the first image.
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, s.blurFbo[0]);
+                glBlitFramebuffer(ox, oy, ox + s.width, oy + s.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT,
+                                  GL_LINEAR);
+                ++calls;
+            }
             glUseProgram(s.imageProgram);
             glUniform1i(s.uImageTexture, 0);
             glBindVertexArray(s.emptyVao);
@@ -469,7 +546,7 @@ void GlRenderServer::draw(const DrawList& list) {
             glBindTexture(GL_TEXTURE_2D, s.blurTex[current]);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             ++calls;
-            glUseProgram(s.program);
+            glUseProgram(program->id);
             glBindVertexArray(fb.vao);
             glEnable(GL_BLEND);
             blending = true;
@@ -480,10 +557,18 @@ void GlRenderServer::draw(const DrawList& list) {
             glClearColor(pass.clearColor.r, pass.clearColor.g, pass.clearColor.b, 1);
             glClear(GL_COLOR_BUFFER_BIT);
         }
-        glUniformMatrix4fv(s.uMatrix, 1, GL_FALSE, pass.viewProjection.m);
         for (uint32_t i = 0; i < pass.batchCount; ++i) {
             const DrawBatch& b = list.batches[pass.firstBatch + i];
             if (b.indexCount == 0) continue;
+            const State::BatchProgram* wanted = b.plain ? &s.plain : &s.textured;
+            if (wanted != program) {
+                program = wanted;
+                glUseProgram(program->id);
+            }
+            if (const DrawPass*& held = matrixOf[b.plain ? 1 : 0]; held != &pass) {
+                glUniformMatrix4fv(program->uMatrix, 1, GL_FALSE, pass.viewProjection.m);
+                held = &pass;
+            }
             GLuint tex = 0;
             if (b.texture.image) {
                 auto it = s.images.find(b.texture.image);
@@ -501,14 +586,23 @@ void GlRenderServer::draw(const DrawList& list) {
             }
             if (b.blend == BlendMode::Additive) {
                 glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE);
-                glUniform1f(s.uAdditive, 1);
+                glUniform1f(program->uAdditive, 1);
             } else {
                 glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-                glUniform1f(s.uAdditive, 0);
+                glUniform1f(program->uAdditive, 0);
             }
             if (b.clip) {
                 glEnable(GL_SCISSOR_TEST);
-                glScissor(ox + b.clipRect[0], oy + b.clipRect[1], b.clipRect[2], b.clipRect[3]);
+                if (small) {
+                    const float kx = static_cast<float>(s.blurW) / static_cast<float>(s.width);
+                    const float ky = static_cast<float>(s.blurH) / static_cast<float>(s.height);
+                    glScissor(static_cast<GLint>(std::floor(static_cast<float>(b.clipRect[0]) * kx)),
+                              static_cast<GLint>(std::floor(static_cast<float>(b.clipRect[1]) * ky)),
+                              static_cast<GLsizei>(std::ceil(static_cast<float>(b.clipRect[2]) * kx)),
+                              static_cast<GLsizei>(std::ceil(static_cast<float>(b.clipRect[3]) * ky)));
+                } else {
+                    glScissor(ox + b.clipRect[0], oy + b.clipRect[1], b.clipRect[2], b.clipRect[3]);
+                }
             } else {
                 unclipped();
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,8 +13,10 @@ namespace engine {
 // with `create` while a context is current; every GL object stays inside.
 class GlRenderServer : public RenderServer {
 public:
-    // None (with `error` set) when the current context cannot run the drawing programs.
-    static std::unique_ptr<GlRenderServer> create(std::string& error);
+    // None (with `error` set) when the current context cannot run the drawing programs. With a
+    // `programFolder`, the linked programs are kept there and taken from there on the next start.
+    static std::unique_ptr<GlRenderServer> create(std::string& error,
+                                                  const std::filesystem::path& programFolder = {});
     ~GlRenderServer() override;
 
     const char* name() const override { return "opengles"; }
@@ -30,12 +33,15 @@ public:
     // context has timer queries (GL_EXT_disjoint_timer_query); never waits for the GPU.
     bool takeGpuFrameMilliseconds(float& ms);
     bool hasGpuTimer() const;
+    // How many of the drawing programs came from the folder instead of the compiler.
+    int programsFromDisk() const { return m_programsFromDisk; }
 
 private:
     struct State;
     GlRenderServer();
     std::unique_ptr<State> m_state;
     std::string m_device;
+    int m_programsFromDisk = 0;
 };
 
 } // namespace engine

@@ -109,7 +109,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::stri
     SDL_GL_MakeCurrent(b->m_window, b->m_context);
     if (!options.offscreen) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     std::string why;
-    b->m_server = GlRenderServer::create(why);
+    b->m_server = GlRenderServer::create(why, options.programCache);
     if (!b->m_server) {
         error = "cannot draw with this OpenGL ES context: " + why;
         return nullptr;

@@ -38,6 +38,8 @@ public:
         // The game's own shape: a window of another shape shows it letterboxed in `margin`.
         int frameWidth = 1080, frameHeight = 1920;
         float margin[3] = {0x1C / 255.0f, 0x84 / 255.0f, 0xB8 / 255.0f}; // the sea's deep blue
+        // Where the linked drawing programs are kept between starts; none: compiled every start.
+        std::filesystem::path programCache;
     };
 
     // Preference keys of the window's place and size (screen points) and full-screen state.

@@ -212,7 +212,12 @@ TEST_F(NullDrawList, BlurAndScreenPassesFollowTheWorld) {
     EXPECT_EQ(list.passes[2].kind, DrawPass::Kind::Screen);
     EXPECT_EQ(builds, 1) << "the interface is rebuilt once per frame";
     EXPECT_EQ(list.passes[2].batchCount, 1u) << "two interface batches with the same state merge";
-    EXPECT_EQ(list.drawCalls(), 1 + 4 + 1);
+    // The world is seen only blurred: drawn straight into the blur's image, nothing is copied down.
+    EXPECT_TRUE(list.passes[0].drawnSmall);
+    EXPECT_FALSE(list.passes[2].drawnSmall);
+    EXPECT_EQ(list.drawCalls(), 1 + 3 + 1);
+    blur.active = false;
+    EXPECT_FALSE(build().passes[0].drawnSmall) << "without the blur the world is drawn whole";
 }
 
 TEST_F(NullDrawList, OpaqueBatchesAreMarkedAndWhatCannotShowIsLeftOut) {
@@ -232,6 +237,40 @@ TEST_F(NullDrawList, OpaqueBatchesAreMarkedAndWhatCannotShowIsLeftOut) {
     EXPECT_FALSE(mixed.batches[1].opaque) << "additive light never hides anything";
 }
 
+// Gradients, boxes and white sprites take their colour from their vertices: their batches read no
+// texture. Behind a picture, a small one rides along in the picture's batch; one that fills much of
+// the screen is worth a call of its own.
+TEST_F(NullDrawList, PlainBatchesHoldOnlyWhatSamplesNoPicture) {
+    GameObject& sky = GameObject::create("sky");
+    sky.transform().setPosition({0, 0, 6});
+    sky.addComponent<engine::GradientRenderer>();
+    sprite("white", {0, 0, 5});
+    const DrawList& plain = build();
+    ASSERT_EQ(plain.batches.size(), 1u);
+    EXPECT_TRUE(plain.batches[0].plain);
+
+    sprite("picture", {0, 0, 4}).sprite = "Art/None/Missing";
+    sprite("small white in front", {0, 0, 3});
+    const DrawList& joined = build();
+    ASSERT_EQ(joined.batches.size(), 2u);
+    EXPECT_TRUE(joined.batches[0].plain);
+    EXPECT_FALSE(joined.batches[1].plain) << "a picture, even the placeholder, is read";
+    EXPECT_EQ(joined.batches[1].indexCount, 12u) << "the small white sprite joins it";
+
+    GameObject& sea = GameObject::create("sea");
+    sea.transform().setPosition({0, 0, 2});
+    sea.addComponent<engine::GradientRenderer>().size = {6, 6};
+    const DrawList& split = build();
+    ASSERT_EQ(split.batches.size(), 3u);
+    EXPECT_TRUE(split.batches[2].plain) << "a gradient over much of the screen is drawn plain";
+    // Under a blur the world is drawn small: the gradient is not worth its call there.
+    auto& blur = m_camera->gameObject().addComponent<engine::ScreenBlur>();
+    blur.active = true;
+    blur.width = 100;
+    blur.height = 200;
+    EXPECT_EQ(build().batches.size(), 2u);
+}
+
 TEST_F(NullDrawList, AnOpaqueLayerOverTheWholeScreenHidesEverythingBeforeIt) {
     auto& blur = m_camera->gameObject().addComponent<engine::ScreenBlur>();
     blur.active = true;
@@ -243,7 +282,7 @@ TEST_F(NullDrawList, AnOpaqueLayerOverTheWholeScreenHidesEverythingBeforeIt) {
     glow.blend = engine::BlendMode::Additive;
     sprite("near", {0, 0, 1}).color.a = 0.5f;
     const DrawList& open = build();
-    EXPECT_EQ(open.drawCalls(), 3 + 4) << "three batches and the blur";
+    EXPECT_EQ(open.drawCalls(), 3 + 3) << "three batches and the blur";
 
     // A translucent full-screen quad hides nothing; an opaque one hides the world and its blur.
     auto& layer = m_engine.service<engine::ScreenLayer>();
@@ -255,7 +294,7 @@ TEST_F(NullDrawList, AnOpaqueLayerOverTheWholeScreenHidesEverythingBeforeIt) {
         m.indices = {0, 1, 2, 0, 2, 3};
         m.batches.push_back({nullptr, nullptr, false, {}, false, 0, 6});
     });
-    EXPECT_EQ(build().drawCalls(), 3 + 4 + 1);
+    EXPECT_EQ(build().drawCalls(), 3 + 3 + 1);
     alpha = 0xffu;
     const DrawList& covered = build();
     EXPECT_EQ(covered.drawCalls(), 1) << "only the layer on top is drawn";

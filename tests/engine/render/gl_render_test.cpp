@@ -234,8 +234,8 @@ TEST_F(GlRender, TheBlurSoftensAnEdge) {
     EXPECT_LT(edge, 215);
     EXPECT_GE(at(10, 50).r, 250) << "far from the edge the picture is unchanged";
     EXPECT_LE(at(90, 50).r, 5);
-    EXPECT_EQ(m_backend->server().stats().drawCalls, 1 + 2 + 2)
-        << "the sprite, the copy down, two runs, the copy back";
+    EXPECT_EQ(m_backend->server().stats().drawCalls, 1 + 2 + 1)
+        << "the sprite straight into the blur's image, two runs, the copy back";
     blur.active = false;
     frame();
     EXPECT_LE(at(51, 50).r, 5) << "switched off, the edge is sharp again";
