@@ -389,6 +389,9 @@ public:
         float inputs[kInputs] = {};
         uint64_t pass = 0; // the pass that wrote it (0: none yet)
         uint32_t first = 0, last = 0;
+        // The pass that last placed it (its children's memos date from then) and where it began.
+        uint64_t placedPass = 0;
+        uint32_t placedFirst = 0;
     };
     LayoutMemo& layoutMemo() { return m_layoutMemo; }
 

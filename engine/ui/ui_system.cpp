@@ -154,21 +154,7 @@ void UISystem::fit(Transform& t, bool force) {
     }
 }
 
-void UISystem::carryOver(Transform& t, int64_t shift) {
-    // The rectangles below keep their memos current too, so that a later change beside one of
-    // them leaves the others to be carried over on their own.
-    RectTransform* rt = t.gameObject().rectTransform();
-    if (!rt) return;
-    RectTransform::LayoutMemo& memo = rt->layoutMemo();
-    if (memo.pass + 1 != m_pass) return;
-    memo.pass = m_pass;
-    memo.first = static_cast<uint32_t>(memo.first + shift);
-    memo.last = static_cast<uint32_t>(memo.last + shift);
-    for (Transform* child : t.children())
-        if (child->gameObject().activeInHierarchy()) carryOver(*child, shift);
-}
-
-void UISystem::walk(Transform& t, const Inherited& in, bool force) {
+void UISystem::walk(Transform& t, const Inherited& in, bool force, Lineage lineage) {
     GameObject& o = t.gameObject();
     // An inactive subtree keeps its marks: becoming active marks it again anyway.
     if (!o.activeInHierarchy()) return;
@@ -177,15 +163,25 @@ void UISystem::walk(Transform& t, const Inherited& in, bool force) {
     t.clearLayoutMarks();
     RectTransform* rt = o.rectTransform();
     const auto first = static_cast<uint32_t>(m_nodes.size());
+    // Where this subtree's entries sit in last pass's list, when its memo says so: the memo was
+    // written when the parent was last placed, and the parent's block moved as a whole since.
+    Lineage below;
     if (rt) {
-        // Nothing in this subtree changed and it inherits what it did last pass: its entries
-        // are last pass's, moved over as they stand.
         RectTransform::LayoutMemo& memo = rt->layoutMemo();
-        if (!force && !changedBelow && memo.pass + 1 == m_pass && sameInputs(memo, in)) {
-            for (uint32_t i = memo.first; i < memo.last; ++i)
-                m_nodes.push_back(std::move(m_lastNodes[i]));
-            carryOver(t, static_cast<int64_t>(first) - memo.first);
-            return;
+        if (lineage.pass != 0 && memo.pass == lineage.pass) {
+            const int64_t lastFirst = memo.first + lineage.shift;
+            // Nothing in this subtree changed and it inherits what it did then: its entries are
+            // last pass's, moved over as they stand.
+            if (!force && !changedBelow && sameInputs(memo, in)) {
+                const int64_t lastEnd = memo.last + lineage.shift;
+                for (int64_t i = lastFirst; i < lastEnd; ++i)
+                    m_nodes.push_back(std::move(m_lastNodes[static_cast<size_t>(i)]));
+                memo.pass = m_pass;
+                memo.first = first;
+                memo.last = static_cast<uint32_t>(m_nodes.size());
+                return;
+            }
+            below = {memo.placedPass, lastFirst - memo.placedFirst};
         }
     }
     ++m_placed;
@@ -257,12 +253,12 @@ void UISystem::walk(Transform& t, const Inherited& in, bool force) {
         if (auto* group = o.getComponent<LayoutGroup>()) group->arrange(*rt, {local.width, local.height});
     }
     for (Transform* child : t.children())
-        walk(*child, out, force);
+        walk(*child, out, force, below);
     if (rt) {
         RectTransform::LayoutMemo& memo = rt->layoutMemo();
         std::memcpy(memo.inputs, &in, sizeof in);
-        memo.pass = m_pass;
-        memo.first = first;
+        memo.pass = memo.placedPass = m_pass;
+        memo.first = memo.placedFirst = first;
         memo.last = static_cast<uint32_t>(m_nodes.size());
     }
 }
@@ -300,7 +296,7 @@ void UISystem::refresh() {
         root.parentRect = {0, 0, size.x, size.y};
         root.toScreen = UIAffine{scale, 0, 0, scale, 0, 0};
         root.pixelScale = scale;
-        walk(canvas->transform(), root, false);
+        walk(canvas->transform(), root, false, {m_pass - 1, 0});
     }
     // What was not moved over belongs to subtrees that are gone or were placed anew.
     m_lastNodes.clear();

@@ -76,8 +76,13 @@ public:
 
 private:
     void fit(Transform& t, bool force);
-    void walk(Transform& t, const Inherited& in, bool force);
-    void carryOver(Transform& t, int64_t shift);
+    // Which memos below a node still describe last pass's list: those written in `pass`, whose
+    // entries have moved by `shift` since (0 for none).
+    struct Lineage {
+        uint64_t pass = 0;
+        int64_t shift = 0;
+    };
+    void walk(Transform& t, const Inherited& in, bool force, Lineage lineage);
     void noteChangedTexts();
     void processPointer();
 
