@@ -31,6 +31,7 @@ class ParticleEmitter;
 class Light;
 class Image;
 class Rigidbody;
+class ScreenBlur;
 
 // Tags of the component families the per-frame walks look for: an object knows which it holds, and
 // finding one is a look at a bit and a short loop, with no run-time type query.
@@ -49,6 +50,7 @@ enum ComponentKind : uint16_t {
     kKindLight = 1 << 11,
     kKindImage = 1 << 12,
     kKindRigidbody = 1 << 13,
+    kKindScreenBlur = 1 << 14,
 };
 // The families the draw list reads: objects holding one are on the engine's draw registry.
 constexpr uint16_t kDrawnKinds = kKindRenderer | kKindCamera | kKindParticleEmitter | kKindLight | kKindImage;
@@ -69,6 +71,7 @@ template <class T> constexpr uint16_t componentKindsOf() {
     if constexpr (std::is_base_of_v<Light, T>) k |= kKindLight;
     if constexpr (std::is_base_of_v<Image, T>) k |= kKindImage;
     if constexpr (std::is_base_of_v<Rigidbody, T>) k |= kKindRigidbody;
+    if constexpr (std::is_base_of_v<ScreenBlur, T>) k |= kKindScreenBlur;
     return k;
 }
 // The tag that names exactly the family T is the root of (0 for an untagged type).
@@ -94,6 +97,8 @@ template <class T> constexpr uint16_t componentKindRoot() {
         return kKindCollider;
     else if constexpr (std::is_same_v<U, Rigidbody>)
         return kKindRigidbody;
+    else if constexpr (std::is_same_v<U, ScreenBlur>)
+        return kKindScreenBlur;
     else
         return 0;
 }
