@@ -13,6 +13,8 @@
 #include <cstring>
 #include <new>
 
+#include "engine/counted_new.h"
+
 namespace bench {
 inline std::atomic<long> g_allocations{0};
 inline long allocations() {
@@ -79,52 +81,13 @@ inline void printAllocationSites(FILE* out) {
 }
 } // namespace bench
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wpragmas"
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-namespace bench {
-inline void* countedAllocation(std::size_t size) noexcept {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (g_tracing.load(std::memory_order_relaxed) && !t_recording) {
-        t_recording = true;
-        recordAllocationSite();
-        t_recording = false;
+// The benchmark program's allocations, traced to their callers while a trace runs.
+void* countedAllocation(std::size_t size) noexcept {
+    bench::g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (bench::g_tracing.load(std::memory_order_relaxed) && !bench::t_recording) {
+        bench::t_recording = true;
+        bench::recordAllocationSite();
+        bench::t_recording = false;
     }
     return std::malloc(size ? size : 1);
 }
-} // namespace bench
-// Every form that pairs with the deletes below is replaced, so nothing a library allocates with
-// one is freed by another (the aligned forms stay the library's, with their own deletes).
-void* operator new(std::size_t size) {
-    if (void* p = bench::countedAllocation(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    if (void* p = bench::countedAllocation(size)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return bench::countedAllocation(size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-    return bench::countedAllocation(size);
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-void operator delete[](void* p, const std::nothrow_t&) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
