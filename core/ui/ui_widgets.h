@@ -201,10 +201,10 @@ public:
             auto& img = point.addComponent<engine::Image>();
             if (engine::Image* proto = nav->instancePoint.get()) {
                 img.sprite = proto->sprite;
-                point.rectTransform()->sizeDelta = proto->gameObject().rectTransform()->sizeDelta;
+                point.rectTransform()->setSizeDelta(proto->gameObject().rectTransform()->sizeDelta);
             }
-            point.rectTransform()->anchoredPosition = {
-                static_cast<float>(k + 1) * width / static_cast<float>(count + 1) - width / 2, 0};
+            point.rectTransform()->setAnchoredPosition(
+                {static_cast<float>(k + 1) * width / static_cast<float>(count + 1) - width / 2, 0});
             nav->points.emplace_back(&img);
         }
     }
