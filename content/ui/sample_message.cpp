@@ -7,7 +7,9 @@
 #include "game/data/localization/string_helper.h"
 #include "game/flow/game_scenes.h"
 #include "game/flow/msg/game_msg_manager.h"
+#include "game/flow/msg/game_msgs.h"
 #include "game/flow/msg/ui_msgs.h"
+#include "game/flow/run/run_game.h"
 #include "game/flow/scene_names.h"
 
 namespace tidalo::content {
@@ -19,8 +21,13 @@ public:
     void start() override { startRoutine(coOpen()); }
 
 private:
+    // Over the lobby once it takes taps: a message opened during the intro would sit under it.
     engine::Routine coOpen() {
-        co_await engine::waitRealSeconds(1.5);
+        co_await engine::waitUntil([] {
+            RunGame* run = currentRunGame();
+            return run && run->getCurState() == RunGame::eState::Lobby;
+        });
+        co_await engine::waitRealSeconds(0.5);
         GameMsgManager::instance()->addMsg(
             MsgYesNoMessageWindow(StringHelper::get(stringId), nullptr, nullptr));
     }
