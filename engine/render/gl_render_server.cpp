@@ -35,33 +35,23 @@ void main() {
 
 // Textures hold premultiplied colour; the vertex colour is straight and premultiplied here. Fog
 // pulls alpha-blended colour towards the fog colour and fades additive glow out.
-const char* kFragmentShader = R"(#version 300 es
+// Textured batches read the sprite's texel; plain ones (gradients, boxes, white sprites) draw without
+// it, as the white texel they would read changes nothing. Both flavours come from this one body.
+const char* kBatchFragmentBody = R"(
 precision highp float;
+#ifdef TEXTURED
 uniform sampler2D u_texture;
-uniform float u_additive;
 in vec2 v_uv;
-in vec4 v_color;
-in vec4 v_fog;
-out vec4 o_color;
-void main() {
-    vec4 c = texture(u_texture, v_uv) * vec4(v_color.rgb * v_color.a, v_color.a);
-    if (u_additive > 0.5)
-        c.rgb *= 1.0 - v_fog.a;
-    else
-        c.rgb = mix(c.rgb, v_fog.rgb * c.a, v_fog.a);
-    o_color = c;
-}
-)";
-
-// The same without the texture, for plain batches: the white texel it would read changes nothing.
-const char* kPlainFragmentShader = R"(#version 300 es
-precision highp float;
+#endif
 uniform float u_additive;
 in vec4 v_color;
 in vec4 v_fog;
 out vec4 o_color;
 void main() {
     vec4 c = vec4(v_color.rgb * v_color.a, v_color.a);
+#ifdef TEXTURED
+    c = texture(u_texture, v_uv) * c;
+#endif
     if (u_additive > 0.5)
         c.rgb *= 1.0 - v_fog.a;
     else
@@ -69,6 +59,8 @@ void main() {
     o_color = c;
 }
 )";
+const std::string kFragmentShader = std::string("#version 300 es\n#define TEXTURED") + kBatchFragmentBody;
+const std::string kPlainFragmentShader = std::string("#version 300 es") + kBatchFragmentBody;
 
 // A triangle over the whole target; the blur averages the 3 × 3 texels around each one.
 const char* kImageVertexShader = R"(#version 300 es
@@ -268,8 +260,8 @@ std::unique_ptr<GlRenderServer> GlRenderServer::create(std::string& error,
     State& s = *server->m_state;
     const ProgramCache cache(programFolder);
     int& kept = server->m_programsFromDisk;
-    for (auto [program, name, fragment] : {std::tuple{&s.textured, "textured", kFragmentShader},
-                                           std::tuple{&s.plain, "plain", kPlainFragmentShader}}) {
+    for (auto [program, name, fragment] : {std::tuple{&s.textured, "textured", kFragmentShader.c_str()},
+                                           std::tuple{&s.plain, "plain", kPlainFragmentShader.c_str()}}) {
         program->id = keptProgram(cache, name, kVertexShader, fragment, kept, error);
         if (!program->id) return nullptr;
         program->uMatrix = glGetUniformLocation(program->id, "u_matrix");
