@@ -608,10 +608,7 @@ public:
 
 private:
     engine::Routine coShow() {
-        co_await engine::waitUntil([] {
-            RunGame* run = currentRunGame();
-            return run && run->getCurState() == RunGame::eState::Lobby;
-        });
+        co_await engine::waitUntil(sampleRunInLobby);
         RunGame* run = currentRunGame();
         const ChestTable* table = GameTableManager::instance().chestTable();
         const ChestRow* row = table ? table->getRow(rowId) : nullptr;

@@ -23,16 +23,18 @@ public:
 private:
     // Over the lobby once it takes taps: a message opened during the intro would sit under it.
     engine::Routine coOpen() {
-        co_await engine::waitUntil([] {
-            RunGame* run = currentRunGame();
-            return run && run->getCurState() == RunGame::eState::Lobby;
-        });
+        co_await engine::waitUntil(sampleRunInLobby);
         co_await engine::waitRealSeconds(0.5);
         GameMsgManager::instance()->addMsg(
             MsgYesNoMessageWindow(StringHelper::get(stringId), nullptr, nullptr));
     }
 };
 } // namespace
+
+bool sampleRunInLobby() {
+    const RunGame* run = currentRunGame();
+    return run && run->getCurState() == RunGame::eState::Lobby;
+}
 
 void registerSampleMessage(engine::Engine& engine) {
     registerSampleWindow(engine);

@@ -36,9 +36,11 @@ engine::GameObject& buildSceneCanvases(engine::Transform& sceneRoot);
 
 namespace tidalo::content {
 // When the environment names a string id in TIDALO_SAMPLE_MESSAGE, the play scene shows that
-// text in a yes/no message window a moment after it starts (for looking at the windows in
+// text in a yes/no message window once the lobby takes taps (for looking at the windows in
 // every language: LANG picks the language of a first start).
 void registerSampleMessage(engine::Engine& engine);
+// Whether the play scene's run has reached the lobby: the screenshot samples wait for it.
+bool sampleRunInLobby();
 // When TIDALO_SAMPLE_WINDOW names one of "shop", "shop-items", "chest", "achieve", "options",
 // "pause", "consent", "acquire", "ad", "fish", "item-select", "revive", "result", "result-achieve",
 // "result-ads" or "toast", the play scene opens it a moment after it starts (screenshots).
