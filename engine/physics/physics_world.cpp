@@ -29,17 +29,6 @@ Vec3 fromB2(b2Vec2 v, float z = 0) {
     return {v.x, v.y, z};
 }
 
-// Whether a fixture may touch the circle around `center`: false only when their boxes lie apart
-// by more than the exact test could ever round away, so skipping it never changes an answer.
-bool mayTouchCircle(const b2Fixture& f, const b2Transform& xf, b2Vec2 center, float radius) {
-    b2AABB box;
-    f.GetShape()->ComputeAABB(&box, xf, 0);
-    const float margin = 0.01f + 1e-5f * (std::fabs(center.x) + std::fabs(center.y));
-    const float reach = radius + margin;
-    return box.lowerBound.x <= center.x + reach && box.upperBound.x >= center.x - reach &&
-           box.lowerBound.y <= center.y + reach && box.upperBound.y >= center.y - reach;
-}
-
 float zAngleRadians(const Transform& t) {
     const Quat q = t.rotation();
     // Rotation about z of a rotation that may also turn about x and y: the angle of the x axis.
@@ -935,10 +924,7 @@ int PhysicsWorld::castCircle(Vec3 origin, float radius, Vec3 direction, float di
         Collider* c = nullptr;
         if (!accepts(f, layerMask, hitTriggers, &c)) continue;
         const b2Transform& xf = f->GetBody()->GetTransform();
-        // Shapes the circle already overlaps at its start are not hit (the exact test is costly,
-        // so a look at the boxes goes first).
-        if (mayTouchCircle(*f, xf, from, radius) && b2TestOverlap(&circle, 0, f->GetShape(), 0, start, xf))
-            continue;
+        if (b2TestOverlap(&circle, 0, f->GetShape(), 0, start, xf)) continue;
         b2ShapeCastInput input;
         input.proxyA.Set(f->GetShape(), 0);
         input.proxyB.Set(&circle, 0);
@@ -999,9 +985,7 @@ int PhysicsWorld::overlapCircle(Vec2 center, float radius, std::vector<Collider*
     for (b2Fixture* f : m_queryFixtures) {
         Collider* c = nullptr;
         if (!accepts(f, layerMask, hitTriggers, &c)) continue;
-        const b2Transform& xf = f->GetBody()->GetTransform();
-        if (!mayTouchCircle(*f, xf, at.p, radius) || !b2TestOverlap(&circle, 0, f->GetShape(), 0, at, xf))
-            continue;
+        if (!b2TestOverlap(&circle, 0, f->GetShape(), 0, at, f->GetBody()->GetTransform())) continue;
         if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
     }
     return static_cast<int>(out.size());
