@@ -362,6 +362,13 @@ private:
     bool m_layoutChanged = true;
     bool m_layoutChangedBelow = true;
     uint64_t m_version = 0;
+    // The world position and rotation last worked out, with the chain stamp they were worked out
+    // under: many readers ask for the same placement in a frame, and walking the parents again
+    // gives the same numbers.
+    mutable uint64_t m_positionStamp = 0;
+    mutable uint64_t m_rotationStamp = 0;
+    mutable Vec3 m_cachedPosition;
+    mutable Quat m_cachedRotation;
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
     Vec3 m_localPosition;
