@@ -284,7 +284,9 @@ void UISystem::refresh() {
         Transform* parentT = canvas->transform().parent();
         if (parentT && parentT->gameObject().getComponentInParent<Canvas>()) continue;
         const float scale = canvas->scaleFactor();
-        const Vec2 size = canvas->size();
+        // Canvas::size() with the scale worked out once (it costs two logarithms and a power).
+        const Vec2 size{static_cast<float>(Camera::screenWidth()) / scale,
+                        static_cast<float>(Camera::screenHeight()) / scale};
         if (RectTransform* rt = canvas->gameObject().rectTransform()) {
             rt->setAnchors({0, 0}, {0, 0});
             rt->setPivot({0, 0});
