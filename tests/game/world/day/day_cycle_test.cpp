@@ -316,3 +316,42 @@ TEST_F(PlanetTest, StarFieldFindsTheClockThenTurnsAndSetsItsRate) {
     EXPECT_FLOAT_EQ(emitter.emissionRate, rate.evaluate(0.25f));
     EXPECT_NEAR(turnOf(object.transform()), 270, 1e-3f);
 }
+
+// A session that draws nothing runs the day clock but leaves the sky as it is; once looks are
+// stepped again, the sky and the colours are those of the day position reached meanwhile.
+TEST_F(PlanetTest, WithoutLooksTheClockRunsAndTheSkyCatchesUpWhenLooksReturn) {
+    Day& day = makeDay();
+    controller->setDay(&day);
+    controller->setDaySec(100);
+    engine::GameObject& holder = engine::GameObject::create("Planet");
+    Planet& planet = holder.addComponent<Planet>();
+    const auto sunGlow = std::make_shared<engine::Material>();
+    planet.m_matSunGlow = sunGlow;
+    planet.m_curveSunGlowPower = Curve{{0, 0}, {1, 1}};
+    engine::GameObject& stars = engine::GameObject::create("Stars");
+    auto& emitter = stars.addComponent<engine::ParticleEmitter>();
+    Star& star = stars.addComponent<Star>();
+    star.m_partcle = &emitter;
+    star.m_curveParticle = Curve{{0, 0}, {1, 100}};
+    auto& settings = engine.service<engine::RenderSettings>();
+    controller->setDayEvaluate(0.1f);
+    driver.frames(2, 0);
+    const engine::Color ambientBefore = settings.ambientLight;
+    const float rateBefore = emitter.emissionRate;
+    const engine::Quat turnBefore = holder.transform().rotation();
+
+    engine.setLooksStepped(false);
+    driver.frames(60, 0.5); // 30 s of a 100 s day
+    EXPECT_NEAR(controller->dayEvaluate(), 0.4f, 1e-4f);
+    expectColor(settings.ambientLight, ambientBefore);
+    EXPECT_FLOAT_EQ(emitter.emissionRate, rateBefore);
+    EXPECT_EQ(holder.transform().rotation(), turnBefore);
+
+    engine.setLooksStepped(true);
+    driver.frame(0);
+    const float at = controller->dayEvaluate();
+    expectColor(settings.ambientLight, day.graAmbient.evaluate(at));
+    EXPECT_NEAR(emitter.emissionRate, 100 * at, 1e-3f);
+    EXPECT_NEAR(sunGlow->getFloat(eShaderPropertyName::Power), at, 1e-5f);
+    EXPECT_NEAR(turnOf(holder.transform()), dayTurnDegrees(at), 1e-3f);
+}
