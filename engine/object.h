@@ -429,6 +429,10 @@ public:
         // The pass that last placed it (its children's memos date from then) and where it began.
         uint64_t placedPass = 0;
         uint32_t placedFirst = 0;
+        // What its own placement made: its own entries (the first of its block) and what it
+        // handed its children, so a pass that only lays out something below can keep both.
+        uint32_t own = 0;
+        float outputs[kInputs] = {};
     };
     LayoutMemo& layoutMemo() { return m_layoutMemo; }
 
