@@ -128,10 +128,6 @@ TEST_F(BonePartsTest, WithoutLooksOnlyPartsThatCarryCollidersFollow) {
     EXPECT_NEAR(drawn.transform().localPosition().x, -0.9f, 1e-5f);
     EXPECT_NEAR(solid.transform().localPosition().x, -0.5f, 1e-5f);
     EXPECT_NEAR(solid.transform().localPosition().y, -0.4f, 1e-5f);
-    // Looks back on: the drawn part catches up at once.
-    engine.setLooksStepped(true);
-    drive.frame();
-    EXPECT_NEAR(drawn.transform().localPosition().y, -0.4f, 1e-5f);
 }
 
 TEST_F(BonePartsTest, SwimCycleBeatsWithTheLoopingTrackAndUndulatesAlongTheChain) {

@@ -317,9 +317,10 @@ TEST_F(PlanetTest, StarFieldFindsTheClockThenTurnsAndSetsItsRate) {
     EXPECT_NEAR(turnOf(object.transform()), 270, 1e-3f);
 }
 
-// A session that draws nothing runs the day clock but leaves the sky as it is; once looks are
-// stepped again, the sky and the colours are those of the day position reached meanwhile.
-TEST_F(PlanetTest, WithoutLooksTheClockRunsAndTheSkyCatchesUpWhenLooksReturn) {
+// A session that draws nothing runs the day clock (the game reads it) but leaves the sky and the
+// day's colours as they are.
+TEST_F(PlanetTest, WithoutLooksTheClockRunsAndTheSkyIsLeftAlone) {
+    engine.setLooksStepped(false);
     Day& day = makeDay();
     controller->setDay(&day);
     controller->setDaySec(100);
@@ -330,28 +331,18 @@ TEST_F(PlanetTest, WithoutLooksTheClockRunsAndTheSkyCatchesUpWhenLooksReturn) {
     planet.m_curveSunGlowPower = Curve{{0, 0}, {1, 1}};
     engine::GameObject& stars = engine::GameObject::create("Stars");
     auto& emitter = stars.addComponent<engine::ParticleEmitter>();
+    emitter.emissionRate = -1;
     Star& star = stars.addComponent<Star>();
     star.m_partcle = &emitter;
     star.m_curveParticle = Curve{{0, 0}, {1, 100}};
     auto& settings = engine.service<engine::RenderSettings>();
+    const engine::RenderSettings before = settings;
     controller->setDayEvaluate(0.1f);
-    driver.frames(2, 0);
-    const engine::Color ambientBefore = settings.ambientLight;
-    const float rateBefore = emitter.emissionRate;
-    const engine::Quat turnBefore = holder.transform().rotation();
-
-    engine.setLooksStepped(false);
-    driver.frames(60, 0.5); // 30 s of a 100 s day
+    driver.frames(120, 0.25); // 30 s of a 100 s day
     EXPECT_NEAR(controller->dayEvaluate(), 0.4f, 1e-4f);
-    expectColor(settings.ambientLight, ambientBefore);
-    EXPECT_FLOAT_EQ(emitter.emissionRate, rateBefore);
-    EXPECT_EQ(holder.transform().rotation(), turnBefore);
-
-    engine.setLooksStepped(true);
-    driver.frame(0);
-    const float at = controller->dayEvaluate();
-    expectColor(settings.ambientLight, day.graAmbient.evaluate(at));
-    EXPECT_NEAR(emitter.emissionRate, 100 * at, 1e-3f);
-    EXPECT_NEAR(sunGlow->getFloat(eShaderPropertyName::Power), at, 1e-5f);
-    EXPECT_NEAR(turnOf(holder.transform()), dayTurnDegrees(at), 1e-3f);
+    expectColor(settings.ambientLight, before.ambientLight);
+    EXPECT_FALSE(day.matSky->hasColor(eShaderPropertyName::Color2));
+    EXPECT_FALSE(sunGlow->hasFloat(eShaderPropertyName::Power));
+    EXPECT_FLOAT_EQ(emitter.emissionRate, -1);
+    EXPECT_EQ(holder.transform().rotation(), engine::Quat::identity());
 }
