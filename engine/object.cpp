@@ -157,7 +157,13 @@ Vec3 Transform::inverseTransformPoint(Vec3 world) const {
 }
 
 Vec3 Transform::position() const {
-    return m_parent ? m_parent->transformPoint(m_localPosition) : m_localPosition;
+    if (!m_parent) return m_localPosition;
+    const uint64_t stamp = chainStamp();
+    if (stamp != m_positionStamp) {
+        m_cachedPosition = m_parent->transformPoint(m_localPosition);
+        m_positionStamp = stamp;
+    }
+    return m_cachedPosition;
 }
 
 void Transform::setPosition(Vec3 world) {
@@ -166,7 +172,13 @@ void Transform::setPosition(Vec3 world) {
 }
 
 Quat Transform::rotation() const {
-    return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation;
+    if (!m_parent) return m_localRotation;
+    const uint64_t stamp = chainStamp();
+    if (stamp != m_rotationStamp) {
+        m_cachedRotation = m_parent->rotation() * m_localRotation;
+        m_rotationStamp = stamp;
+    }
+    return m_cachedRotation;
 }
 
 void Transform::setRotation(Quat world) {

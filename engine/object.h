@@ -32,6 +32,14 @@ class Light;
 class Image;
 class Rigidbody;
 class ScreenBlur;
+class IPointerDownHandler;
+class IPointerUpHandler;
+class IPointerClickHandler;
+class IPointerEnterHandler;
+class IPointerExitHandler;
+class IBeginDragHandler;
+class IDragHandler;
+class IEndDragHandler;
 
 // Tags of the component families the per-frame walks look for: an object knows which it holds, and
 // finding one is a look at a bit and a short loop, with no run-time type query.
@@ -103,6 +111,21 @@ template <class T> constexpr uint16_t componentKindRoot() {
         return 0;
 }
 
+// The pointer handler interfaces a component implements, one bit each: the event system looks
+// for a handler by its bit and queries the type only of the component that has it.
+template <class T> constexpr uint8_t pointerHandlersOf() {
+    uint8_t k = 0;
+    if constexpr (std::is_base_of_v<IPointerDownHandler, T>) k |= 1 << 0;
+    if constexpr (std::is_base_of_v<IPointerUpHandler, T>) k |= 1 << 1;
+    if constexpr (std::is_base_of_v<IPointerClickHandler, T>) k |= 1 << 2;
+    if constexpr (std::is_base_of_v<IPointerEnterHandler, T>) k |= 1 << 3;
+    if constexpr (std::is_base_of_v<IPointerExitHandler, T>) k |= 1 << 4;
+    if constexpr (std::is_base_of_v<IBeginDragHandler, T>) k |= 1 << 5;
+    if constexpr (std::is_base_of_v<IDragHandler, T>) k |= 1 << 6;
+    if constexpr (std::is_base_of_v<IEndDragHandler, T>) k |= 1 << 7;
+    return k;
+}
+
 // Classes above the engine that frame paths look for get the same treatment as the engine's
 // families: such a class names itself `TypeTagOwner`, takes one bit of its layer's own as
 // `kTypeTag`, and sets `kTypeTags` to that bit or'ed with its base's. Subclasses that do not name
@@ -121,6 +144,7 @@ public:
     bool isBehaviour() const { return m_isBehaviour; }
     uint16_t kinds() const { return m_kinds; }
     uint32_t typeTags() const { return m_typeTags; }
+    uint8_t pointerHandlers() const { return m_pointerHandlers; }
 
     GameObject& gameObject() const { return *m_gameObject; }
     Transform& transform() const;
@@ -139,6 +163,7 @@ private:
     // Place among its object's components, in the order they were added (hooks run in it).
     uint32_t m_ordinal = 0;
     uint16_t m_kinds = 0;
+    uint8_t m_pointerHandlers = 0;
     uint32_t m_typeTags = 0;
 };
 
@@ -337,6 +362,13 @@ private:
     bool m_layoutChanged = true;
     bool m_layoutChangedBelow = true;
     uint64_t m_version = 0;
+    // The world position and rotation last worked out, with the chain stamp they were worked out
+    // under: many readers ask for the same placement in a frame, and walking the parents again
+    // gives the same numbers.
+    mutable uint64_t m_positionStamp = 0;
+    mutable uint64_t m_rotationStamp = 0;
+    mutable Vec3 m_cachedPosition;
+    mutable Quat m_cachedRotation;
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
     Vec3 m_localPosition;
@@ -397,6 +429,10 @@ public:
         // The pass that last placed it (its children's memos date from then) and where it began.
         uint64_t placedPass = 0;
         uint32_t placedFirst = 0;
+        // What its own placement made: its own entries (the first of its block) and what it
+        // handed its children, so a pass that only lays out something below can keep both.
+        uint32_t own = 0;
+        float outputs[kInputs] = {};
     };
     LayoutMemo& layoutMemo() { return m_layoutMemo; }
 
@@ -440,6 +476,7 @@ public:
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& ref = *owned;
         static_cast<Component&>(ref).m_kinds = componentKindsOf<T>();
+        static_cast<Component&>(ref).m_pointerHandlers = pointerHandlersOf<T>();
         if constexpr (requires { T::kTypeTags; }) static_cast<Component&>(ref).m_typeTags = T::kTypeTags;
         if constexpr (std::is_base_of_v<Behaviour, T>) static_cast<Behaviour&>(ref).m_hooks = hooksOf<T>();
         attach(std::move(owned));

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/log.h"
+#include "engine/physics/collider.h"
 
 namespace engine {
 
@@ -17,6 +18,15 @@ bool BoneFollower::setBone(SkeletonAnimation* figure, std::string_view bone) {
         return false;
     }
     return true;
+}
+
+bool BoneFollower::movesOnlyLooks() const {
+    return !gameObject().rectTransform() && !gameObject().getComponentInChildren<Collider>(true);
+}
+
+void BoneFollower::start() {
+    apply();
+    setLookOnly(movesOnlyLooks());
 }
 
 bool BoneFollower::attached() const {

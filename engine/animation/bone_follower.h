@@ -29,7 +29,10 @@ public:
     // Places the object on the bone now.
     void apply();
 
-    void start() override { apply(); }
+    // Nothing the game reads moves with it: no interface rectangle and no collider in what it
+    // carries. Such a follower is only looks, and sessions that draw nothing leave it be.
+    bool movesOnlyLooks() const;
+    void start() override;
     void lateUpdate() override { apply(); }
 
 private:

@@ -29,6 +29,42 @@ Vec3 fromB2(b2Vec2 v, float z = 0) {
     return {v.x, v.y, z};
 }
 
+// What the exact overlap test of a circle and a shape answers, when the shapes alone make it
+// plain: the circle's centre well inside the shape, or the two well apart. Within a margin far
+// wider than the exact test's rounding of the boundary, it is left to that test.
+enum class Overlap { No, Yes, Unsure };
+Overlap plainOverlap(const b2Shape& shape, const b2Transform& xf, b2Vec2 center, float radius) {
+    const float margin = 1e-3f + 1e-5f * (std::fabs(center.x) + std::fabs(center.y));
+    if (shape.GetType() == b2Shape::e_circle) {
+        const auto& circle = static_cast<const b2CircleShape&>(shape);
+        const b2Vec2 d = center - b2Mul(xf, circle.m_p);
+        const float reach = radius + circle.m_radius;
+        const float d2 = b2Dot(d, d);
+        if (reach > margin && d2 < (reach - margin) * (reach - margin)) return Overlap::Yes;
+        if (d2 > (reach + margin) * (reach + margin)) return Overlap::No;
+        return Overlap::Unsure;
+    }
+    if (shape.GetType() == b2Shape::e_polygon) {
+        const auto& polygon = static_cast<const b2PolygonShape&>(shape);
+        const b2Vec2 local = b2MulT(xf, center);
+        // The distance to a convex polygon is at least the largest distance to one side's line.
+        float separation = -b2_maxFloat;
+        for (int i = 0; i < polygon.m_count; ++i)
+            separation = std::max(separation, b2Dot(polygon.m_normals[i], local - polygon.m_vertices[i]));
+        if (separation < -margin) return Overlap::Yes;
+        if (separation > radius + polygon.m_radius + margin) return Overlap::No;
+        return Overlap::Unsure;
+    }
+    return Overlap::Unsure;
+}
+
+bool overlapsCircle(const b2Shape& shape, const b2Transform& xf, const b2CircleShape& circle,
+                    const b2Transform& at) {
+    const Overlap plain = plainOverlap(shape, xf, at.p, circle.m_radius);
+    if (plain != Overlap::Unsure) return plain == Overlap::Yes;
+    return b2TestOverlap(&circle, 0, &shape, 0, at, xf);
+}
+
 float zAngleRadians(const Transform& t) {
     const Quat q = t.rotation();
     // Rotation about z of a rotation that may also turn about x and y: the angle of the x axis.
@@ -924,7 +960,8 @@ int PhysicsWorld::castCircle(Vec3 origin, float radius, Vec3 direction, float di
         Collider* c = nullptr;
         if (!accepts(f, layerMask, hitTriggers, &c)) continue;
         const b2Transform& xf = f->GetBody()->GetTransform();
-        if (b2TestOverlap(&circle, 0, f->GetShape(), 0, start, xf)) continue;
+        // Shapes the circle already overlaps at its start are not hit.
+        if (overlapsCircle(*f->GetShape(), xf, circle, start)) continue;
         b2ShapeCastInput input;
         input.proxyA.Set(f->GetShape(), 0);
         input.proxyB.Set(&circle, 0);
@@ -985,7 +1022,7 @@ int PhysicsWorld::overlapCircle(Vec2 center, float radius, std::vector<Collider*
     for (b2Fixture* f : m_queryFixtures) {
         Collider* c = nullptr;
         if (!accepts(f, layerMask, hitTriggers, &c)) continue;
-        if (!b2TestOverlap(&circle, 0, f->GetShape(), 0, at, f->GetBody()->GetTransform())) continue;
+        if (!overlapsCircle(*f->GetShape(), f->GetBody()->GetTransform(), circle, at)) continue;
         if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
     }
     return static_cast<int>(out.size());

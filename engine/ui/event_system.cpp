@@ -10,9 +10,9 @@ template <class H, class F> void send(GameObject* target, F&& f) {
     const auto& comps = holder->components();
     for (size_t i = 0; i < comps.size(); ++i) {
         Component* c = comps[i].get();
-        if (!c->isAlive()) continue;
+        if (!(c->pointerHandlers() & pointerHandlersOf<H>()) || !c->isAlive()) continue;
         if (c->isBehaviour() && !static_cast<Behaviour*>(c)->enabled()) continue;
-        if (auto* h = dynamic_cast<H*>(c)) f(*h);
+        if (auto* h = asHandler<H>(c)) f(*h);
     }
 }
 } // namespace

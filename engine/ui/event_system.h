@@ -61,13 +61,20 @@ public:
     virtual void onEndDrag(PointerEventData& e) = 0;
 };
 
+// The handler of type H on `c`, if it is one (only a component whose bit says so is queried).
+template <class H> H* asHandler(Component* c) {
+    constexpr uint8_t bit = pointerHandlersOf<H>();
+    static_assert(bit != 0, "a pointer handler interface");
+    return (c->pointerHandlers() & bit) ? dynamic_cast<H*>(c) : nullptr;
+}
+
 // Finds the nearest handler of type H on `object` or its parents (enabled behaviours only).
 template <class H> H* findHandler(GameObject* object, GameObject** holder = nullptr) {
     for (Transform* t = object ? &object->transform() : nullptr; t; t = t->parent()) {
         for (auto& c : t->gameObject().components()) {
-            if (!c->isAlive()) continue;
+            if (!(c->pointerHandlers() & pointerHandlersOf<H>()) || !c->isAlive()) continue;
             if (c->isBehaviour() && !static_cast<Behaviour*>(c.get())->enabled()) continue;
-            if (auto* h = dynamic_cast<H*>(c.get())) {
+            if (auto* h = asHandler<H>(c.get())) {
                 if (holder) *holder = &t->gameObject();
                 return h;
             }

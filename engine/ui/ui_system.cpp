@@ -182,6 +182,20 @@ void UISystem::walk(Transform& t, const Inherited& in, bool force, Lineage linea
                 return;
             }
             below = {memo.placedPass, lastFirst - memo.placedFirst};
+            // Only something below changed: its own entries and what it hands down are last
+            // pass's. A layout group lays its children out again, so it is placed anew.
+            if (!force && sameInputs(memo, in) && !(o.componentKinds() & kKindLayoutGroup)) {
+                for (int64_t i = lastFirst; i < lastFirst + memo.own; ++i)
+                    m_nodes.push_back(std::move(m_lastNodes[static_cast<size_t>(i)]));
+                Inherited out;
+                std::memcpy(&out, memo.outputs, sizeof out);
+                for (Transform* child : t.children())
+                    walk(*child, out, false, below);
+                memo.pass = memo.placedPass = m_pass;
+                memo.first = memo.placedFirst = first;
+                memo.last = static_cast<uint32_t>(m_nodes.size());
+                return;
+            }
         }
     }
     ++m_placed;
@@ -249,6 +263,7 @@ void UISystem::walk(Transform& t, const Inherited& in, bool force, Lineage linea
             g->prepare(local, in.pixelScale);
         }
     }
+    const auto own = static_cast<uint32_t>(m_nodes.size()) - first;
     if (rt) {
         if (auto* group = o.getComponent<LayoutGroup>()) group->arrange(*rt, {local.width, local.height});
     }
@@ -257,6 +272,8 @@ void UISystem::walk(Transform& t, const Inherited& in, bool force, Lineage linea
     if (rt) {
         RectTransform::LayoutMemo& memo = rt->layoutMemo();
         std::memcpy(memo.inputs, &in, sizeof in);
+        std::memcpy(memo.outputs, &out, sizeof out);
+        memo.own = own;
         memo.pass = memo.placedPass = m_pass;
         memo.first = memo.placedFirst = first;
         memo.last = static_cast<uint32_t>(m_nodes.size());
@@ -284,7 +301,9 @@ void UISystem::refresh() {
         Transform* parentT = canvas->transform().parent();
         if (parentT && parentT->gameObject().getComponentInParent<Canvas>()) continue;
         const float scale = canvas->scaleFactor();
-        const Vec2 size = canvas->size();
+        // Canvas::size() with the scale worked out once (it costs two logarithms and a power).
+        const Vec2 size{static_cast<float>(Camera::screenWidth()) / scale,
+                        static_cast<float>(Camera::screenHeight()) / scale};
         if (RectTransform* rt = canvas->gameObject().rectTransform()) {
             rt->setAnchors({0, 0}, {0, 0});
             rt->setPivot({0, 0});

@@ -319,8 +319,10 @@ bool AutoPlay::spendStep(RunGame&) {
 }
 
 void AutoPlay::countCoins() {
-    if (!DBHelper::getDB<UserItemDB>(eDB::Item)) return;
-    const int now = coins();
+    // One look-up of the item records a frame (the coins are read from the same one).
+    const UserItemDB* db = DBHelper::getDB<UserItemDB>(eDB::Item);
+    if (!db) return;
+    const int now = db->getCount(kCoin);
     if (m_coinsStart < 0) {
         m_coinsStart = m_coinsLast = now;
         return;

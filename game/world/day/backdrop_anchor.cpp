@@ -4,6 +4,7 @@
 
 #include "engine/camera/camera.h"
 #include "engine/camera/camera_rig_2d.h"
+#include "engine/engine.h"
 
 namespace tidalo {
 
@@ -14,6 +15,10 @@ void BackdropAnchor::follow(engine::CameraRig2D& cameraRig) {
 }
 
 void BackdropAnchor::postMove(float) {
+    // Far scenery only shows; in sessions that draw nothing it stays where it is (a look-only
+    // behaviour, though the rig calls it rather than the frame loop). The scroll phase is kept
+    // by the world shifts below, so the next placement is the same either way.
+    if (!engine::Engine::current().looksStepped()) return;
     engine::CameraRig2D* cameraRig = rig();
     engine::Camera* camera = cameraRig ? cameraRig->gameCamera() : nullptr;
     if (!camera) return;

@@ -17,6 +17,8 @@ namespace tidalo {
 // the horizon of a layer far away meets the near surface whatever the camera's height.
 class BackdropAnchor : public engine::CameraRigExtension {
 public:
+    BackdropAnchor() { setLookOnly(true); }
+
     float waterY = 0;  // height of the water surface, on the playable plane and in the layer
     float depth = 80;  // the layer's world z
     float followX = 1; // share of the camera's x the layer takes (1: pinned on screen)

@@ -17,8 +17,10 @@ private:
 };
 
 // Keeps its object's world rotation at identity, whatever its parents do.
+// Only the scenery's sky bodies use it, so sessions that draw nothing leave it be.
 class LockRotate : public engine::Behaviour {
 public:
+    LockRotate() { setLookOnly(true); }
     void update() override;
     // Again after the frame, so a parent turned later in the same frame is undone too.
     void lateUpdate() override { update(); }

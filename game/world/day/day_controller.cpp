@@ -79,7 +79,8 @@ void DayController::update() {
             m_blendTime = 0;
         }
     }
-    applyDay();
+    // The day's colours only reach what is drawn; the clock above runs in every session.
+    if (engine::Engine::current().looksStepped()) applyDay();
 }
 
 void DayController::applyDay() const {

@@ -17,6 +17,9 @@ class Map;
 // over to that zone's Day over `blendSeconds`. Fields of no listed zone keep the current Day.
 class DayZones : public engine::Behaviour {
 public:
+    // Which day is shown is only looks: sessions that draw nothing keep the first one.
+    DayZones() { setLookOnly(true); }
+
     struct Zone {
         std::string fieldPrefix;
         engine::Ref<Day> day;

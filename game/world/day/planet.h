@@ -17,6 +17,8 @@ class Planet : public engine::Behaviour {
 public:
     using MaterialPtr = std::shared_ptr<engine::Material>;
 
+    Planet() { setLookOnly(true); }
+
     MaterialPtr m_matSunGlow, m_matSunFlare;
     Curve m_curveSunGlowPower, m_curveSunFlarePower;
     MaterialPtr m_matMoonGlow, m_matMoonFlare;

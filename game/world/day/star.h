@@ -14,6 +14,7 @@ class DayController;
 // the day position.
 class Star : public engine::Behaviour {
 public:
+    Star() { setLookOnly(true); }
     engine::Ref<engine::ParticleEmitter> m_partcle;
     Curve m_curveParticle;
 

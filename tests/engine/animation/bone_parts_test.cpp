@@ -8,6 +8,7 @@
 #include "engine/animation/swim_cycle.h"
 #include "engine/backends/headless/headless_backend.h"
 #include "engine/engine.h"
+#include "engine/physics/collider.h"
 #include "engine/render/renderers.h"
 #include "tests/support/log_capture.h"
 
@@ -111,6 +112,22 @@ TEST_F(BonePartsTest, UnknownBonesAndFiguresAreReportedAndLeaveThePartAlone) {
     GameObject::destroy(figure);
     drive.frame();
     EXPECT_FALSE(follower.attached());
+}
+
+// In a session that draws nothing, a part that only shows stays put, but one that carries a
+// collider (on itself or below it) keeps following its bone: the game reads where it is.
+TEST_F(BonePartsTest, WithoutLooksOnlyPartsThatCarryCollidersFollow) {
+    engine.setLooksStepped(false);
+    GameObject& drawn = part("tailTip", &fishObject.transform());
+    GameObject& solid = part("tailTip", &fishObject.transform());
+    GameObject::create("mouth", &solid.transform()).addComponent<CircleCollider>();
+    drive.frame();
+    const int tail = figure->skeletonData()->findBone("tail");
+    figure->setBoneRotation(tail, 90);
+    drive.frame();
+    EXPECT_NEAR(drawn.transform().localPosition().x, -0.9f, 1e-5f);
+    EXPECT_NEAR(solid.transform().localPosition().x, -0.5f, 1e-5f);
+    EXPECT_NEAR(solid.transform().localPosition().y, -0.4f, 1e-5f);
 }
 
 TEST_F(BonePartsTest, SwimCycleBeatsWithTheLoopingTrackAndUndulatesAlongTheChain) {

@@ -250,6 +250,72 @@ TEST(GameObjectTest, DeactivatingAParentDisablesChildrenAndWorldTransformsCompos
     EXPECT_NEAR(child.transform().eulerAngles().z, 90, 1e-3);
 }
 
+// World placements are remembered between reads: every change anywhere up the chain must show in
+// the next read, exactly as a walk of the parents from scratch gives it.
+TEST(GameObjectTest, WorldPlacementReadsFollowEveryChangeUpTheChain) {
+    Engine engine;
+    GameObject& root = GameObject::create("root");
+    GameObject& a = GameObject::create("a", &root.transform());
+    GameObject& b = GameObject::create("b", &a.transform());
+    GameObject& c = GameObject::create("c", &b.transform());
+    GameObject& other = GameObject::create("other");
+    other.transform().setPosition({-4, 2, 1});
+    other.transform().setLocalEulerAngles({0, 30, 10});
+    c.transform().setLocalPosition({1, 2, 3});
+    auto fromScratch = [](const Transform& t) {
+        std::vector<const Transform*> chain;
+        for (const Transform* p = &t; p; p = p->parent())
+            chain.push_back(p);
+        Quat rotation = chain.back()->localRotation();
+        for (size_t i = chain.size() - 1; i-- > 0;)
+            rotation = rotation * chain[i]->localRotation();
+        const Vec3 position = t.parent() ? t.parent()->transformPoint(t.localPosition()) : t.localPosition();
+        return std::pair{position, rotation};
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"root moves",
+         [&] {
+             root.transform().setPosition({5, -1, 0});
+         }},
+        {"a turns",
+         [&] {
+             a.transform().setLocalEulerAngles({0, 0, 35});
+         }},
+        {"root scales",
+         [&] {
+             root.transform().setLocalScale({2, 0.5f, 1});
+         }},
+        {"c moves locally",
+         [&] {
+             c.transform().setLocalPosition({-3, 0.25f, 7});
+         }},
+        {"b moves in the world",
+         [&] {
+             b.transform().setPosition({0.5f, 9, -2});
+         }},
+        {"a turns in the world", [&] { a.transform().setRotation(Quat::euler(10, 20, 30)); }},
+        {"b changes parents", [&] { b.transform().setParent(&other.transform(), true); }},
+        {"the new parent turns",
+         [&] {
+             other.transform().setLocalEulerAngles({0, 0, -60});
+         }},
+        {"b goes back, placement kept locally", [&] { b.transform().setParent(&root.transform(), false); }},
+        {"b leaves every parent", [&] { b.transform().setParent(nullptr, true); }},
+    };
+    for (const auto& [what, change] : changes) {
+        // Read first, so a stale remembered placement would be there to be returned.
+        (void)c.transform().position();
+        (void)c.transform().rotation();
+        (void)b.transform().position();
+        change();
+        for (const Transform* t : {&b.transform(), &c.transform()}) {
+            const auto [position, rotation] = fromScratch(*t);
+            EXPECT_EQ(t->position(), position) << what << " " << t->gameObject().name();
+            EXPECT_EQ(t->rotation(), rotation) << what << " " << t->gameObject().name();
+        }
+    }
+}
+
 TEST(SceneTest, SwitchingScenesKeepsSurvivorsAndFindsByTypeAndTag) {
     Engine engine;
     FrameDriver driver(engine);

@@ -276,6 +276,52 @@ TEST_F(PhysicsTest, RaysAndCircleCasts) {
     EXPECT_EQ(&hits[1].collider->gameObject(), &box);
 }
 
+// Which shapes a circle overlaps where it starts, from deep inside to just clear of their edges
+// (corners included), far from the origin and with a turned box: the cheap look at the shapes
+// and the exact test must give the same answers.
+TEST_F(PhysicsTest, ACircleOverlapsShapesRightUpToTheirEdges) {
+    GameObject& ball = object("ball", {1000, 5});
+    ball.addComponent<CircleCollider>(1.0f);
+    GameObject& box = object("box", {1000, -5});
+    box.transform().setEulerAngles({0, 0, 30});
+    box.addComponent<BoxCollider>(Vec2{2, 2});
+    constexpr float kRadius = 0.5f, kSkin = 0.01f; // the query's radius; a box's rounded edge
+    struct Case {
+        const char* what;
+        GameObject* target;
+        Vec2 offset; // from the target's centre, in its own axes
+        bool overlaps;
+    };
+    const Case cases[] = {
+        {"ball: centre inside", &ball, {0.2f, 0}, true},
+        {"ball: just inside", &ball, {0, 1.45f}, true},
+        {"ball: touching by a hair", &ball, {-1.495f, 0}, true},
+        {"ball: apart by a hair", &ball, {1.505f, 0}, false},
+        {"ball: clear", &ball, {1.1f, -1.1f}, false},
+        {"box: centre inside", &box, {0.3f, -0.2f}, true},
+        {"box: over its side", &box, {1 + kRadius - 0.05f, 0}, true},
+        {"box: touching by a hair", &box, {0, -(1 + kSkin + kRadius - 0.005f)}, true},
+        {"box: apart by a hair", &box, {1 + kSkin + kRadius + 0.005f, 0}, false},
+        {"box: over its corner", &box, {1.3f, 1.3f}, true},
+        {"box: clear of its corner", &box, {1.4f, 1.4f}, false},
+        {"box: far", &box, {0, 3}, false},
+    };
+    std::vector<Collider*> found;
+    found.reserve(4);
+    for (const Case& c : cases) {
+        const Transform& t = c.target->transform();
+        const Vec3 at = t.position() + t.rotation() * Vec3{c.offset.x, c.offset.y, 0};
+        world().overlapCircle({at.x, at.y}, kRadius, found);
+        EXPECT_EQ(found.size(), c.overlaps ? 1u : 0u) << c.what;
+        // A cast from there away from the target hits it only when it starts clear of it.
+        const Vec3 away = at - t.position();
+        RaycastHit hit;
+        EXPECT_FALSE(world().circleCast(at, kRadius, away, 0.5f, hit)) << c.what;
+        // Towards it, a start inside is no hit, a start outside hits.
+        EXPECT_EQ(world().circleCast(at, kRadius, Vec3{} - away, 3, hit), !c.overlaps) << c.what;
+    }
+}
+
 TEST_F(PhysicsTest, ColliderFollowsItsObjectsScaleAndPosition) {
     GameObject& gem = object("gem", {3, 0});
     auto& circle = gem.addComponent<CircleCollider>(0.5f);

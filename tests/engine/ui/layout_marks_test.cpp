@@ -96,7 +96,8 @@ TEST_F(LayoutMarksTest, SteadyFramesPlaceNothingAndAChangePlacesOnlyItsPath) {
 
     leaf->rectTransform()->setAnchoredPosition({0, -300});
     ui.refresh();
-    EXPECT_EQ(ui.placedCount(), 3u); // the canvas, the panel above it, the leaf
+    // Only the leaf: the canvas and the panel above it keep what they made and handed down.
+    EXPECT_EQ(ui.placedCount(), 1u);
     EXPECT_EQ(ui.drawnCount(), drawn);
     // Writing a value it already holds marks nothing.
     leaf->rectTransform()->setAnchoredPosition({0, -300});
@@ -142,6 +143,12 @@ TEST_F(LayoutMarksTest, EveryKindOfChangeIsLaidOutAgain) {
         {"offsets",
          [&] {
              leaf->rectTransform()->setOffsetMax({30, 30});
+         }},
+        // The masked, faded panel above keeps its own placement: its clip and alpha must still
+        // reach the child laid out again below it.
+        {"moved below a masked group",
+         [&] {
+             right->transform().child(0)->gameObject().rectTransform()->setAnchoredPosition({20, 250});
          }},
         {"deactivate", [&] { leaf->setActive(false); }},
         {"activate", [&] { leaf->setActive(true); }},

@@ -316,3 +316,33 @@ TEST_F(PlanetTest, StarFieldFindsTheClockThenTurnsAndSetsItsRate) {
     EXPECT_FLOAT_EQ(emitter.emissionRate, rate.evaluate(0.25f));
     EXPECT_NEAR(turnOf(object.transform()), 270, 1e-3f);
 }
+
+// A session that draws nothing runs the day clock (the game reads it) but leaves the sky and the
+// day's colours as they are.
+TEST_F(PlanetTest, WithoutLooksTheClockRunsAndTheSkyIsLeftAlone) {
+    engine.setLooksStepped(false);
+    Day& day = makeDay();
+    controller->setDay(&day);
+    controller->setDaySec(100);
+    engine::GameObject& holder = engine::GameObject::create("Planet");
+    Planet& planet = holder.addComponent<Planet>();
+    const auto sunGlow = std::make_shared<engine::Material>();
+    planet.m_matSunGlow = sunGlow;
+    planet.m_curveSunGlowPower = Curve{{0, 0}, {1, 1}};
+    engine::GameObject& stars = engine::GameObject::create("Stars");
+    auto& emitter = stars.addComponent<engine::ParticleEmitter>();
+    emitter.emissionRate = -1;
+    Star& star = stars.addComponent<Star>();
+    star.m_partcle = &emitter;
+    star.m_curveParticle = Curve{{0, 0}, {1, 100}};
+    auto& settings = engine.service<engine::RenderSettings>();
+    const engine::RenderSettings before = settings;
+    controller->setDayEvaluate(0.1f);
+    driver.frames(120, 0.25); // 30 s of a 100 s day
+    EXPECT_NEAR(controller->dayEvaluate(), 0.4f, 1e-4f);
+    expectColor(settings.ambientLight, before.ambientLight);
+    EXPECT_FALSE(day.matSky->hasColor(eShaderPropertyName::Color2));
+    EXPECT_FALSE(sunGlow->hasFloat(eShaderPropertyName::Power));
+    EXPECT_FLOAT_EQ(emitter.emissionRate, -1);
+    EXPECT_EQ(holder.transform().rotation(), engine::Quat::identity());
+}
