@@ -5,11 +5,16 @@
 
 namespace tidalo::app {
 
-bool setUpAudioOutput(engine::Engine& engine, const std::string& recordFile, bool realClock) {
-    engine::AudioSystem& audio = engine.service<engine::AudioSystem>();
-    if (!recordFile.empty()) return audio.startRecording(recordFile);
-    if (realClock) audio.openDevice();
+bool AudioOutput::setUp(engine::Engine& engine, const std::string& recordFile, bool realClock) {
+    if (!recordFile.empty()) return engine.service<engine::AudioSystem>().startRecording(recordFile);
+    m_soundCardDue = realClock;
     return true;
+}
+
+void AudioOutput::afterFrame(engine::Engine& engine) {
+    if (!m_soundCardDue) return;
+    m_soundCardDue = false;
+    engine.service<engine::AudioSystem>().openDevice();
 }
 
 } // namespace tidalo::app

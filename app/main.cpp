@@ -176,8 +176,8 @@ int main(int argc, char** argv) {
         tidalo::app::StartupClock startup;
         AllocationWatch allocations;
         tidalo::content::registerAll(engine);
-        if (!tidalo::app::setUpAudioOutput(engine, options->recordAudio, engine.backend()->realTime()))
-            return 1;
+        tidalo::app::AudioOutput audioOutput;
+        if (!audioOutput.setUp(engine, options->recordAudio, engine.backend()->realTime())) return 1;
         engine.addSceneLoadedListener(
             [](const std::string& name) { tidalo::GameReport::get().appendTo("scenes", name); });
         if (options->autoplayRuns > 0) {
@@ -209,6 +209,8 @@ int main(int argc, char** argv) {
             screenshots.afterFrame(engine);
             startup.afterFrame(engine);
             allocations.afterFrame(engine);
+            // Last: the first frame is on the screen before the sound card is looked for.
+            audioOutput.afterFrame(engine);
         }
         if (!screenshots.atExit(engine)) end.reportFailed = true;
         // A recording that did not reach its file whole is a failed output, like a report.

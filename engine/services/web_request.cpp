@@ -1,18 +1,56 @@
 #include "engine/services/web_request.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
-#include <mutex>
 
 #include "engine/log.h"
 
 namespace engine {
 namespace {
-void globalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// The transfer library is opened at the first request, not with the program: it brings some two
+// dozen libraries of its own (TLS, Kerberos, LDAP and more) that every start would load before its
+// first frame, and most sessions never make a request.
+struct CurlLibrary {
+    CURLcode (*globalInit)(long flags) = nullptr;
+    CURL* (*easyInit)() = nullptr;
+    CURLcode (*setopt)(CURL* curl, CURLoption option, ...) = nullptr;
+    CURLcode (*perform)(CURL* curl) = nullptr;
+    CURLcode (*getinfo)(CURL* curl, CURLINFO info, ...) = nullptr;
+    void (*cleanup)(CURL* curl) = nullptr;
+    const char* (*strerror)(CURLcode code) = nullptr;
+    std::string missing; // why there is no library, or empty
+
+    CurlLibrary() {
+        void* library = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            missing = std::string("the transfer library is not installed (") + dlerror() + ")";
+            return;
+        }
+        // Kept open for the rest of the process: transfers may run on their workers until the end.
+        bind(library, globalInit, "curl_global_init");
+        bind(library, easyInit, "curl_easy_init");
+        bind(library, setopt, "curl_easy_setopt");
+        bind(library, perform, "curl_easy_perform");
+        bind(library, getinfo, "curl_easy_getinfo");
+        bind(library, cleanup, "curl_easy_cleanup");
+        bind(library, strerror, "curl_easy_strerror");
+        if (!missing.empty()) return;
+        // Once, before any transfer, on the thread of the first request (it is not thread-safe).
+        if (globalInit(CURL_GLOBAL_DEFAULT) != CURLE_OK) missing = "the transfer library did not start";
+    }
+    template <class F> void bind(void* library, F& f, const char* name) {
+        f = reinterpret_cast<F>(dlsym(library, name));
+        if (!f && missing.empty()) missing = std::string("the transfer library has no ") + name;
+    }
+};
+
+// Made at the first request, under the guard of a function-local static.
+const CurlLibrary& curlLibrary() {
+    static const CurlLibrary library;
+    return library;
 }
 
 bool isHttpUrl(const std::string& url) {
@@ -63,12 +101,18 @@ void WebRequest::send() {
         m_done.store(true, std::memory_order_release);
         return;
     }
-    globalInit();
+    if (const CurlLibrary& library = curlLibrary(); !library.missing.empty()) {
+        m_error = library.missing;
+        Log::warning("WebRequest: cannot fetch \"" + m_url + "\": " + m_error);
+        m_done.store(true, std::memory_order_release);
+        return;
+    }
     m_worker = std::thread([this] { run(); });
 }
 
 void WebRequest::run() {
-    CURL* curl = curl_easy_init();
+    const CurlLibrary& api = curlLibrary();
+    CURL* curl = api.easyInit();
     if (!curl) {
         m_error = "cannot start a transfer";
         m_done.store(true, std::memory_order_release);
@@ -77,33 +121,33 @@ void WebRequest::run() {
     Sink sink{&m_text};
     const double seconds = m_timeout > 0 ? std::min(m_timeout, kMaxSeconds) : kMaxSeconds;
     const long ms = std::max(1L, static_cast<long>(seconds * 1000));
-    curl_easy_setopt(curl, CURLOPT_URL, m_url.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, ms);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ms);
+    api.setopt(curl, CURLOPT_URL, m_url.c_str());
+    api.setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api.setopt(curl, CURLOPT_TIMEOUT_MS, ms);
+    api.setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ms);
 #if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    api.setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api.setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 #else
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
+    api.setopt(curl, CURLOPT_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
+    api.setopt(curl, CURLOPT_REDIR_PROTOCOLS, CURLPROTO_HTTP | CURLPROTO_HTTPS);
 #endif
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &m_abort);
-    const CURLcode code = curl_easy_perform(curl);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &m_responseCode);
-    curl_easy_cleanup(curl);
+    api.setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    api.setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    api.setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api.setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    api.setopt(curl, CURLOPT_WRITEFUNCTION, writeBody);
+    api.setopt(curl, CURLOPT_WRITEDATA, &sink);
+    api.setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    api.setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+    api.setopt(curl, CURLOPT_XFERINFODATA, &m_abort);
+    const CURLcode code = api.perform(curl);
+    api.getinfo(curl, CURLINFO_RESPONSE_CODE, &m_responseCode);
+    api.cleanup(curl);
     if (sink.overflow)
         m_error = "the response is larger than the limit";
     else if (code != CURLE_OK)
-        m_error = curl_easy_strerror(code);
+        m_error = api.strerror(code);
     else if (m_responseCode >= 400)
         m_error = "HTTP " + std::to_string(m_responseCode);
     if (!m_error.empty()) m_text.clear();
