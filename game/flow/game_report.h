@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,12 @@ public:
     void addTap(std::string_view button, double at);
     // A window that opened (listed as "windows"); each name is kept once.
     void addWindow(std::string_view name);
+    // A death of the fish (listed as "deaths"): which fish, how far, what killed it, in which
+    // playable field.
+    void addDeath(int fish, float distance, std::string_view cause, int field);
+    // What the ghost did in a run (listed as "ghosts"): whose run, the distance of the ghost it
+    // followed (none: no ghost), the frames it showed in and whether this run became the best.
+    void addGhost(int fish, std::optional<float> ghostDistance, int ghostFrames, bool kept);
 
     // The whole report.
     nlohmann::json toJson() const;
@@ -72,6 +79,21 @@ private:
     };
     std::vector<Tap> m_taps;
     std::string m_tapNames;
+    struct Death {
+        int fish = 0;
+        float distance = 0;
+        std::string cause;
+        int field = 0;
+    };
+    std::vector<Death> m_deaths; // slots made ahead; the first m_deathCount are used
+    size_t m_deathCount = 0;
+    struct Ghost {
+        int fish = 0;
+        std::optional<float> ghostDistance;
+        int ghostFrames = 0;
+        bool kept = false;
+    };
+    std::vector<Ghost> m_ghosts;
     std::vector<std::string> m_windowNames;      // each name once
     std::vector<unsigned short> m_windowsOpened; // indices into m_windowNames
 };
