@@ -102,6 +102,9 @@ void UIPlayScene::initialize() {
     if (!ui) return;
     for (const char* path : kPlayWindows)
         ui->prebuildWindow(path);
+    // The fade that leaves a run's end for the lobby or a new run.
+    if (GameUILoadingManager* loading = GameUILoadingManager::instance())
+        loading->prebuild<UILoadingCircleFade>(eUILoading::CircleFade);
 }
 
 // ---------------------------------------------------------------- Start
