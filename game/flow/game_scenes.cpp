@@ -15,6 +15,7 @@
 #include "game/data/tables/game_table_manager.h"
 #include "game/data/version/android_version_checker.h"
 #include "game/data/version/application_helper.h"
+#include "game/flow/chest/chest_controller.h"
 #include "game/flow/msg/game_msg_manager.h"
 #include "game/flow/msg/game_msgs.h"
 #include "game/flow/msg/ui_msgs.h"
@@ -240,7 +241,10 @@ void PlayScene::initialize() {
     GameScene::initialize();
     // The sounds a run plays are read now, not at their first play.
     if (GameSoundManager* sound = GameSoundManager::instance()) sound->preloadAll();
-    if (RunGame* run = m_runGame.get()) run->initialize();
+    if (RunGame* run = m_runGame.get()) {
+        run->initialize();
+        if (ChestController* chests = run->chestController()) chests->prepare();
+    }
     initStateMachine<PlayStateMachine>(static_cast<int>(eState::Init), varnik::Args{this});
 }
 
