@@ -21,6 +21,9 @@ constexpr size_t kTapNameRoom = 20;
 constexpr size_t kWindowsPerRun = 24;
 // A run ends in a death, and each revive adds one before it.
 constexpr size_t kDeathsPerRun = 3;
+// The windows and numbered copies a session opens, by name; a name is a few dozen letters.
+constexpr size_t kWindowNamesAhead = 128;
+constexpr size_t kWindowNameRoom = 32;
 // Room made ahead is capped; past it the lists grow as they fill.
 constexpr size_t kMaxRunsAhead = 4096;
 } // namespace
@@ -51,6 +54,8 @@ void GameReport::makeRoom(size_t runs) {
     m_taps.reserve(runs * kTapsPerRun);
     m_tapNames.reserve(runs * kTapsPerRun * kTapNameRoom);
     m_windowsOpened.reserve(runs * kWindowsPerRun + kStatesAhead);
+    m_windowNames.reserve(kWindowNamesAhead);
+    m_windowText.reserve(kWindowNamesAhead * kWindowNameRoom);
     // A run ends in one death, or a few when revived.
     if (m_deaths.size() < runs * kDeathsPerRun) {
         m_deaths.resize(runs * kDeathsPerRun);
@@ -93,9 +98,13 @@ void GameReport::addTap(std::string_view button, double at) {
 
 void GameReport::addWindow(std::string_view name) {
     size_t index = 0;
-    while (index < m_windowNames.size() && m_windowNames[index] != name)
+    while (index < m_windowNames.size() && windowName(index) != name)
         ++index;
-    if (index == m_windowNames.size()) m_windowNames.emplace_back(name);
+    if (index == m_windowNames.size()) {
+        m_windowNames.push_back(
+            {static_cast<uint32_t>(m_windowText.size()), static_cast<uint32_t>(name.size())});
+        m_windowText.append(name);
+    }
     m_windowsOpened.push_back(static_cast<unsigned short>(index));
 }
 
@@ -171,7 +180,7 @@ nlohmann::json GameReport::toJson() const {
         nlohmann::json& windows = out["windows"];
         if (!windows.is_array()) windows = nlohmann::json::array();
         for (unsigned short index : m_windowsOpened)
-            windows.push_back(m_windowNames[index]);
+            windows.push_back(windowName(index));
     }
     return out;
 }

@@ -94,8 +94,17 @@ private:
         bool kept = false;
     };
     std::vector<Ghost> m_ghosts;
-    std::vector<std::string> m_windowNames;      // each name once
+    // Each window name once, one after another in one text, and where each sits in it.
+    std::string m_windowText;
+    struct NameAt {
+        uint32_t at = 0;
+        uint32_t length = 0;
+    };
+    std::vector<NameAt> m_windowNames;
     std::vector<unsigned short> m_windowsOpened; // indices into m_windowNames
+    std::string_view windowName(size_t index) const {
+        return std::string_view(m_windowText).substr(m_windowNames[index].at, m_windowNames[index].length);
+    }
 };
 
 } // namespace tidalo
