@@ -29,6 +29,7 @@
 #include "game/ui/game_ui_loading_manager.h"
 #include "game/ui/game_ui_manager.h"
 #include "game/ui/text_counter.h"
+#include "game/ui/ui_marker.h"
 #include "game/world/day/day_controller.h"
 #include "game/world/pool/game_pool_manager.h"
 
@@ -241,6 +242,10 @@ void PlayScene::initialize() {
     GameScene::initialize();
     // The sounds a run plays are read now, not at their first play.
     if (GameSoundManager* sound = GameSoundManager::instance()) sound->preloadAll();
+    // The managers the windows' counters and markers join: made now, not by the first window
+    // that shows one.
+    TextCounterManager::instance();
+    UIMarkerManager::instance();
     if (RunGame* run = m_runGame.get()) {
         run->initialize();
         if (ChestController* chests = run->chestController()) chests->prepare();
