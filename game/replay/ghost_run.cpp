@@ -85,6 +85,15 @@ void GhostRun::update() {
     RunGame* run = currentRun();
     const int state = run ? static_cast<int>(run->getCurState()) : -1;
     Player* fish = run ? run->player() : nullptr;
+    // The looks of the fish in play are made, hidden, as soon as the play scene has it: its
+    // ghost may swim from the next run on, and no run then builds them.
+    if (!m_looksMade && fish && m_looks) {
+        m_looksMade = true;
+        if (const std::string& look = keptOf(fish->playerId()).look; !look.empty()) {
+            makeLooks(look);
+            hideAll();
+        }
+    }
     const double now = engine::Engine::current().time().time();
     if (state != m_lastState) {
         const int previous = m_lastState;
@@ -129,6 +138,14 @@ void GhostRun::beginRun(int32_t playerId) {
         m_ghost = nullptr;
         return;
     }
+    makeLooks(look);
+    const GhostTrack::Sample& death = m_ghost->samples[m_ghost->deathSample];
+    m_marker->transform().setPosition({death.x, death.y, 0});
+    m_marker->setActive(true);
+}
+
+// The fish's look is made once per template (another fish's replaces it), the marker once.
+void GhostRun::makeLooks(const std::string& look) {
     if (!m_fish.get() || m_fishLook != look) {
         if (engine::GameObject* old = m_fish.get()) engine::GameObject::destroy(old);
         engine::GameObject& made = m_looks(look);
@@ -141,9 +158,6 @@ void GhostRun::beginRun(int32_t playerId) {
         engine::GameObject::dontDestroyOnLoad(made);
         m_marker = &made;
     }
-    const GhostTrack::Sample& death = m_ghost->samples[m_ghost->deathSample];
-    m_marker->transform().setPosition({death.x, death.y, 0});
-    m_marker->setActive(true);
 }
 
 void GhostRun::endRun(float distance) {

@@ -51,6 +51,7 @@ private:
     Kept& keptOf(int32_t playerId);
     void beginRun(int32_t playerId);
     void endRun(float distance);
+    void makeLooks(const std::string& look);
     void showGhost(double runSeconds);
     void hideAll();
 
@@ -64,6 +65,7 @@ private:
     GhostTrack m_track;                  // the run being played
     const GhostTrack* m_ghost = nullptr; // the best run so far, in its fish's place
     bool m_prepared = false;
+    bool m_looksMade = false;
     std::vector<Kept> m_kept;
     std::string m_bytes; // a track's bytes on their way to its file
     engine::Ref<engine::GameObject> m_fish, m_marker;
