@@ -68,6 +68,9 @@ public:
     }
     // An action step, from those kept by clear when there is one.
     void addAction(LoadingItemAction::Action action);
+    // Makes `count` spare action steps and room for as many steps, so that filling the
+    // container with up to that many actions allocates nothing.
+    void reserveActions(size_t count);
     void clear();
     int itemCount() const { return static_cast<int>(m_items.size()); }
     void run(int itemIndex, ProgressCallback progress);
@@ -100,6 +103,9 @@ public:
     using UIPanel::start;
     // Starts the screen, also one that ran before: its state starts over.
     virtual void start(std::string_view name, UILoadingCreateData createData);
+    // While put away before its first start: what that start would add (the name's room, the
+    // area that takes touches).
+    void prebuild(std::string_view name);
     virtual void setProgress(float progress) {}
     // Finishes the screen: at once (done callback, then gone) or after its hide. Ignored while it
     // already hides.
@@ -160,7 +166,10 @@ public:
     template <class S> void prebuild(std::string_view name) {
         Slot& slot = intern(name);
         if (dynamic_cast<S*>(slot.screen.get())) return;
-        if (S* screen = build<S>(slot)) screen->gameObject().setActive(false);
+        if (S* screen = build<S>(slot)) {
+            screen->prebuild(slot.name);
+            screen->gameObject().setActive(false);
+        }
     }
     void forceDone(std::string_view name, bool immediate) {
         Slot* slot = findSlot(name);

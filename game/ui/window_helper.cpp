@@ -27,9 +27,10 @@ namespace {
 
 // Toasts asked for while one of their kind is up, oldest first: each opens when the one before
 // has gone, so none is dropped and every close callback runs.
+// Made with the program: a deque allocates as it is made.
+std::deque<std::function<void()>> g_waitingTextToasts, g_waitingImageToasts;
 std::deque<std::function<void()>>& waitingToasts(std::string_view path) {
-    static std::deque<std::function<void()>> text, image;
-    return path == eWindow::ImageToastWindow ? image : text;
+    return path == eWindow::ImageToastWindow ? g_waitingImageToasts : g_waitingTextToasts;
 }
 
 engine::Routine coOpenWaitingToast(const char* path) {
