@@ -72,15 +72,56 @@ void Console::setPrefix(std::string prefix) {
     g_prefix = std::move(prefix);
 }
 
-void Console::write(eLevel lvl, std::string_view text) {
-    if (!g_active.load() || effectiveLevel() < static_cast<int>(lvl)) return;
-    std::string line;
+namespace {
+// The room lines are put together in, made with the first line and kept (a longer line grows it
+// once); the mutex keeps threads that log at once apart.
+constexpr size_t kLineRoom = 512;
+std::mutex g_lineMutex;
+std::string& lineRoom() {
+    static std::string room = [] {
+        std::string s;
+        s.reserve(kLineRoom);
+        return s;
+    }();
+    return room;
+}
+std::string& textRoom() {
+    static std::string room = [] {
+        std::string s;
+        s.reserve(kLineRoom);
+        return s;
+    }();
+    return room;
+}
+
+void writeLine(Console::eLevel level, std::string_view text) {
+    std::string& line = lineRoom();
+    line.clear();
     {
         std::lock_guard lock(g_prefixMutex);
-        line = g_prefix;
+        line += g_prefix;
     }
     line += text;
-    engine::Log::write(kindOf(lvl), line);
+    engine::Log::write(kindOf(level), line);
+}
+} // namespace
+
+bool Console::writes(eLevel level) {
+    return g_active.load() && effectiveLevel() >= static_cast<int>(level);
+}
+
+void Console::write(eLevel lvl, std::string_view text) {
+    if (!writes(lvl)) return;
+    std::lock_guard lock(g_lineMutex);
+    writeLine(lvl, text);
+}
+
+void Console::writeFormatted(eLevel level, std::string_view pattern, std::span<const std::string_view> args) {
+    if (!writes(level)) return;
+    std::lock_guard lock(g_lineMutex);
+    std::string& text = textRoom();
+    formatIndexedInto(text, pattern, args);
+    writeLine(level, text);
 }
 
 void Console::exception(const std::exception& e) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <exception>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -42,12 +43,25 @@ public:
     static void error(std::string_view text) { write(eLevel::Error, text); }
     static void fatal(std::string_view text) { write(eLevel::Fatal, text); }
 
-    template <class... A> static void trace(std::string_view f, const A&... a) { trace(format(f, a...)); }
-    template <class... A> static void debug(std::string_view f, const A&... a) { debug(format(f, a...)); }
-    template <class... A> static void info(std::string_view f, const A&... a) { info(format(f, a...)); }
-    template <class... A> static void warning(std::string_view f, const A&... a) { warning(format(f, a...)); }
-    template <class... A> static void error(std::string_view f, const A&... a) { error(format(f, a...)); }
-    template <class... A> static void fatal(std::string_view f, const A&... a) { fatal(format(f, a...)); }
+    template <class... A> static void trace(std::string_view f, const A&... a) {
+        put(eLevel::Trace, f, a...);
+    }
+    template <class... A> static void debug(std::string_view f, const A&... a) {
+        put(eLevel::Debug, f, a...);
+    }
+    template <class... A> static void info(std::string_view f, const A&... a) { put(eLevel::Info, f, a...); }
+    template <class... A> static void warning(std::string_view f, const A&... a) {
+        put(eLevel::Warn, f, a...);
+    }
+    template <class... A> static void error(std::string_view f, const A&... a) {
+        put(eLevel::Error, f, a...);
+    }
+    template <class... A> static void fatal(std::string_view f, const A&... a) {
+        put(eLevel::Fatal, f, a...);
+    }
+
+    // Whether a call of `level` writes anything now.
+    static bool writes(eLevel level);
 
     // Logged whenever the console is active, whatever the level.
     static void exception(const std::exception& e);
@@ -56,6 +70,23 @@ public:
 
 private:
     static void write(eLevel level, std::string_view text);
+    // Writes `pattern` with `args` put in, formatted over room the console keeps.
+    static void writeFormatted(eLevel level, std::string_view pattern,
+                               std::span<const std::string_view> args);
+
+    // A line is only put together when it is written; with texts and numbers as arguments it is
+    // formatted over the console's kept room, so logging in play allocates nothing.
+    template <class... A> static void put(eLevel level, std::string_view f, const A&... a) {
+        if (!writes(level)) return;
+        if constexpr ((detail::isPlainArgument<A> && ...)) {
+            [[maybe_unused]] detail::NumberRoom rooms[sizeof...(A) + 1];
+            [[maybe_unused]] size_t next = 0;
+            const std::string_view texts[sizeof...(A) + 1] = {detail::argumentText(a, rooms[next++])...};
+            writeFormatted(level, f, std::span<const std::string_view>(texts, sizeof...(A)));
+        } else {
+            write(level, format(f, a...));
+        }
+    }
 };
 
 } // namespace varnik

@@ -27,6 +27,10 @@ template <class T> std::string toText(const T& value) {
 }
 
 namespace detail {
+// An argument formatInto takes: a text or a number.
+template <class T>
+inline constexpr bool isPlainArgument =
+    std::is_convertible_v<const T&, std::string_view> || std::is_arithmetic_v<T>;
 // Room for the text of one number: a stream's default form of any arithmetic value fits.
 using NumberRoom = char[40];
 // A text or number as a stream would write it, without making a string.

@@ -40,6 +40,13 @@ namespace detail {
 // next routine of that size, so a warmed game starts routines without asking the heap.
 void* takeRoutineBlock(std::size_t size);
 void giveRoutineBlock(void* block, std::size_t size) noexcept;
+} // namespace detail
+
+// Keeps `count` blocks ready in every size up to `largest` bytes, so the first routines of a
+// session (as many at once as that) take memory made at load instead of asking the heap mid-play.
+void reserveRoutineBlocks(std::size_t largest, int count);
+
+namespace detail {
 
 template <class T> struct RoutineAllocator {
     using value_type = T;

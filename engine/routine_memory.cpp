@@ -74,3 +74,23 @@ void giveRoutineBlock(void* block, std::size_t size) noexcept {
 }
 
 } // namespace engine::detail
+
+namespace engine {
+
+void reserveRoutineBlocks(std::size_t largest, int count) {
+    if (!detail::kKeepBlocks) return;
+    detail::Shelves& s = detail::shelves();
+    std::lock_guard lock(s.mutex);
+    for (std::size_t c = 1; c <= detail::kClasses && c * detail::kStep <= largest; ++c) {
+        int have = 0;
+        for (detail::FreeBlock* b = s.heads[c - 1]; b; b = b->next)
+            ++have;
+        for (; have < count; ++have) {
+            auto* block = static_cast<detail::FreeBlock*>(::operator new(c* detail::kStep));
+            block->next = s.heads[c - 1];
+            s.heads[c - 1] = block;
+        }
+    }
+}
+
+} // namespace engine

@@ -26,6 +26,13 @@ void LoadingContainer::addAction(LoadingItemAction::Action action) {
     add(std::move(item));
 }
 
+void LoadingContainer::reserveActions(size_t count) {
+    m_items.reserve(count);
+    m_spareActions.reserve(count);
+    while (m_spareActions.size() < count)
+        m_spareActions.push_back(std::make_unique<LoadingItemAction>(nullptr));
+}
+
 void LoadingContainer::clear() {
     for (auto& item : m_items) {
         if (auto* action = dynamic_cast<LoadingItemAction*>(item.get())) {
@@ -64,6 +71,11 @@ void UILoading::start(std::string_view name, UILoadingCreateData createData) {
     // While up the screen takes every touch: nothing below it is pressed unseen.
     if (!gameObject().getComponent<engine::RaycastArea>()) gameObject().addComponent<engine::RaycastArea>();
     startRoutine(coRun());
+}
+
+void UILoading::prebuild(std::string_view name) {
+    m_name.reserve(name.size());
+    if (!gameObject().getComponent<engine::RaycastArea>()) gameObject().addComponent<engine::RaycastArea>();
 }
 
 engine::Routine UILoading::coShow() {

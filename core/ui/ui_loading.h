@@ -68,6 +68,9 @@ public:
     }
     // An action step, from those kept by clear when there is one.
     void addAction(LoadingItemAction::Action action);
+    // Makes `count` spare action steps and room for as many steps, so that filling the
+    // container with up to that many actions allocates nothing.
+    void reserveActions(size_t count);
     void clear();
     int itemCount() const { return static_cast<int>(m_items.size()); }
     void run(int itemIndex, ProgressCallback progress);
@@ -100,6 +103,9 @@ public:
     using UIPanel::start;
     // Starts the screen, also one that ran before: its state starts over.
     virtual void start(std::string_view name, UILoadingCreateData createData);
+    // While put away before its first start: what that start would add (the name's room, the
+    // area that takes touches).
+    void prebuild(std::string_view name);
     virtual void setProgress(float progress) {}
     // Finishes the screen: at once (done callback, then gone) or after its hide. Ignored while it
     // already hides.
@@ -140,28 +146,8 @@ public:
         Slot& slot = intern(name);
         S* screen = dynamic_cast<S*>(slot.screen.get());
         if (!screen) {
-            if (engine::GameObject* old = slot.screen ? &slot.screen->gameObject() : nullptr)
-                engine::GameObject::destroy(old);
-            slot.screen.reset();
-            const std::string base = getPath();
-            const std::string path = base.empty() ? std::string(name) : base + "/" + std::string(name);
-            const engine::Template* tmpl = engine::Resources::loadTemplate(path);
-            if (!tmpl) {
-                Console::error("UILoadingManager: no loading screen template at {0}", path);
-                return nullptr;
-            }
-            engine::Transform* parent = nullptr;
-            if (engine::GameObject* canvas = getCanvas()) parent = &canvas->transform();
-            engine::GameObject* object = engine::Resources::instantiate(*tmpl, parent);
-            screen = object ? object->getComponent<S>() : nullptr;
-            if (!screen) {
-                Console::error(
-                    "UILoadingManager: the template at {0} has no loading screen of the asked type", path);
-                if (object) engine::GameObject::destroy(object);
-                return nullptr;
-            }
-            UGUIHelper::setParent(parent, object->transform(), true);
-            slot.screen = engine::Ref<UILoading>(screen);
+            screen = build<S>(slot);
+            if (!screen) return nullptr;
         } else {
             screen->gameObject().setActive(true);
             screen->transform().setAsLastSibling();
@@ -174,6 +160,16 @@ public:
         slot.running = true;
         screen->start(slot.name, std::move(createData));
         return screen;
+    }
+    // Builds the screen `name` now and puts it away, so that its first start takes it instead of
+    // copying its template mid-run; a screen built already stays as it is.
+    template <class S> void prebuild(std::string_view name) {
+        Slot& slot = intern(name);
+        if (dynamic_cast<S*>(slot.screen.get())) return;
+        if (S* screen = build<S>(slot)) {
+            screen->prebuild(slot.name);
+            screen->gameObject().setActive(false);
+        }
     }
     void forceDone(std::string_view name, bool immediate) {
         Slot* slot = findSlot(name);
@@ -220,6 +216,32 @@ private:
         m_slots.emplace_back();
         m_slots.back().name.assign(name);
         return m_slots.back();
+    }
+    // A new copy of the screen of `slot`, under the canvas, in place of any screen it had.
+    template <class S> S* build(Slot& slot) {
+        if (engine::GameObject* old = slot.screen ? &slot.screen->gameObject() : nullptr)
+            engine::GameObject::destroy(old);
+        slot.screen.reset();
+        const std::string base = getPath();
+        const std::string path = base.empty() ? slot.name : base + "/" + slot.name;
+        const engine::Template* tmpl = engine::Resources::loadTemplate(path);
+        if (!tmpl) {
+            Console::error("UILoadingManager: no loading screen template at {0}", path);
+            return nullptr;
+        }
+        engine::Transform* parent = nullptr;
+        if (engine::GameObject* canvas = getCanvas()) parent = &canvas->transform();
+        engine::GameObject* object = engine::Resources::instantiate(*tmpl, parent);
+        S* screen = object ? object->getComponent<S>() : nullptr;
+        if (!screen) {
+            Console::error("UILoadingManager: the template at {0} has no loading screen of the asked type",
+                           path);
+            if (object) engine::GameObject::destroy(object);
+            return nullptr;
+        }
+        UGUIHelper::setParent(parent, object->transform(), true);
+        slot.screen = engine::Ref<UILoading>(screen);
+        return screen;
     }
     std::deque<Slot> m_slots; // stable: a running screen keeps its name's view
 };

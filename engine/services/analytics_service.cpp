@@ -156,11 +156,7 @@ void AnalyticsService::logEventView(std::string_view name, std::span<const Analy
         return;
     }
 
-    if (!m_hasPath || m_pathVersion != Platform::persistentDataPathVersion()) {
-        m_pathVersion = Platform::persistentDataPathVersion();
-        m_path = filePath().string();
-        m_hasPath = true;
-    }
+    updatePath();
     if (!appendLine(m_path.c_str(), m_line)) {
         if (!m_failureLogged) {
             m_failureLogged = true;
@@ -169,6 +165,21 @@ void AnalyticsService::logEventView(std::string_view name, std::span<const Analy
         return;
     }
     ++m_written;
+}
+
+void AnalyticsService::updatePath() {
+    if (m_hasPath && m_pathVersion == Platform::persistentDataPathVersion()) return;
+    m_pathVersion = Platform::persistentDataPathVersion();
+    m_path = filePath().string();
+    m_hasPath = true;
+}
+
+void AnalyticsService::prepare() {
+    // An event line is a few hundred bytes at most; a longer one grows the room once.
+    constexpr size_t kLineRoom = 512;
+    std::lock_guard lock(m_mutex);
+    m_line.reserve(kLineRoom);
+    updatePath();
 }
 
 void AnalyticsService::resetWriteFailure() {

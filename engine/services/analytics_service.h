@@ -48,11 +48,17 @@ public:
     virtual void logEventView(std::string_view name, std::span<const AnalyticsField> parameters = {});
 
     static std::filesystem::path filePath();
+    // Works out the file's path and makes room for a line now, at start-up, so that the first
+    // events in play allocate nothing.
+    void prepare();
     // Tests: forget that a write failure was reported.
     void resetWriteFailure();
     int eventsWritten() const;
 
 private:
+    // The file's path, worked out again when the data folder changes (the lock held).
+    void updatePath();
+
     mutable std::mutex m_mutex;
     bool m_failureLogged = false;
     int m_written = 0;

@@ -19,6 +19,7 @@ std::atomic<bool> g_initialized{false};
 
 void GameAnalytics::initialize(std::function<void()> callback) {
     auto done = std::make_shared<std::function<void()>>(std::move(callback));
+    engine::AnalyticsService::current().prepare();
     engine::AnalyticsService::current().checkAndFixDependencies([done](int status) {
         if (status == 0)
             initializeSdk();

@@ -19,6 +19,11 @@ constexpr size_t kTapsPerRun = 16;
 constexpr size_t kTapNameRoom = 20;
 // A run and the lobby between two runs open about a dozen windows, toasts included.
 constexpr size_t kWindowsPerRun = 24;
+// A run ends in a death, and each revive adds one before it.
+constexpr size_t kDeathsPerRun = 3;
+// The windows and numbered copies a session opens, by name; a name is a few dozen letters.
+constexpr size_t kWindowNamesAhead = 128;
+constexpr size_t kWindowNameRoom = 32;
 // Room made ahead is capped; past it the lists grow as they fill.
 constexpr size_t kMaxRunsAhead = 4096;
 } // namespace
@@ -49,6 +54,15 @@ void GameReport::makeRoom(size_t runs) {
     m_taps.reserve(runs * kTapsPerRun);
     m_tapNames.reserve(runs * kTapsPerRun * kTapNameRoom);
     m_windowsOpened.reserve(runs * kWindowsPerRun + kStatesAhead);
+    m_windowNames.reserve(kWindowNamesAhead);
+    m_windowText.reserve(kWindowNamesAhead * kWindowNameRoom);
+    // A run ends in one death, or a few when revived.
+    if (m_deaths.size() < runs * kDeathsPerRun) {
+        m_deaths.resize(runs * kDeathsPerRun);
+        for (Death& slot : m_deaths)
+            slot.cause.reserve(kCauseRoom);
+    }
+    m_ghosts.reserve(runs);
 }
 
 void GameReport::reserveRuns(size_t runs) {
@@ -84,14 +98,53 @@ void GameReport::addTap(std::string_view button, double at) {
 
 void GameReport::addWindow(std::string_view name) {
     size_t index = 0;
-    while (index < m_windowNames.size() && m_windowNames[index] != name)
+    while (index < m_windowNames.size() && windowName(index) != name)
         ++index;
-    if (index == m_windowNames.size()) m_windowNames.emplace_back(name);
+    if (index == m_windowNames.size()) {
+        m_windowNames.push_back(
+            {static_cast<uint32_t>(m_windowText.size()), static_cast<uint32_t>(name.size())});
+        m_windowText.append(name);
+    }
     m_windowsOpened.push_back(static_cast<unsigned short>(index));
+}
+
+void GameReport::addDeath(int fish, float distance, std::string_view cause, int field) {
+    if (m_deathCount == m_deaths.size()) {
+        m_deaths.emplace_back();
+        m_deaths.back().cause.reserve(kCauseRoom);
+    }
+    Death& slot = m_deaths[m_deathCount++];
+    slot.fish = fish;
+    slot.distance = distance;
+    slot.cause.assign(cause); // within the room made ahead: no allocation
+    slot.field = field;
+}
+
+void GameReport::addGhost(int fish, std::optional<float> ghostDistance, int ghostFrames, bool kept) {
+    m_ghosts.push_back({fish, ghostDistance, ghostFrames, kept});
 }
 
 nlohmann::json GameReport::toJson() const {
     nlohmann::json out = m_data;
+    if (m_deathCount > 0) {
+        nlohmann::json& deaths = out["deaths"];
+        if (!deaths.is_array()) deaths = nlohmann::json::array();
+        for (size_t i = 0; i < m_deathCount; ++i) {
+            const Death& d = m_deaths[i];
+            deaths.push_back(
+                {{"fish", d.fish}, {"distance", d.distance}, {"cause", d.cause}, {"field", d.field}});
+        }
+    }
+    if (!m_ghosts.empty()) {
+        nlohmann::json& ghosts = out["ghosts"];
+        if (!ghosts.is_array()) ghosts = nlohmann::json::array();
+        for (const Ghost& g : m_ghosts)
+            ghosts.push_back({{"fish", g.fish},
+                              {"ghostDistance",
+                               g.ghostDistance ? nlohmann::json(*g.ghostDistance) : nlohmann::json(nullptr)},
+                              {"ghostFrames", g.ghostFrames},
+                              {"kept", g.kept}});
+    }
     if (m_listsRuns || m_runCount > 0) {
         nlohmann::json& runs = out["runs"];
         if (!runs.is_array()) runs = nlohmann::json::array();
@@ -127,7 +180,7 @@ nlohmann::json GameReport::toJson() const {
         nlohmann::json& windows = out["windows"];
         if (!windows.is_array()) windows = nlohmann::json::array();
         for (unsigned short index : m_windowsOpened)
-            windows.push_back(m_windowNames[index]);
+            windows.push_back(windowName(index));
     }
     return out;
 }
@@ -135,6 +188,8 @@ nlohmann::json GameReport::toJson() const {
 void GameReport::reset() {
     m_data = nlohmann::json::object();
     m_runCount = 0;
+    m_deathCount = 0;
+    m_ghosts.clear();
     m_listsRuns = false;
     m_runStates.clear();
     m_taps.clear();

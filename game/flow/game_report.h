@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +50,12 @@ public:
     void addTap(std::string_view button, double at);
     // A window that opened (listed as "windows"); each name is kept once.
     void addWindow(std::string_view name);
+    // A death of the fish (listed as "deaths"): which fish, how far, what killed it, in which
+    // playable field.
+    void addDeath(int fish, float distance, std::string_view cause, int field);
+    // What the ghost did in a run (listed as "ghosts"): whose run, the distance of the ghost it
+    // followed (none: no ghost), the frames it showed in and whether this run became the best.
+    void addGhost(int fish, std::optional<float> ghostDistance, int ghostFrames, bool kept);
 
     // The whole report.
     nlohmann::json toJson() const;
@@ -72,8 +79,32 @@ private:
     };
     std::vector<Tap> m_taps;
     std::string m_tapNames;
-    std::vector<std::string> m_windowNames;      // each name once
+    struct Death {
+        int fish = 0;
+        float distance = 0;
+        std::string cause;
+        int field = 0;
+    };
+    std::vector<Death> m_deaths; // slots made ahead; the first m_deathCount are used
+    size_t m_deathCount = 0;
+    struct Ghost {
+        int fish = 0;
+        std::optional<float> ghostDistance;
+        int ghostFrames = 0;
+        bool kept = false;
+    };
+    std::vector<Ghost> m_ghosts;
+    // Each window name once, one after another in one text, and where each sits in it.
+    std::string m_windowText;
+    struct NameAt {
+        uint32_t at = 0;
+        uint32_t length = 0;
+    };
+    std::vector<NameAt> m_windowNames;
     std::vector<unsigned short> m_windowsOpened; // indices into m_windowNames
+    std::string_view windowName(size_t index) const {
+        return std::string_view(m_windowText).substr(m_windowNames[index].at, m_windowNames[index].length);
+    }
 };
 
 } // namespace tidalo

@@ -3,6 +3,7 @@
 #include "core/services/ads/ump.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
+#include "engine/routine.h"
 #include "engine/services/tracking_permission.h"
 #include "game/ads/game_ads_manager.h"
 #include "game/ads/game_analytics.h"
@@ -15,6 +16,7 @@
 #include "game/data/tables/game_table_manager.h"
 #include "game/data/version/android_version_checker.h"
 #include "game/data/version/application_helper.h"
+#include "game/flow/chest/chest_controller.h"
 #include "game/flow/msg/game_msg_manager.h"
 #include "game/flow/msg/game_msgs.h"
 #include "game/flow/msg/ui_msgs.h"
@@ -28,6 +30,8 @@
 #include "game/ui/game_ui_loading_manager.h"
 #include "game/ui/game_ui_manager.h"
 #include "game/ui/text_counter.h"
+#include "game/ui/ui_marker.h"
+#include "game/ui/windows/leave_through_circle_fade.h"
 #include "game/world/day/day_controller.h"
 #include "game/world/pool/game_pool_manager.h"
 
@@ -58,6 +62,10 @@ engine::Routine coInitializeAds() {
     co_await engine::waitUntil([] { return adsReady(); });
 }
 } // namespace
+
+// Routine frames kept ready per size, up to this size (the game's routines are smaller).
+constexpr std::size_t kRoutineBlockBytes = 1024;
+constexpr int kRoutineBlocksAhead = 8;
 
 // The windows a run can open: built with the play scene, so none is made mid-run.
 constexpr const char* kPlayWindows[] = {
@@ -102,6 +110,10 @@ void UIPlayScene::initialize() {
     if (!ui) return;
     for (const char* path : kPlayWindows)
         ui->prebuildWindow(path);
+    // The fade that leaves a run's end for the lobby or a new run.
+    if (GameUILoadingManager* loading = GameUILoadingManager::instance())
+        loading->prebuild<UILoadingCircleFade>(eUILoading::CircleFade);
+    prepareCircleFadeLeave();
 }
 
 // ---------------------------------------------------------------- Start
@@ -237,7 +249,17 @@ void PlayScene::initialize() {
     GameScene::initialize();
     // The sounds a run plays are read now, not at their first play.
     if (GameSoundManager* sound = GameSoundManager::instance()) sound->preloadAll();
-    if (RunGame* run = m_runGame.get()) run->initialize();
+    // The managers the windows' counters and markers join: made now, not by the first window
+    // that shows one.
+    TextCounterManager::instance();
+    UIMarkerManager::instance();
+    // Routine frames for the most a run has going at once (obstacles' watches and travels,
+    // windows' and screens' fades): made now, not as the first of them start.
+    engine::reserveRoutineBlocks(kRoutineBlockBytes, kRoutineBlocksAhead);
+    if (RunGame* run = m_runGame.get()) {
+        run->initialize();
+        if (ChestController* chests = run->chestController()) chests->prepare();
+    }
     initStateMachine<PlayStateMachine>(static_cast<int>(eState::Init), varnik::Args{this});
 }
 

@@ -108,12 +108,16 @@ void PlayerStatusEffect::Dispose(bool disposing) {
     StatusEffect::Dispose(disposing);
 }
 
+PlayerStatusEffectController::PlayerStatusEffectController() {
+    for (auto& kept : m_store)
+        kept = std::make_unique<PlayerStatusEffect>();
+}
+
 StatusEffect* PlayerStatusEffectController::create(const StatusEffectCreateData& createData) {
     if (!dynamic_cast<const PlayerStatusEffectCreateData*>(&createData)) return nullptr;
     const int i = indexOf(createData.effect);
     if (i < 0) return nullptr;
     auto& kept = m_store[static_cast<size_t>(i)];
-    if (!kept) kept = std::make_unique<PlayerStatusEffect>();
     return kept.get();
 }
 

@@ -42,6 +42,10 @@ private:
 };
 
 class PlayerStatusEffectController : public StatusEffectController {
+public:
+    // One effect of each kind, made with the fish: a kind's first hit in play makes nothing.
+    PlayerStatusEffectController();
+
 protected:
     // Only a PlayerStatusEffectCreateData makes an effect.
     StatusEffect* create(const StatusEffectCreateData& createData) override;

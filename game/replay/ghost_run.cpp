@@ -38,8 +38,19 @@ std::string lookOf(int32_t playerId) {
 }
 } // namespace
 
+GhostRun::Kept::Kept(int32_t id) : playerId(id), look(lookOf(id)), file(GhostTrack::fileOf(id)) {
+    best.playerId = id;
+    if (std::optional<GhostTrack> stored = GhostTrack::load(id)) {
+        best = std::move(*stored);
+        hasBest = true;
+    }
+    // A new best is copied in: room for the longest makes that copy allocate nothing.
+    best.samples.reserve(GhostTrack::kMaxSamples);
+}
+
 GhostRun::GhostRun(LookFactory looks) : m_looks(std::move(looks)) {
     m_track.samples.reserve(GhostTrack::kMaxSamples);
+    m_bytes.reserve(GhostTrack::maxBytes());
 }
 
 GhostRun::~GhostRun() {
@@ -52,10 +63,37 @@ bool GhostRun::ghostVisible() const {
     return fish && fish->activeSelf();
 }
 
+// Every fish of the player table gets its place once the tables are in (the Init scene).
+void GhostRun::prepare() {
+    const GameTableManager& tables = GameTableManager::instance();
+    const PlayerTable* players = tables.isLoaded() ? tables.playerTable() : nullptr;
+    if (!players || !GameResourceManager::instance()) return;
+    m_prepared = true;
+    m_kept.reserve(players->rows().size());
+    players->forEach([this](int32_t id, const PlayerRow&) { keptOf(id); });
+}
+
+// A fish the table did not list when the places were made gets one when it first plays.
+GhostRun::Kept& GhostRun::keptOf(int32_t playerId) {
+    for (Kept& kept : m_kept)
+        if (kept.playerId == playerId) return kept;
+    return m_kept.emplace_back(playerId);
+}
+
 void GhostRun::update() {
+    if (!m_prepared) prepare();
     RunGame* run = currentRun();
     const int state = run ? static_cast<int>(run->getCurState()) : -1;
     Player* fish = run ? run->player() : nullptr;
+    // The looks of the fish in play are made, hidden, as soon as the play scene has it: its
+    // ghost may swim from the next run on, and no run then builds them.
+    if (!m_looksMade && fish && m_looks) {
+        m_looksMade = true;
+        if (const std::string& look = keptOf(fish->playerId()).look; !look.empty()) {
+            makeLooks(look);
+            hideAll();
+        }
+    }
     const double now = engine::Engine::current().time().time();
     if (state != m_lastState) {
         const int previous = m_lastState;
@@ -92,13 +130,22 @@ void GhostRun::beginRun(int32_t playerId) {
     m_track.playerId = playerId;
     m_track.deathSample = 0;
     m_track.interval = GhostTrack::kInterval;
-    m_ghost = GhostTrack::load(playerId);
+    Kept& kept = keptOf(playerId);
+    m_ghost = kept.hasBest ? &kept.best : nullptr;
     if (!m_ghost || m_ghost->samples.size() < 2 || !m_looks) return;
-    const std::string look = lookOf(playerId);
+    const std::string& look = kept.look;
     if (look.empty()) {
-        m_ghost.reset();
+        m_ghost = nullptr;
         return;
     }
+    makeLooks(look);
+    const GhostTrack::Sample& death = m_ghost->samples[m_ghost->deathSample];
+    m_marker->transform().setPosition({death.x, death.y, 0});
+    m_marker->setActive(true);
+}
+
+// The fish's look is made once per template (another fish's replaces it), the marker once.
+void GhostRun::makeLooks(const std::string& look) {
     if (!m_fish.get() || m_fishLook != look) {
         if (engine::GameObject* old = m_fish.get()) engine::GameObject::destroy(old);
         engine::GameObject& made = m_looks(look);
@@ -111,30 +158,38 @@ void GhostRun::beginRun(int32_t playerId) {
         engine::GameObject::dontDestroyOnLoad(made);
         m_marker = &made;
     }
-    const GhostTrack::Sample& death = m_ghost->samples[m_ghost->deathSample];
-    m_marker->transform().setPosition({death.x, death.y, 0});
-    m_marker->setActive(true);
 }
 
 void GhostRun::endRun(float distance) {
     m_inRun = false;
     hideAll();
     // What the ghost did in this run, for the report: whose it was and how long it showed.
-    nlohmann::json entry;
-    entry["fish"] = m_track.playerId;
-    entry["ghostDistance"] = m_ghost ? nlohmann::json(m_ghost->distance) : nlohmann::json(nullptr);
-    entry["ghostFrames"] = m_shownFrames;
-    entry["kept"] = false;
+    const std::optional<float> ghostDistance =
+        m_ghost ? std::optional<float>(m_ghost->distance) : std::nullopt;
+    bool kept = false;
+    const int shownFrames = m_shownFrames;
     m_shownFrames = 0;
     if (distance >= 0 && m_track.samples.size() >= 2 && (!m_ghost || m_ghost->distance < distance)) {
         m_track.distance = distance;
-        if (m_track.save()) {
-            entry["kept"] = true;
+        Kept& place = keptOf(m_track.playerId);
+        if (m_track.saveTo(place.file, m_bytes)) {
+            kept = true;
+            // The new best is the ghost of the next run, as its file now says.
+            place.best.playerId = m_track.playerId;
+            place.best.distance = m_track.distance;
+            place.best.interval = m_track.interval;
+            place.best.deathSample = m_track.deathSample;
+            place.best.samples.assign(
+                m_track.samples.begin(),
+                m_track.samples.begin() +
+                    static_cast<std::ptrdiff_t>(std::min(m_track.samples.size(), GhostTrack::kMaxSamples)));
+            place.hasBest = true;
             varnik::Console::info("Ghost: the run of {0} m is fish {1}'s best; its ghost swims next time",
                                   static_cast<int>(distance), m_track.playerId);
         }
     }
-    GameReport::get().appendTo("ghosts", std::move(entry));
+    m_ghost = nullptr;
+    GameReport::get().addGhost(m_track.playerId, ghostDistance, shownFrames, kept);
 }
 
 void GhostRun::showGhost(double runSeconds) {

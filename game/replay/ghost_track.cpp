@@ -13,6 +13,7 @@ namespace {
 constexpr char kMagic[4] = {'T', 'G', 'H', 'O'};
 constexpr size_t kHeader = 4 + 4 * 6;
 constexpr size_t kSampleBytes = 4 + 4 + 2;
+static_assert(GhostTrack::maxBytes() == kHeader + GhostTrack::kMaxSamples * kSampleBytes + 4);
 
 uint32_t fnv1a(std::string_view bytes) {
     uint32_t h = 2166136261u;
@@ -50,6 +51,12 @@ std::optional<GhostTrack::Sample> GhostTrack::at(double seconds) const {
 
 std::string GhostTrack::serialize() const {
     std::string out;
+    serializeInto(out);
+    return out;
+}
+
+void GhostTrack::serializeInto(std::string& out) const {
+    out.clear();
     const size_t count = std::min(samples.size(), kMaxSamples);
     out.reserve(kHeader + count * kSampleBytes + 4);
     out.append(kMagic, 4);
@@ -68,7 +75,6 @@ std::string GhostTrack::serialize() const {
         put<int16_t>(out, static_cast<int16_t>(std::lround(a * 100)));
     }
     put<uint32_t>(out, fnv1a(out));
-    return out;
 }
 
 std::optional<GhostTrack> GhostTrack::parse(std::string_view bytes) {
@@ -116,15 +122,21 @@ std::optional<GhostTrack> GhostTrack::load(int32_t playerId) {
 }
 
 bool GhostTrack::save() const {
+    engine::AtomicFile file(fileOf(playerId));
+    std::string room;
+    return saveTo(file, room);
+}
+
+bool GhostTrack::saveTo(engine::AtomicFile& file, std::string& room) const {
     std::string error;
-    const std::filesystem::path file = fileOf(playerId);
-    if (engine::writeFileAtomically(file, serialize(), &error)) {
-        engine::SaveFailures::noteSaved(file);
+    serializeInto(room);
+    if (file.write(room, &error)) {
+        engine::SaveFailures::noteSaved(file.path());
         return true;
     }
     varnik::Console::warning("Ghost: the best run of fish {0} was not kept: {1}", playerId, error);
     // Like a record that was not saved: a script's session ends with a failure.
-    engine::SaveFailures::noteFailed(file);
+    engine::SaveFailures::noteFailed(file.path());
     return false;
 }
 

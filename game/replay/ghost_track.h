@@ -7,6 +7,10 @@
 #include <string_view>
 #include <vector>
 
+namespace engine {
+class AtomicFile;
+}
+
 namespace tidalo {
 
 // The best run of one fish as a track: where the fish was and how it was turned, sampled at a
@@ -41,6 +45,8 @@ struct GhostTrack {
     std::optional<Sample> at(double seconds) const;
 
     std::string serialize() const;
+    // The same written over `out`, whose room is kept.
+    void serializeInto(std::string& out) const;
     static std::optional<GhostTrack> parse(std::string_view bytes);
 
     // "Ghost_<fish>.trk" in the data folder.
@@ -49,6 +55,15 @@ struct GhostTrack {
     static std::optional<GhostTrack> load(int32_t playerId);
     // Written atomically; false (logged, and noted as an unsaved file) when it could not be.
     bool save() const;
+    // The same through a file whose paths are worked out, with the bytes put together over
+    // `room`: with room for a whole track it allocates nothing unless it fails.
+    bool saveTo(engine::AtomicFile& file, std::string& room) const;
+    // The most bytes a track takes on disk.
+    static constexpr size_t maxBytes();
 };
+
+constexpr size_t GhostTrack::maxBytes() {
+    return 4 + 4 * 6 + kMaxSamples * (4 + 4 + 2) + 4;
+}
 
 } // namespace tidalo

@@ -1,6 +1,8 @@
 #include "game/replay/run_log.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 #include "game/flow/game_report.h"
 #include "game/flow/game_scene_manager.h"
@@ -39,15 +41,46 @@ RunGame* currentRun() {
 }
 } // namespace
 
+namespace {
+// Room for the deaths of a long session; a longer one grows it.
+constexpr size_t kLinesAhead = 256;
+constexpr size_t kLineRoom = 96;
+// A death cause is a pool's name with a prefix at most.
+constexpr size_t kCauseRoom = 48;
+} // namespace
+
 RunLog::RunLog() {
-    m_lines.reserve(256);
+    m_cause.reserve(kCauseRoom);
+    m_text.reserve(kLinesAhead * kLineRoom);
+    m_lineEnds.reserve(kLinesAhead);
 }
+
+std::vector<std::string> RunLog::lines() const {
+    std::vector<std::string> out;
+    out.reserve(m_lineEnds.size());
+    size_t start = 0;
+    for (size_t end : m_lineEnds) {
+        out.emplace_back(m_text, start, end - start);
+        start = end;
+    }
+    return out;
+}
+
+namespace {
+// One death's line, written into `buf`; its length.
+size_t writeLine(char (&buf)[256], float distance, int gem, int score, int extraScore,
+                 std::string_view cause) {
+    const std::string_view shown = cause.empty() ? std::string_view("-") : cause;
+    const int n = std::snprintf(buf, sizeof buf, "distance %.9g gems %d score %d extra %d cause %.*s",
+                                static_cast<double>(distance), gem, score, extraScore,
+                                static_cast<int>(shown.size()), shown.data());
+    return n < 0 ? 0 : std::min(static_cast<size_t>(n), sizeof buf - 1);
+}
+} // namespace
 
 std::string RunLog::line(float distance, int gem, int score, int extraScore, const std::string& cause) {
     char buf[256];
-    std::snprintf(buf, sizeof buf, "distance %.9g gems %d score %d extra %d cause %s",
-                  static_cast<double>(distance), gem, score, extraScore, cause.empty() ? "-" : cause.c_str());
-    return buf;
+    return std::string(buf, writeLine(buf, distance, gem, score, extraScore, cause));
 }
 
 void RunLog::update() {
@@ -79,13 +112,10 @@ void RunLog::finish() {
 }
 
 void RunLog::logDeath() {
-    m_lines.push_back(line(m_distance, m_gem, m_score, m_extraScore, m_cause));
-    nlohmann::json death;
-    death["fish"] = m_fish;
-    death["distance"] = m_distance;
-    death["cause"] = m_cause;
-    death["field"] = m_field;
-    GameReport::get().appendTo("deaths", std::move(death));
+    char buf[256];
+    m_text.append(buf, writeLine(buf, m_distance, m_gem, m_score, m_extraScore, m_cause));
+    m_lineEnds.push_back(m_text.size());
+    GameReport::get().addDeath(m_fish, m_distance, m_cause, m_field);
 }
 
 } // namespace tidalo

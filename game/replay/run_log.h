@@ -17,14 +17,17 @@ public:
     void update() override;
     // The line of a death still on screen when the session ends.
     void finish();
-    const std::vector<std::string>& lines() const { return m_lines; }
+    // The lines so far (made when asked: a session reads them once, at its end).
+    std::vector<std::string> lines() const;
 
     static std::string line(float distance, int gem, int score, int extraScore, const std::string& cause);
 
 private:
     void logDeath();
 
-    std::vector<std::string> m_lines;
+    // The lines, one after another in one text with room made ahead, and where each ends.
+    std::string m_text;
+    std::vector<size_t> m_lineEnds;
     bool m_inDeath = false;
     // The figures of the death on screen.
     float m_distance = 0;

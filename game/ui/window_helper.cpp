@@ -27,9 +27,10 @@ namespace {
 
 // Toasts asked for while one of their kind is up, oldest first: each opens when the one before
 // has gone, so none is dropped and every close callback runs.
+// Made with the program: a deque allocates as it is made.
+std::deque<std::function<void()>> g_waitingTextToasts, g_waitingImageToasts;
 std::deque<std::function<void()>>& waitingToasts(std::string_view path) {
-    static std::deque<std::function<void()>> text, image;
-    return path == eWindow::ImageToastWindow ? image : text;
+    return path == eWindow::ImageToastWindow ? g_waitingImageToasts : g_waitingTextToasts;
 }
 
 engine::Routine coOpenWaitingToast(const char* path) {
@@ -45,30 +46,41 @@ engine::Routine coOpenWaitingToast(const char* path) {
     open();
 }
 
+// The close callback of the toast of each kind that is up: one at a time, as a toast asked for
+// while one of its kind is up waits for it to go.
+WindowHelper::Action& heldCloseCallback(std::string_view path) {
+    static WindowHelper::Action text, image;
+    return path == eWindow::ImageToastWindow ? image : text;
+}
+
 // The toast's close callback, then the next waiting toast of its kind.
 WindowHelper::Action thenNextToast(const char* path, WindowHelper::Action closeCallback) {
-    // Held by pointer: a callback does not fit inside another one.
-    auto held = std::make_shared<WindowHelper::Action>(std::move(closeCallback));
-    return [path, held] {
-        if (*held) (*held)();
+    // Held beside the toast: a callback does not fit inside another one.
+    heldCloseCallback(path) = std::move(closeCallback);
+    return [path] {
+        WindowHelper::Action callback = std::move(heldCloseCallback(path));
+        heldCloseCallback(path) = nullptr;
+        if (callback) callback();
         if (waitingToasts(path).empty()) return;
         if (GameUIManager* ui = GameUIManager::instance()) ui->startRoutine(coOpenWaitingToast(path));
     };
 }
 
-// True when a toast of that kind is up: the open is kept for later instead.
-bool waitForToast(const char* path, std::function<void()> open) {
+// True when a toast of that kind is up: the open is kept for later instead (made only then).
+template <class MakeOpen> bool waitForToast(const char* path, MakeOpen&& makeOpen) {
     GameUIManager* ui = GameUIManager::instance();
     if (!ui || !ui->isOpenedByPath(path)) return false;
-    waitingToasts(path).push_back(std::move(open));
+    waitingToasts(path).push_back(makeOpen());
     return true;
 }
 
 } // namespace
 
 UIToastWindow* WindowHelper::openToastWindow(std::string_view desc, Action closeCallback, float closeDelay) {
-    if (waitForToast(eWindow::ToastWindow, [desc = std::string(desc), closeCallback, closeDelay] {
-            openToastWindow(desc, closeCallback, closeDelay);
+    if (waitForToast(eWindow::ToastWindow, [&]() -> std::function<void()> {
+            return [desc = std::string(desc), closeCallback, closeDelay] {
+                openToastWindow(desc, closeCallback, closeDelay);
+            };
         }))
         return nullptr;
     auto data = createData<UIToastWindowCreateData>();
@@ -80,10 +92,11 @@ UIToastWindow* WindowHelper::openToastWindow(std::string_view desc, Action close
 
 UIImageToastWindow* WindowHelper::openImageToastWindow(std::string_view desc, std::string_view spriteName,
                                                        Action closeCallback, float closeDelay) {
-    if (waitForToast(eWindow::ImageToastWindow,
-                     [desc = std::string(desc), sprite = std::string(spriteName), closeCallback, closeDelay] {
-                         openImageToastWindow(desc, sprite, closeCallback, closeDelay);
-                     }))
+    if (waitForToast(eWindow::ImageToastWindow, [&]() -> std::function<void()> {
+            return [desc = std::string(desc), sprite = std::string(spriteName), closeCallback, closeDelay] {
+                openImageToastWindow(desc, sprite, closeCallback, closeDelay);
+            };
+        }))
         return nullptr;
     auto data = createData<UIImageToastWindowCreateData>();
     data->desc.assign(desc);

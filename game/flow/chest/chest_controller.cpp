@@ -45,29 +45,43 @@ void ChestController::checkAndShow(RunGame& run) {
     }
 }
 
-engine::Routine ChestController::coMove(const ChestRow* row) {
-    // The row's chest and marker from an earlier showing come back; else they are made.
+void ChestController::prepare() {
+    const ChestTable* table = GameTableManager::instance().chestTable();
+    if (!table) return;
+    m_kept.reserve(table->rows().size());
+    for (const ChestRow& row : table->rows()) {
+        Kept& kept = keptOf(row);
+        if (Chest* c = kept.chest.get(); c && c != m_chest.get()) c->gameObject().setActive(false);
+        if (UIChestTracker* t = kept.tracker.get(); t && t != m_uiTracker.get())
+            t->gameObject().setActive(false);
+    }
+}
+
+ChestController::Kept& ChestController::keptOf(const ChestRow& row) {
     Kept* kept = nullptr;
     for (Kept& k : m_kept)
-        if (k.rowId == row->id()) kept = &k;
+        if (k.rowId == row.id()) kept = &k;
     if (!kept) {
-        m_kept.push_back({row->id(), {}, {}});
+        m_kept.push_back({row.id(), {}, {}});
         kept = &m_kept.back();
     }
     GameResourceManager* resources = GameResourceManager::instance();
-    Chest* chest = kept->chest.get();
-    if (!chest) {
-        chest = resources ? resources->instantiate<Chest>(row->resId(), &transform()) : nullptr;
-        kept->chest = chest;
-    }
-    UIChestTracker* tracker = kept->tracker.get();
-    if (!tracker) {
+    if (!kept->chest)
+        kept->chest = resources ? resources->instantiate<Chest>(row.resId(), &transform()) : nullptr;
+    if (!kept->tracker) {
         engine::Transform* canvas = nullptr;
         if (GameUIManager* ui = GameUIManager::instance())
             if (engine::GameObject* c = ui->getCanvas()) canvas = &c->transform();
-        tracker = resources ? resources->instantiate<UIChestTracker>(row->uiResId(), canvas) : nullptr;
-        kept->tracker = tracker;
+        kept->tracker = resources ? resources->instantiate<UIChestTracker>(row.uiResId(), canvas) : nullptr;
     }
+    return *kept;
+}
+
+engine::Routine ChestController::coMove(const ChestRow* row) {
+    // The row's chest and marker, made with the play scene (or now, for a row added since).
+    Kept& kept = keptOf(*row);
+    Chest* chest = kept.chest.get();
+    UIChestTracker* tracker = kept.tracker.get();
     if (chest) chest->gameObject().setActive(true);
     if (tracker) {
         tracker->gameObject().setActive(true);

@@ -47,6 +47,9 @@ public:
     // On every lobby entry: the first row (table order) out of cool-down whose counter reached its
     // threshold resets that counter and is shown (unless a chest already drifts).
     void checkAndShow(RunGame& run);
+    // Makes every row's chest and marker now, hidden, so that no showing copies a template
+    // mid-run (with the play scene).
+    void prepare();
     void pause() { m_pause = true; }
     void resume() { m_pause = false; }
     void reset();
@@ -77,6 +80,8 @@ private:
         engine::Ref<UIChestTracker> tracker;
     };
     std::vector<Kept> m_kept;
+    // The row's kept chest and marker, made when missing.
+    Kept& keptOf(const ChestRow& row);
     void destroyKept();
     engine::Ref<Chest> m_chest;
     engine::Ref<UIChestTracker> m_uiTracker;

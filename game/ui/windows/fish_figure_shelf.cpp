@@ -78,6 +78,20 @@ engine::GameObject* FishFigureShelf::show(engine::RectTransform& area, int playe
         swim(figure, figureScale(area.sizeDelta));
         return &figure;
     }
+    return build(area, playerId);
+}
+
+void FishFigureShelf::prepare(engine::RectTransform& area, int playerId) {
+    for (const Entry& e : m_entries)
+        if (e.figure && e.playerId == playerId) return;
+    if (engine::GameObject* built = build(area, playerId)) {
+        // Its swim starts over when it is first shown.
+        engine::TweenManager::current().killTweensOf(built);
+        built->setActive(false);
+    }
+}
+
+engine::GameObject* FishFigureShelf::build(engine::RectTransform& area, int playerId) {
     engine::GameObject* built = buildFishFigure(area.transform(), playerId, area.sizeDelta);
     if (!built) return nullptr;
     // A dead entry is taken over before the list grows.

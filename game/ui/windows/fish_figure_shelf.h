@@ -22,9 +22,12 @@ engine::GameObject* buildFishFigure(engine::Transform& parent, int playerId, eng
 class FishFigureShelf {
 public:
     engine::GameObject* show(engine::RectTransform& area, int playerId);
+    // Builds the figure of `playerId` now, hidden, unless the shelf holds it already.
+    void prepare(engine::RectTransform& area, int playerId);
     void hideAll();
 
 private:
+    engine::GameObject* build(engine::RectTransform& area, int playerId);
     struct Entry {
         int playerId = 0;
         engine::Ref<engine::GameObject> figure;

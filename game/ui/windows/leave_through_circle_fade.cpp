@@ -33,13 +33,29 @@ namespace tidalo {
 
 using namespace window_support;
 
+namespace {
+// Action steps a leave puts in its container.
+constexpr size_t kLeaveSteps = 4;
+
+// One container for every leave, refilled; a new one only while a screen still holds it.
+std::shared_ptr<varnik::LoadingContainer>& leaveContainer() {
+    static std::shared_ptr<varnik::LoadingContainer> container;
+    if (!container || container.use_count() > 1) {
+        container = std::make_shared<varnik::LoadingContainer>();
+        container->reserveActions(kLeaveSteps);
+    }
+    return container;
+}
+} // namespace
+
+void prepareCircleFadeLeave() {
+    leaveContainer();
+}
+
 void leaveThroughCircleFade(UIGameWindow& window, eState state) {
     window.onClose(
         [state] {
-            // One container for every leave, refilled; a new one only while a screen still holds it.
-            static std::shared_ptr<varnik::LoadingContainer> container =
-                std::make_shared<varnik::LoadingContainer>();
-            if (container.use_count() > 1) container = std::make_shared<varnik::LoadingContainer>();
+            std::shared_ptr<varnik::LoadingContainer>& container = leaveContainer();
             container->clear();
             varnik::UILoadingCreateData data(container);
             data.container->addAction([state] { postState(state); });

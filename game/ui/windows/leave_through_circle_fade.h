@@ -16,5 +16,7 @@ namespace tidalo {
 
 // Closes `window` and, once it is gone, posts the run state behind the circle-fade screen.
 void leaveThroughCircleFade(UIGameWindow& window, RunGameStateMachine::eState state);
+// Makes the steps a leave fills now, with the play scene.
+void prepareCircleFadeLeave();
 
 } // namespace tidalo

@@ -98,11 +98,21 @@ void UIAchieveWindow::prebuild() {
     const AchieveTable* achieves = tables().achieveTable();
     if (!achieves) return;
     m_entries.reserve(static_cast<size_t>(achieves->rowCount()));
-    for (const AchieveRow& row : achieves->rows()) {
-        Entry* e = entryFor(row.id());
-        if (!e) break;
-        if (GameObject* card = e->card.get()) card->setActive(false);
-    }
+    for (const AchieveRow& row : achieves->rows())
+        if (!entryFor(row.id())) break;
+    // Every fish's every track listed once: the entries' texts and icons get their room and
+    // sprites now, so the first listings in play only write over them.
+    const int32_t player = m_playerId, track = m_trackId;
+    for (const Fish& fish : m_fish)
+        for (const Tab& tab : m_tabs) {
+            m_playerId = fish.playerId;
+            m_trackId = tab.trackId;
+            buildList();
+        }
+    m_playerId = player;
+    m_trackId = track;
+    for (Entry& e : m_entries)
+        if (GameObject* card = e.card.get()) card->setActive(false);
 }
 
 // ---------------------------------------------------------------- selecting a fish or track

@@ -49,12 +49,30 @@ namespace {
 
 // The toast's create data, kept: one per toast waiting to open (a toast still up gives way
 // first), reused round the ring.
+constexpr int kKeptToasts = 8;
+// Room in each kept create data: entries, and the length of a sprite name.
+constexpr size_t kEntriesAhead = UIAcquireToastWindow::kItemsAhead;
+constexpr size_t kSpriteNameRoom = 48;
+
+std::shared_ptr<UIAcquireToastWindowCreateData>* keptToastRing() {
+    static std::shared_ptr<UIAcquireToastWindowCreateData> ring[kKeptToasts];
+    return ring;
+}
+
+void makeKeptToastData(std::shared_ptr<UIAcquireToastWindowCreateData>& owner) {
+    if (owner) return;
+    owner = std::make_shared<UIAcquireToastWindowCreateData>();
+    owner->spriteNames.resize(kEntriesAhead);
+    for (std::string& name : owner->spriteNames)
+        name.reserve(kSpriteNameRoom);
+    owner->counts.reserve(kEntriesAhead);
+}
+
 UIAcquireToastWindowCreateData* keptToastData(std::shared_ptr<UIAcquireToastWindowCreateData>*& owner) {
-    static std::shared_ptr<UIAcquireToastWindowCreateData> ring[8];
     static int next = 0;
-    owner = &ring[next];
-    next = (next + 1) % 8;
-    if (!*owner) *owner = std::make_shared<UIAcquireToastWindowCreateData>();
+    owner = &keptToastRing()[next];
+    next = (next + 1) % kKeptToasts;
+    makeKeptToastData(*owner);
     // Everything a previous opening (or the window manager) left in it goes back to the default.
     UIAcquireToastWindowCreateData& d = **owner;
     d.prevWindow.reset();
@@ -81,11 +99,18 @@ engine::Routine coOpenKeptToast(std::shared_ptr<UIAcquireToastWindowCreateData>*
 
 // ---------------------------------------------------------------- opening
 
+void prepareAcquireToasts() {
+    for (int i = 0; i < kKeptToasts; ++i)
+        makeKeptToastData(keptToastRing()[i]);
+}
+
 void openAcquireToast(std::span<const RewardGrant> grants, std::string_view titleName) {
     std::shared_ptr<UIAcquireToastWindowCreateData>* owner = nullptr;
     UIAcquireToastWindowCreateData* data = keptToastData(owner);
     data->titleName.assign(titleName);
-    data->spriteNames.resize(grants.size());
+    // The entries are as many as the counts; sprite names are only ever added, so each keeps
+    // its room for the next toast.
+    if (data->spriteNames.size() < grants.size()) data->spriteNames.resize(grants.size());
     data->counts.resize(grants.size());
     for (size_t i = 0; i < grants.size(); ++i) {
         data->spriteNames[i].assign(grants[i].spriteName);
@@ -117,13 +142,24 @@ void openAcquireToast(const RewardGrant& grant, std::string_view titleName) {
 
 // ---------------------------------------------------------------- the window
 
+void UIAcquireToastWindow::prebuild() {
+    UIToastWindow::prebuild();
+    prepareAcquireToasts();
+    engine::RectTransform* row = m_layoutGroup.get();
+    m_items.reserve(kItemsAhead);
+    while (row && m_makeItem && static_cast<int>(m_items.size()) < kItemsAhead) {
+        m_items.push_back(m_makeItem(row->transform()));
+        if (GameObject* content = m_items.back().root.get()) content->setActive(false);
+    }
+}
+
 void UIAcquireToastWindow::initialize(varnik::UIWindowCreateData* createData) {
     auto* data = dynamic_cast<UIAcquireToastWindowCreateData*>(createData);
     if (data) {
         setText(m_textTitle.get(), data->titleName);
         if (engine::RectTransform* row = m_layoutGroup.get()) {
             row->setAnchoredPosition({0, data->titleName.empty() ? kRowYWithoutTitle : kRowY});
-            const int n = static_cast<int>(data->spriteNames.size());
+            const int n = static_cast<int>(std::min(data->counts.size(), data->spriteNames.size()));
             m_itemCount = n;
             while (m_makeItem && static_cast<int>(m_items.size()) < n)
                 m_items.push_back(m_makeItem(row->transform()));

@@ -37,6 +37,11 @@ public:
     static constexpr float kRowY = 150, kRowYWithoutTitle = 200;
 
     void initialize(varnik::UIWindowCreateData* createData) override;
+    // While it sleeps: the entries of the largest usual grant and the kept create data, so the
+    // first toasts make nothing mid-run.
+    void prebuild() override;
+    // Entries made ahead; a grant of more makes the rest when it is shown.
+    static constexpr int kItemsAhead = 4;
     engine::Ref<engine::Text> m_textTitle;
     engine::Ref<engine::RectTransform> m_layoutGroup;
     // Makes one entry under the row.
@@ -55,6 +60,8 @@ private:
 // Opens the acquire toast for granted entries (1.5 s), with the disappear sound. The toast is
 // kept between openings.
 void openAcquireToast(std::span<const RewardGrant> grants, std::string_view titleName = {});
+// Makes the create data the toasts are opened with (each with room for a few entries) now.
+void prepareAcquireToasts();
 void openAcquireToast(const std::vector<RewardGrant>& grants, const std::string& titleName = {});
 void openAcquireToast(const RewardGrant& grant, std::string_view titleName = {});
 

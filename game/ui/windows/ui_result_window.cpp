@@ -109,6 +109,13 @@ engine::Routine UIResultWindow::coBlockOneFrame() {
     if (!isRun(m_openWindowEventName)) setActiveScreenBlock(false);
 }
 
+void UIResultWindow::prebuild() {
+    UIGameWindow::prebuild();
+    const UserPlayerDB* db = players();
+    if (engine::RectTransform* area = m_rectSkeletonArea.get(); area && db)
+        m_figures.prepare(*area, db->curPlayerId());
+}
+
 void UIResultWindow::refreshSkeleton() {
     m_skeleton.reset();
     const UserPlayerDB* db = players();

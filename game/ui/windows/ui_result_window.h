@@ -18,6 +18,9 @@ namespace tidalo {
 class UIResultWindow : public UIGameWindow {
 public:
     void initialize(varnik::UIWindowCreateData* createData) override;
+    // While it sleeps: the figure of the fish in play, so the first result shows it without
+    // building it mid-run (a fish chosen later is built when first shown).
+    void prebuild() override;
     void back() override {}
     void onLobby();
     void onRetry();

@@ -223,10 +223,16 @@ void UIShopWindow::prebuild() {
     for (const ShopRow& row : shop->rows()) {
         const int pageIndex = static_cast<int>(row.shopType());
         if (pageIndex < 0 || pageIndex >= 3) continue;
-        Row* r = rowFor(pageIndex, row.id());
-        if (!r) continue;
-        if (GameObject* card = r->card.get()) card->setActive(false);
+        rowFor(pageIndex, row.id());
     }
+    // Filled once: the rows' texts and icons get their room and sprites now, so the first
+    // opening in play only writes over them.
+    refreshBalance();
+    for (int i = 0; i < 3; ++i)
+        fillPage(static_cast<eShopType>(i));
+    for (Page& page : m_pages)
+        for (Row& r : page.rows)
+            if (GameObject* card = r.card.get()) card->setActive(false);
 }
 
 void UIShopWindow::setTab(eShopType type) {

@@ -2,6 +2,17 @@
 
 namespace tidalo {
 
+namespace {
+// Room for the fields of a strip, live and waiting, made with the controller.
+constexpr size_t kFieldRoom = 32;
+} // namespace
+
+FieldController::FieldController() {
+    m_activeFields.reserve(kFieldRoom);
+    m_freeFields.reserve(kFieldRoom);
+    m_scratch.reserve(kFieldRoom);
+}
+
 void FieldController::clearFields() {
     for (auto& ref : m_activeFields)
         if (Field* field = ref.get(); field && !isFree(*field)) releaseField(*field);

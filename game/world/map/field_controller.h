@@ -17,6 +17,7 @@ namespace tidalo {
 class FieldController : public varnik::DisposableBehaviour {
 public:
     using DisposableBehaviour::Dispose;
+    FieldController();
 
     virtual void initialize() {}
     virtual void reset() {}

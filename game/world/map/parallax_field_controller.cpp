@@ -1,6 +1,17 @@
 #include "game/world/map/parallax_field_controller.h"
 
+#include <algorithm>
+
 namespace tidalo {
+
+void ParallaxFieldController::initialize() {
+    // Two blocks are live at once: a template the cycle names more than once (or a cycle of one)
+    // may be live twice.
+    for (const engine::Template* block : m_blockPrefabs) {
+        const auto named = std::count(m_blockPrefabs.begin(), m_blockPrefabs.end(), block);
+        prepareFields(block, m_blockPrefabs.size() == 1 || named > 1 ? 2 : 1);
+    }
+}
 
 void ParallaxFieldController::reset() {
     clearFields();

@@ -10,6 +10,9 @@ namespace tidalo {
 // fraction of the camera's motion.
 class ParallaxFieldController : public FieldController {
 public:
+    // Every block of the cycle is made ahead of play, so the strip never copies a template
+    // mid-run.
+    void initialize() override;
     void reset() override;
     void createNextField() override;
     // The newest block's local position becomes (its world x − recyclePos.x, 0, 0), then the rebuild.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <thread>
+
 #include "core/console.h"
 #include "engine/log.h"
 #include "tests/support/log_capture.h"
@@ -26,4 +29,24 @@ TEST(ConsoleTest, AnOverriddenLevelHoldsUntilCleared) {
     EXPECT_TRUE(engine::Log::enabled());
     Console::info("back");
     EXPECT_EQ(capture.lines, (std::vector<std::string>{"shown", "back"}));
+}
+
+// Lines are put together over room the console keeps: each one comes whole with the prefix,
+// whatever came before it (a longer line, a line from another thread), and arguments of other
+// kinds than texts and numbers still format as a stream writes them.
+TEST(ConsoleTest, FormattedLinesComeWholeOverTheKeptRoom) {
+    testsupport::LogCapture capture;
+    Console::overrideLevel(Console::eLevel::Max);
+    const std::string oldPrefix = Console::prefix();
+    Console::setPrefix("[p] ");
+    const std::string longText(700, 'x');
+    Console::debug("{0}/{1}", longText, 7);
+    Console::info("{0} of {1} at {2}", "three", 4, 2.5);
+    std::thread other([] { Console::warning("from {0} {1}", "elsewhere", -1L); });
+    other.join();
+    Console::error("{0}{1}", "z", std::string_view("!"));
+    Console::setPrefix(oldPrefix);
+    Console::clearLevelOverride();
+    EXPECT_EQ(capture.lines, (std::vector<std::string>{"[p] " + longText + "/7", "[p] three of 4 at 2.5",
+                                                       "[p] from elsewhere -1", "[p] z!"}));
 }

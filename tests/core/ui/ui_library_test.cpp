@@ -266,9 +266,41 @@ TEST_F(LibraryTest, LoadingScreensRunTheirStepsAndFinishOnceByForce) {
     EXPECT_EQ(done, 4);
 }
 
+// A screen built ahead waits hidden and not running; its first start shows that same screen and
+// runs its steps, and building it again keeps it.
+TEST_F(LibraryTest, ALoadingScreenBuiltAheadIsTheOneItsFirstStartShows) {
+    engine::Resources::registerTemplate(
+        "Test/Loading/Ahead", [](engine::Transform* p) -> engine::GameObject& {
+            engine::GameObject& o = engine::GameObject::create("Ahead", p, true);
+            o.addComponent<Screen>();
+            return o;
+        });
+    TestLoadingManager& loading = *TestLoadingManager::instance();
+    loading.prebuild<Screen>("Ahead");
+    loading.prebuild<Screen>("Ahead");
+    EXPECT_FALSE(loading.contains("Ahead"));
+    EXPECT_EQ(loading.loadingCount(), 0);
+    std::vector<Screen*> built;
+    engine.findObjectsOfType(built, true);
+    ASSERT_EQ(built.size(), 1u) << "built once";
+    EXPECT_FALSE(built[0]->gameObject().activeSelf());
+    int ran = 0;
+    UILoadingCreateData data;
+    data.container->addAction([&] { ++ran; });
+    Screen* s = loading.start<Screen>("Ahead", std::move(data));
+    ASSERT_EQ(s, built[0]);
+    EXPECT_TRUE(s->gameObject().activeSelf());
+    driver.seconds(0.6);
+    EXPECT_EQ(ran, 1);
+    EXPECT_EQ(loading.loadingCount(), 0);
+}
+
 TEST(LoadingContainerTest, AClearedContainerRunsOnlyWhatIsAddedAfter) {
     std::vector<int> order;
     LoadingContainer c;
+    // Steps made ahead are spares: none of them runs until an action fills it.
+    c.reserveActions(3);
+    EXPECT_EQ(c.itemCount(), 0);
     c.addAction([&] { order.push_back(1); });
     c.addAction([&] { order.push_back(2); });
     c.run(ProgressCallback{});
