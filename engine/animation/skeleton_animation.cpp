@@ -64,6 +64,13 @@ Vec3 SkeletonBone::worldPosition() const {
 SkeletonAnimation::SkeletonAnimation() {
     m_tracks.reserve(4);
     m_freeEntries.reserve(8);
+    m_listeners.reserve(2);
+    // Entries for a playing, a queued and a mixing-out animation come with the skeleton, so its
+    // first plays in a frame take no memory; handed out in the order they would have been made.
+    for (int i = 0; i < kEntriesAhead; ++i)
+        m_entries.emplace_back();
+    for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it)
+        m_freeEntries.push_back(&*it);
 }
 
 SkeletonAnimation::SkeletonAnimation(std::string_view skeleton) : SkeletonAnimation() {

@@ -165,6 +165,7 @@ private:
     std::vector<Vec2> m_boneOffsets;
     std::vector<float> m_boneRotations;
     std::vector<Track> m_tracks;
+    static constexpr int kEntriesAhead = 4;
     std::deque<TrackEntry> m_entries;
     std::vector<TrackEntry*> m_freeEntries;
     std::vector<Listener> m_listeners;

@@ -334,10 +334,7 @@ void AutoPlay::countCoins() {
 
 void AutoPlay::writeCoins() {
     countCoins();
-    GameReport::get().data()["coins"] = {{"start", std::max(0, m_coinsStart)},
-                                         {"granted", m_coinsGranted},
-                                         {"spent", m_coinsSpent},
-                                         {"end", m_coinsLast}};
+    GameReport::get().setCoins(std::max(0, m_coinsStart), m_coinsGranted, m_coinsSpent, m_coinsLast);
 }
 
 bool AutoPlay::checkProgress(const RunGame* run) {

@@ -124,8 +124,17 @@ void GameReport::addGhost(int fish, std::optional<float> ghostDistance, int ghos
     m_ghosts.push_back({fish, ghostDistance, ghostFrames, kept});
 }
 
+void GameReport::setCoins(int start, int granted, int spent, int end) {
+    m_coins = Coins{start, granted, spent, end};
+}
+
 nlohmann::json GameReport::toJson() const {
     nlohmann::json out = m_data;
+    if (m_coins)
+        out["coins"] = {{"start", m_coins->start},
+                        {"granted", m_coins->granted},
+                        {"spent", m_coins->spent},
+                        {"end", m_coins->end}};
     if (m_deathCount > 0) {
         nlohmann::json& deaths = out["deaths"];
         if (!deaths.is_array()) deaths = nlohmann::json::array();
@@ -187,6 +196,7 @@ nlohmann::json GameReport::toJson() const {
 
 void GameReport::reset() {
     m_data = nlohmann::json::object();
+    m_coins.reset();
     m_runCount = 0;
     m_deathCount = 0;
     m_ghosts.clear();

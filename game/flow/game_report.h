@@ -56,6 +56,8 @@ public:
     // What the ghost did in a run (listed as "ghosts"): whose run, the distance of the ghost it
     // followed (none: no ghost), the frames it showed in and whether this run became the best.
     void addGhost(int fish, std::optional<float> ghostDistance, int ghostFrames, bool kept);
+    // The built-in player's coin account (listed as "coins"), set in the frame that ends the session.
+    void setCoins(int start, int granted, int spent, int end);
 
     // The whole report.
     nlohmann::json toJson() const;
@@ -67,6 +69,13 @@ private:
     void makeRoom(size_t runs);
 
     nlohmann::json m_data = nlohmann::json::object();
+    struct Coins {
+        int start = 0;
+        int granted = 0;
+        int spent = 0;
+        int end = 0;
+    };
+    std::optional<Coins> m_coins;
     std::vector<Run> m_runs; // slots made ahead; the first m_runCount are used
     size_t m_runCount = 0;
     bool m_listsRuns = false;
