@@ -175,7 +175,8 @@ void SpriteAtlas::readList() {
 void SpriteAtlas::plan(int screenHeight) {
     m_screenHeight = screenHeight;
     for (Sprite* s : m_listed)
-        s->second.planned = stepUp(s->second.listed * static_cast<float>(screenHeight));
+        // A hair under the product, so that a share written from exactly 64 pixels plans 64.
+        s->second.planned = stepUp(s->second.listed * static_cast<float>(screenHeight) * 0.9999f);
     // Largest first packs the pages tightest; equal sizes keep the list's order.
     std::stable_sort(m_listed.begin(), m_listed.end(),
                      [](const Sprite* a, const Sprite* b) { return a->second.planned > b->second.planned; });
