@@ -362,6 +362,7 @@ void GlRenderServer::draw(const DrawList& list) {
         pagesTouched |= bit;
     }
     m_atlas.clearUploads();
+    m_stats.totalAtlasUploads += uploads;
     // Interface images, premultiplied on the way up; only when their version moved.
     const long frame = m_stats.frames;
     for (const DrawBatch& b : list.batches) {
