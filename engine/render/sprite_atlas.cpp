@@ -117,11 +117,13 @@ void SpriteAtlas::prepare(int screenHeight) {
     if (screenHeight > m_screenHeight) plan(screenHeight);
     // The first frame draws what it needs and no more, so that it comes soon.
     if (m_frames++ == 0) return;
-    for (int done = 0; done < kPreparedPerFrame && m_nextListed < m_listed.size(); ++m_nextListed) {
+    long pixels = 0;
+    for (; pixels < kPreparedPixelsPerFrame && m_nextListed < m_listed.size(); ++m_nextListed) {
         Sprite& sprite = *m_listed[m_nextListed];
         if (sprite.second.failed || sprite.second.size >= sprite.second.planned) continue;
+        // Counted at its planned square: what the rasteriser works over is about that.
+        pixels += static_cast<long>(sprite.second.planned) * sprite.second.planned;
         grow(sprite, sprite.second.planned);
-        ++done;
     }
 }
 

@@ -66,10 +66,11 @@ public:
 
     // Sprites the game is known to draw, each with the largest size it is drawn at as a share of
     // the screen's height (lines "Art/Sky/Ray 1.07"; '#' starts a comment). The atlas rasterises
-    // them at that size ahead of need, a few a frame from the second frame on, so that a later
-    // frame sends nothing to the GPU and no sprite leaves a smaller copy behind when it grows.
+    // them at that size ahead of need, from the second frame on, so that a later frame sends
+    // nothing to the GPU and no sprite leaves a smaller copy behind when it grows. A frame prepares
+    // about `kPreparedPixelsPerFrame` (at least one sprite), so that no frame of the intro stalls.
     static constexpr const char* kSizesResource = "Art/SpriteSizes.txt";
-    static constexpr int kPreparedPerFrame = 6;
+    static constexpr long kPreparedPixelsPerFrame = 512 * 512;
     // Called once a frame before any region, with the height of the frame being drawn. Reads the
     // list on its first call; a taller screen plans every listed sprite larger.
     void prepare(int screenHeight);

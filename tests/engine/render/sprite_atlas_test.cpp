@@ -123,27 +123,33 @@ TEST_F(Atlas, ListedSpritesArePreparedAheadAtTheirPlannedSize) {
     EXPECT_TRUE(m_atlas.uploads().empty()) << "the first frame only draws what it needs";
     EXPECT_EQ(m_atlas.unprepared(), 9u);
 
+    // Largest first, and about a 512-pixel square's worth a frame: the 512 alone, then the 256s
+    // four at a time.
     testsupport::LogCapture log;
     m_atlas.prepare(1000);
-    ASSERT_EQ(m_atlas.uploads().size(), static_cast<size_t>(SpriteAtlas::kPreparedPerFrame));
-    EXPECT_EQ(m_atlas.uploads()[0].width, 512 + 4) << "largest first";
+    ASSERT_EQ(m_atlas.uploads().size(), 1u);
+    EXPECT_EQ(m_atlas.uploads()[0].width, 512 + 4);
+    m_atlas.clearUploads();
+    m_atlas.prepare(1000);
+    EXPECT_EQ(m_atlas.uploads().size(), 4u);
     for (int frame = 0; frame < 3; ++frame)
         m_atlas.prepare(1000);
     EXPECT_EQ(m_atlas.unprepared(), 0u);
     EXPECT_TRUE(log.contains("Art/Missing")) << "a listed sprite that is gone is logged";
     m_atlas.clearUploads();
 
-    // Drawn small now, the listed sprite already has its size: nothing is rasterised again, and
-    // one not listed is rasterised at its own size.
+    // Drawn small now, the listed sprite already has its size: nothing is rasterised again.
     const long rasterised = m_atlas.rasterisations();
     EXPECT_EQ(m_atlas.region("Art/A", 20, 20).width, 128);
     EXPECT_EQ(m_atlas.rasterisations(), rasterised);
     EXPECT_TRUE(m_atlas.uploads().empty());
 
-    // A taller screen plans the list larger, and preparing starts over at once.
+    // A taller screen plans the list larger, and preparing starts over at once with the largest.
     m_atlas.prepare(2000);
-    EXPECT_EQ(m_atlas.unprepared(), 8u - SpriteAtlas::kPreparedPerFrame);
-    m_atlas.prepare(2000);
+    EXPECT_EQ(m_atlas.unprepared(), 7u);
+    for (int frame = 0; frame < 8; ++frame)
+        m_atlas.prepare(2000);
+    EXPECT_EQ(m_atlas.unprepared(), 0u);
     EXPECT_EQ(m_atlas.region("Art/A", 20, 20).width, 256);
 }
 
