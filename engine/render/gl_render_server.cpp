@@ -348,8 +348,7 @@ void GlRenderServer::draw(const DrawList& list) {
     s.height = std::max(1, list.height);
 
     // Pictures the atlas placed since the last frame, each into its rectangle of a page. A new
-    // page gets storage but no pixels: only placed pictures and their borders are ever sampled,
-    // and the driver backs no more of it than has been written.
+    // page gets storage but no pixels: only placed pictures and their borders are ever sampled.
     while (s.pages.size() < m_atlas.pageCount())
         s.pages.push_back(makeTexture(SpriteAtlas::kPageSize, SpriteAtlas::kPageSize, nullptr));
     uint64_t pagesTouched = 0; // counted once per page a frame (pages past 64 count each picture)
