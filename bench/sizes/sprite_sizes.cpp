@@ -1,7 +1,8 @@
 // Writes the atlas's list of sprites and the largest share of the screen's height each is drawn at
 // (resources/Art/SpriteSizes.txt), from what the built-in player sees: it plays runs offscreen,
-// spending its coins between them so that other fish and items turn up, and the list it starts
-// from is kept, so running it again only adds and grows entries.
+// spending its coins between them so that other fish and items turn up, taking revives and rockets
+// for their effects, and the list it starts from is kept, so running it again (with another seed)
+// only adds and grows entries.
 //
 //   tidalo_sprite_sizes OUT [RUNS=6] [SEED=1]
 #include <stdlib.h>
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
     tidalo::AutoPlay::Settings bot;
     bot.runs = runs;
     bot.spend = true;
+    // Revives and rockets bring their own effects on screen.
+    bot.takeRevive = true;
+    bot.carryRocket = true;
     bot.seed = seed;
     engine::GameObject& player = engine::GameObject::create("AutoPlay");
     auto& autoplay = player.addComponent<tidalo::AutoPlay>(bot);
