@@ -267,28 +267,55 @@ bool SpriteAtlas::rasterise(const std::string& path, int width, int height, Atla
 bool SpriteAtlas::allocate(int width, int height, uint32_t& page, int& x, int& y) {
     const int w = width + 2 * kBorder, h = height + 2 * kBorder;
     if (w > kPageSize || h > kPageSize) return false;
-    for (size_t p = 0; p < m_packing.size(); ++p) {
-        Page& pk = m_packing[p];
-        for (Shelf& s : pk.shelves) {
-            if (h <= s.height && s.x + w <= kPageSize && h * 4 >= s.height * 3) {
-                page = static_cast<uint32_t>(p);
-                x = s.x + kBorder;
-                y = s.y + kBorder;
-                s.x += w;
-                return true;
+    // The first page with room, and on it the place where the picture's top stays lowest (the
+    // leftmost of equal ones): pages fill in order, so what is drawn together tends to share one.
+    int bestTop = kPageSize + 1;
+    size_t bestPage = 0, bestNode = 0;
+    int bestY = 0;
+    for (size_t p = 0; p < m_packing.size() && bestTop > kPageSize; ++p) {
+        const std::vector<Skyline>& nodes = m_packing[p].skyline;
+        for (size_t i = 0; i < nodes.size(); ++i) {
+            if (nodes[i].x + w > kPageSize) break;
+            int top = 0;
+            for (size_t j = i; j < nodes.size() && nodes[j].x < nodes[i].x + w; ++j)
+                top = std::max(top, nodes[j].y);
+            if (top + h <= kPageSize && top + h < bestTop) {
+                bestTop = top + h;
+                bestPage = p;
+                bestNode = i;
+                bestY = top;
             }
         }
-        if (pk.nextShelfY + h <= kPageSize) {
-            pk.shelves.push_back({pk.nextShelfY, h, w});
-            page = static_cast<uint32_t>(p);
-            x = kBorder;
-            y = pk.nextShelfY + kBorder;
-            pk.nextShelfY += h;
-            return true;
+    }
+    if (bestTop > kPageSize) {
+        m_packing.push_back({{{0, 0}}});
+        return allocate(width, height, page, x, y);
+    }
+    // The picture's top becomes the skyline over its width; the nodes it covers go, the one it
+    // covers in part keeps the rest.
+    std::vector<Skyline>& nodes = m_packing[bestPage].skyline;
+    const int left = nodes[bestNode].x, right = left + w;
+    size_t end = bestNode;
+    while (end < nodes.size() && nodes[end].x < right)
+        ++end;
+    const int restY = nodes[end - 1].y;
+    nodes.erase(nodes.begin() + static_cast<ptrdiff_t>(bestNode),
+                nodes.begin() + static_cast<ptrdiff_t>(end));
+    auto at = nodes.insert(nodes.begin() + static_cast<ptrdiff_t>(bestNode), Skyline{left, bestTop});
+    if (right < kPageSize && (at + 1 == nodes.end() || (at + 1)->x > right))
+        nodes.insert(at + 1, Skyline{right, restY});
+    // Neighbours at one height are one node.
+    for (size_t i = 1; i < nodes.size();) {
+        if (nodes[i].y == nodes[i - 1].y) {
+            nodes.erase(nodes.begin() + static_cast<ptrdiff_t>(i));
+        } else {
+            ++i;
         }
     }
-    m_packing.push_back({});
-    return allocate(width, height, page, x, y);
+    page = static_cast<uint32_t>(bestPage);
+    x = left + kBorder;
+    y = bestY + kBorder;
+    return true;
 }
 
 void SpriteAtlas::stage(uint32_t page, int x, int y, int width, int height, const uint8_t* rgba, int pitch) {

@@ -94,12 +94,13 @@ private:
         bool failed = false;
     };
     using Sprite = std::pair<const std::string, Entry>;
-    struct Shelf {
-        int y = 0, height = 0, x = 0;
+    // A page's used part seen from below: from `x` to the next node's x (or the page's edge) it
+    // is filled up to `y`.
+    struct Skyline {
+        int x = 0, y = 0;
     };
     struct Page {
-        std::vector<Shelf> shelves;
-        int nextShelfY = 0;
+        std::vector<Skyline> skyline;
     };
 
     bool rasterise(const std::string& path, int width, int height, AtlasRegion& out);
@@ -107,7 +108,8 @@ private:
     bool grow(Sprite& sprite, int size);
     void readList();
     void plan(int screenHeight);
-    // Finds room for `width` × `height` pixels (plus a border); adds a page when all are full.
+    // Finds room for `width` × `height` pixels (plus a border), lowest first; adds a page when
+    // none has room.
     bool allocate(int width, int height, uint32_t& page, int& x, int& y);
     void stage(uint32_t page, int x, int y, int width, int height, const uint8_t* rgba, int pitch);
     AtlasRegion builtIn(int width, int height, const std::vector<uint8_t>& rgba);
