@@ -179,9 +179,17 @@ void SpriteAtlas::plan(int screenHeight) {
     for (Sprite* s : m_listed)
         // A hair under the product, so that a share written from exactly 64 pixels plans 64.
         s->second.planned = stepUp(s->second.listed * static_cast<float>(screenHeight) * 0.9999f);
-    // Largest first packs the pages tightest; equal sizes keep the list's order.
-    std::stable_sort(m_listed.begin(), m_listed.end(),
-                     [](const Sprite* a, const Sprite* b) { return a->second.planned > b->second.planned; });
+    // A folder's sprites (sky, terrain, hazards) are drawn together, so they go in together and
+    // tend to share a page, saving batches; within a folder the largest first packs tightest.
+    const auto folder = [](const std::string& path) {
+        const size_t first = path.find('/');
+        const size_t second = first == std::string::npos ? first : path.find('/', first + 1);
+        return std::string_view(path).substr(0, second == std::string::npos ? first : second);
+    };
+    std::stable_sort(m_listed.begin(), m_listed.end(), [&](const Sprite* a, const Sprite* b) {
+        const std::string_view fa = folder(a->first), fb = folder(b->first);
+        return fa != fb ? fa < fb : a->second.planned > b->second.planned;
+    });
     m_nextListed = 0;
 }
 
