@@ -52,6 +52,7 @@ static void BM_RenderPlayFrames(benchmark::State& state) {
         frame();
 
     const long uploadsBefore = backend.server().stats().totalUploads;
+    const long atlasUploadsBefore = backend.server().stats().totalAtlasUploads;
     long frames = 0, drawCalls = 0, maxDrawCalls = 0, renderAllocations = 0;
     double coverage = 0, gpuMs = 0;
     long gpuFrames = 0;
@@ -80,6 +81,8 @@ static void BM_RenderPlayFrames(benchmark::State& state) {
     state.counters["render_allocs_per_frame"] = perFrame(static_cast<double>(renderAllocations));
     state.counters["uploads_per_frame"] =
         perFrame(static_cast<double>(backend.server().stats().totalUploads - uploadsBefore));
+    state.counters["atlas_uploads_per_frame"] =
+        perFrame(static_cast<double>(backend.server().stats().totalAtlasUploads - atlasUploadsBefore));
     state.counters["draw_calls"] = perFrame(static_cast<double>(drawCalls));
     state.counters["max_draw_calls"] = static_cast<double>(maxDrawCalls);
     state.counters["coverage"] = perFrame(coverage);

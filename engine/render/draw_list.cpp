@@ -172,6 +172,8 @@ Color unpackColor(uint32_t rgba) {
 }
 
 void NullRenderServer::draw(const DrawList& list) {
+    // Nothing goes to a GPU: the atlas's staged pictures are dropped once the list is taken.
+    m_atlas.clearUploads();
     // Assigning into the kept vectors reuses their capacity.
     m_last.width = list.width;
     m_last.height = list.height;

@@ -217,6 +217,7 @@ void DrawListBuilder::build(Engine& engine, SpriteAtlas& atlas, int width, int h
     m_cover = {};
     list.width = m_width = width;
     list.height = m_height = height;
+    atlas.prepare(height);
     collect(engine);
 
     // Light and fog of the scene.

@@ -187,7 +187,6 @@ struct GlRenderServer::State {
     long frameSerial = 0;
     GLuint emptyVao = 0;
     std::vector<GLuint> pages;
-    std::vector<uint64_t> pageVersions;
     struct ImageTexture {
         GLuint texture = 0;
         uint64_t version = 0;
@@ -348,28 +347,21 @@ void GlRenderServer::draw(const DrawList& list) {
     s.width = std::max(1, list.width);
     s.height = std::max(1, list.height);
 
-    // Atlas pages whose pixels changed: only the changed rectangle goes up.
-    const auto& pages = m_atlas.pages();
-    for (size_t i = 0; i < pages.size(); ++i) {
-        const auto page = static_cast<uint32_t>(i);
-        if (i >= s.pages.size()) {
-            s.pages.push_back(makeTexture(pages[i].width, pages[i].height, pages[i].rgba.data()));
-            s.pageVersions.push_back(pages[i].version);
-            m_atlas.takeDirty(page);
-            ++uploads;
-        } else if (s.pageVersions[i] != pages[i].version) {
-            const SpriteAtlas::Dirty d = m_atlas.takeDirty(page);
-            if (d.width > 0 && d.height > 0) {
-                glBindTexture(GL_TEXTURE_2D, s.pages[i]);
-                glPixelStorei(GL_UNPACK_ROW_LENGTH, pages[i].width);
-                glTexSubImage2D(GL_TEXTURE_2D, 0, d.x, d.y, d.width, d.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                                pages[i].rgba.data() + (static_cast<size_t>(d.y) * pages[i].width + d.x) * 4);
-                glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-            }
-            s.pageVersions[i] = pages[i].version;
-            ++uploads;
-        }
+    // Pictures the atlas placed since the last frame, each into its rectangle of a page. A new
+    // page gets storage but no pixels: only placed pictures and their borders are ever sampled.
+    while (s.pages.size() < m_atlas.pageCount())
+        s.pages.push_back(makeTexture(SpriteAtlas::kPageSize, SpriteAtlas::kPageSize, nullptr));
+    uint64_t pagesTouched = 0; // counted once per page a frame (pages past 64 count each picture)
+    for (const SpriteAtlas::Upload& u : m_atlas.uploads()) {
+        glBindTexture(GL_TEXTURE_2D, s.pages[u.page]);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, u.x, u.y, u.width, u.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        m_atlas.stagedPixels() + u.offset);
+        const uint64_t bit = u.page < 64 ? uint64_t{1} << u.page : 0;
+        if (!(pagesTouched & bit)) ++uploads;
+        pagesTouched |= bit;
     }
+    m_atlas.clearUploads();
+    m_stats.totalAtlasUploads += uploads;
     // Interface images, premultiplied on the way up; only when their version moved.
     const long frame = m_stats.frames;
     for (const DrawBatch& b : list.batches) {

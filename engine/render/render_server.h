@@ -13,7 +13,8 @@ struct RenderStats {
     int drawCalls = 0; // last frame
     int uploads = 0;   // textures sent to the GPU in the last frame
     long totalUploads = 0;
-    int vertices = 0; // last frame
+    long totalAtlasUploads = 0; // of those, atlas pages (the rest are interface images)
+    int vertices = 0;           // last frame
 };
 
 // The renderer as the engine sees it: it owns the sprite atlas and the pictures on the GPU, takes a
