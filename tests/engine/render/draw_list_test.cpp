@@ -342,6 +342,10 @@ TEST_F(NullDrawList, SteadyFramesNeitherRasteriseNorGrow) {
     for (int i = 0; i < 20; ++i)
         sprite("s", {static_cast<float>(i % 4), static_cast<float>(i / 4), 0});
     build();
+    // Where the sprite list is found, its sprites are prepared over the first frames: steady means after
+    // them.
+    for (int i = 0; i < 1000 && m_server.atlas().unprepared() > 0; ++i)
+        build();
     const size_t capacity = m_list.vertices.capacity();
     const long rasterised = m_server.atlas().rasterisations();
     for (int i = 0; i < 10; ++i)
