@@ -665,17 +665,19 @@ void DrawListBuilder::emitScreen(Engine& engine, SpriteAtlas& atlas, DrawList& l
         list.batches.back().indexCount += sb.indexCount;
         itemDone(list, opaque);
         // An opaque rectangle over the whole screen hides everything before it: the last quad of
-        // the batch that is one.
-        if (opaque && !sb.clip && sb.indexCount % 6 == 0) {
+        // the batch that is one (a solid one among glyphs too).
+        if (!sb.additive && !sb.clip && sb.indexCount % 6 == 0) {
             const float w = static_cast<float>(m_width), h = static_cast<float>(m_height);
             for (uint32_t k = sb.indexCount; k >= 6; k -= 6) {
                 float lx = 1e30f, ly = 1e30f, hx = -1e30f, hy = -1e30f;
+                bool quadOpaque = true;
                 for (uint32_t j = k - 6; j < k; ++j) {
                     const ScreenVertex& sv = mesh.vertices[mesh.indices[sb.firstIndex + j]];
                     lx = std::min(lx, sv.x), hx = std::max(hx, sv.x);
                     ly = std::min(ly, sv.y), hy = std::max(hy, sv.y);
+                    quadOpaque = quadOpaque && (sv.rgba >> 24) == 255 && (plain || sv.u < 0 || opaqueTexture);
                 }
-                bool rectangle = lx <= 0 && ly <= 0 && hx >= w && hy >= h;
+                bool rectangle = quadOpaque && lx <= 0 && ly <= 0 && hx >= w && hy >= h;
                 // Two triangles of its corners only, making up the rectangle: area of the pair.
                 double area = 0;
                 for (uint32_t j = k - 6; rectangle && j < k; j += 3) {
