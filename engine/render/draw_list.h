@@ -32,8 +32,9 @@ struct TextureRef {
     constexpr bool operator==(const TextureRef&) const = default;
 };
 
-// One vertex as the GPU reads it: world (or screen) position, atlas coordinates, the colour in
-// straight alpha (bytes R, G, B, A) and the fog to blend in (bytes R, G, B and the amount).
+// One vertex as the GPU reads it: world (or screen) position, atlas coordinates (`kSolidUv` for a
+// solid vertex, which reads no texel), the colour in straight alpha (bytes R, G, B, A) and the fog
+// to blend in (bytes R, G, B and the amount).
 struct DrawVertex {
     float x = 0, y = 0, z = 0;
     float u = 0, v = 0;
@@ -44,9 +45,9 @@ struct DrawVertex {
 // A run of triangles drawn with one call: one texture, one blend mode, one clip rectangle. An opaque
 // batch (every texel and vertex colour fully opaque, alpha blending) is drawn without blending: the
 // same pixels, and the GPU neither reads what lies behind nor keeps work that it hides. A plain
-// batch (gradients, boxes, untextured meshes: every triangle samples only the white texel) takes its
-// colour from the vertices alone, so the GPU reads no texture for it, which on a software
-// rasteriser is most of the cost of a pixel.
+// batch (gradients, boxes, untextured meshes, solid interface shapes: every vertex solid) is drawn
+// with a program that has no texture at all; solid vertices in a textured batch skip the read
+// per pixel.
 struct DrawBatch {
     TextureRef texture;
     BlendMode blend = BlendMode::Alpha;

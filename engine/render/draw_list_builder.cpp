@@ -373,8 +373,9 @@ void DrawListBuilder::useBatch(DrawList& list, TextureRef texture, BlendMode ble
     if (m_batchOpen && !list.batches.empty()) {
         const DrawBatch& b = list.batches.back();
         const bool sameClip = b.clip == clip && (!clip || std::equal(clipRect, clipRect + 4, b.clipRect));
-        // A small plain thing rides along in a batch that reads the texture (its white texel gives
-        // the same colour): a call of its own would cost more than the reads it saves.
+        // A small plain thing rides along in a batch that reads the texture (its solid vertices
+        // skip the read): a call of its own would cost more than it saves. A big one is worth one:
+        // no per-pixel test, and no blending when it is opaque.
         if (b.texture == texture && b.blend == blend && sameClip && (b.plain == plain || (plain && !big)))
             return;
     }
@@ -439,13 +440,17 @@ bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         const Color* fog = fogOverride(s, fogStorage);
         const float x0 = -s.pivot.x * s.size.x, x1 = x0 + s.size.x;
         const float y0 = -s.pivot.y * s.size.y, y1 = y0 + s.size.y;
-        const float ul = s.flipX ? r.u1 : r.u0, ur = s.flipX ? r.u0 : r.u1;
+        // A white sprite is solid: it reads no texel even where it rides in a textured batch.
+        const bool solid = s.sprite.empty();
+        const float ul = solid ? kSolidUv : s.flipX ? r.u1 : r.u0;
+        const float ur = solid ? kSolidUv : s.flipX ? r.u0 : r.u1;
+        const float vb = solid ? kSolidUv : r.v1, vt = solid ? kSolidUv : r.v0;
         const Vec3 corners[4] = {c.world.apply({x0, y0, 0}), c.world.apply({x1, y0, 0}),
                                  c.world.apply({x1, y1, 0}), c.world.apply({x0, y1, 0})};
-        vertex(list, corners[0], ul, r.v1, color, s.lit, s.fogged, fog);
-        vertex(list, corners[1], ur, r.v1, color, s.lit, s.fogged, fog);
-        vertex(list, corners[2], ur, r.v0, color, s.lit, s.fogged, fog);
-        vertex(list, corners[3], ul, r.v0, color, s.lit, s.fogged, fog);
+        vertex(list, corners[0], ul, vb, color, s.lit, s.fogged, fog);
+        vertex(list, corners[1], ur, vb, color, s.lit, s.fogged, fog);
+        vertex(list, corners[2], ur, vt, color, s.lit, s.fogged, fog);
+        vertex(list, corners[3], ul, vt, color, s.lit, s.fogged, fog);
         quad(list, first);
         const bool opaque = s.blend == BlendMode::Alpha && r.opaque && color.a >= 1;
         itemDone(list, opaque);
@@ -468,7 +473,7 @@ bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         const Color* fog = fogOverride(g, fogStorage);
         const float x0 = -g.pivot.x * g.size.x, x1 = x0 + g.size.x;
         const float y0 = -g.pivot.y * g.size.y, y1 = y0 + g.size.y;
-        const float u = (r.u0 + r.u1) * 0.5f, v = (r.v0 + r.v1) * 0.5f;
+        const float u = kSolidUv, v = kSolidUv;
         const Vec3 corners[4] = {c.world.apply({x0, y0, 0}), c.world.apply({x1, y0, 0}),
                                  c.world.apply({x1, y1, 0}), c.world.apply({x0, y1, 0})};
         vertex(list, corners[0], u, v, bottom, g.lit, g.fogged, fog);
@@ -490,7 +495,9 @@ bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         const Color color = rendererColor(m);
         const Color* fog = fogOverride(m, fogStorage);
         const bool textured = !m.sprite.empty() && mesh.uvs.size() >= mesh.vertices.size();
-        const float cu = (r.u0 + r.u1) * 0.5f, cv = (r.v0 + r.v1) * 0.5f;
+        // Without a sprite the mesh is solid; with one but no uvs, it takes the sprite's middle.
+        const float cu = m.sprite.empty() ? kSolidUv : (r.u0 + r.u1) * 0.5f;
+        const float cv = m.sprite.empty() ? kSolidUv : (r.v0 + r.v1) * 0.5f;
         bool opaque = m.blend == BlendMode::Alpha && r.opaque;
         for (size_t i = 0; i < mesh.vertices.size(); ++i) {
             const Color vc = i < mesh.colors.size() ? multiply(mesh.colors[i], color) : color;
@@ -552,7 +559,7 @@ bool DrawListBuilder::emit(const Candidate& c, const Camera& camera, float depth
         if (c.boxColor.a <= 0) return false;
         const AtlasRegion& r = atlas.white();
         useBatch(list, {nullptr, r.page}, BlendMode::Alpha, true, big);
-        const float u = (r.u0 + r.u1) * 0.5f, v = (r.v0 + r.v1) * 0.5f;
+        const float u = kSolidUv, v = kSolidUv;
         const float hx = c.boxSize.x * 0.5f, hy = c.boxSize.y * 0.5f;
         const Vec3 corners[4] = {c.world.apply({-hx, -hy, 0}), c.world.apply({hx, -hy, 0}),
                                  c.world.apply({hx, hy, 0}), c.world.apply({-hx, hy, 0})};
@@ -590,30 +597,37 @@ void DrawListBuilder::emitScreen(Engine& engine, SpriteAtlas& atlas, DrawList& l
             sb.image->rgba.size() >= static_cast<size_t>(sb.image->width) * sb.image->height * 4) {
             texture.image = sb.image;
         } else {
-            float w = 0, h = 0;
+            float longest = 0;
             if (sb.sprite && !sb.sprite->empty()) {
-                // The sprite is rasterised at the size the batch covers on screen.
+                // The sprite is rasterised at the size it covers on screen: the bounds of each run of
+                // its quads between solid shapes, the largest of them (the atlas keeps the largest
+                // size it was asked for anyway).
                 float lx = 1e30f, ly = 1e30f, hx = -1e30f, hy = -1e30f;
+                auto endRun = [&] {
+                    if (hx >= lx) longest = std::max({longest, hx - lx, hy - ly});
+                    lx = ly = 1e30f;
+                    hx = hy = -1e30f;
+                };
                 for (uint32_t k = 0; k < sb.indexCount; ++k) {
                     const uint32_t idx = mesh.indices[sb.firstIndex + k];
                     if (idx >= vertexCount) continue;
                     const ScreenVertex& sv = mesh.vertices[idx];
+                    if (sv.u < 0) {
+                        endRun();
+                        continue;
+                    }
                     lx = std::min(lx, sv.x), hx = std::max(hx, sv.x);
                     ly = std::min(ly, sv.y), hy = std::max(hy, sv.y);
                 }
-                w = hx - lx;
-                h = hy - ly;
+                endRun();
             }
-            const AtlasRegion& r =
-                (sb.sprite && !sb.sprite->empty()) ? atlas.region(*sb.sprite, w, h) : atlas.white();
+            const AtlasRegion& r = (sb.sprite && !sb.sprite->empty())
+                                       ? atlas.region(*sb.sprite, longest, longest)
+                                       : atlas.white();
             texture.page = r.page;
             opaqueTexture = r.opaque;
             // Sprite uv runs up from the bottom-left; the atlas stores rows from the top.
             u0 = r.u0, v0 = r.v1, u1 = r.u1, v1 = r.v0;
-            if (!sb.sprite || sb.sprite->empty()) {
-                u0 = u1 = (r.u0 + r.u1) * 0.5f;
-                v0 = v1 = (r.v0 + r.v1) * 0.5f;
-            }
         }
         int clip[4] = {0, 0, 0, 0};
         if (sb.clip) {
@@ -634,12 +648,17 @@ void DrawListBuilder::emitScreen(Engine& engine, SpriteAtlas& atlas, DrawList& l
             hi = std::max(hi, idx);
         }
         if (hi >= vertexCount) continue;
-        bool opaque = opaqueTexture && !sb.additive;
+        // Opaque when every vertex is, and every one that reads the texture reads opaque texels.
+        bool opaque = !sb.additive;
         for (uint32_t idx = lo; idx <= hi; ++idx) {
             const ScreenVertex& sv = mesh.vertices[idx];
-            opaque = opaque && (sv.rgba >> 24) == 255;
-            list.vertices.push_back(
-                {sv.x, sv.y, 0, u0 + (u1 - u0) * sv.u, v0 + (v1 - v0) * sv.v, sv.rgba, 0});
+            const bool solid = plain || sv.u < 0;
+            opaque = opaque && (sv.rgba >> 24) == 255 && (solid || opaqueTexture);
+            if (solid)
+                list.vertices.push_back({sv.x, sv.y, 0, kSolidUv, kSolidUv, sv.rgba, 0});
+            else
+                list.vertices.push_back(
+                    {sv.x, sv.y, 0, u0 + (u1 - u0) * sv.u, v0 + (v1 - v0) * sv.v, sv.rgba, 0});
         }
         const uint32_t firstIndex = static_cast<uint32_t>(list.indices.size());
         for (uint32_t k = 0; k < sb.indexCount; ++k)
@@ -647,17 +666,19 @@ void DrawListBuilder::emitScreen(Engine& engine, SpriteAtlas& atlas, DrawList& l
         list.batches.back().indexCount += sb.indexCount;
         itemDone(list, opaque);
         // An opaque rectangle over the whole screen hides everything before it: the last quad of
-        // the batch that is one.
-        if (opaque && !sb.clip && sb.indexCount % 6 == 0) {
+        // the batch that is one (a solid one among glyphs too).
+        if (!sb.additive && !sb.clip && sb.indexCount % 6 == 0) {
             const float w = static_cast<float>(m_width), h = static_cast<float>(m_height);
             for (uint32_t k = sb.indexCount; k >= 6; k -= 6) {
                 float lx = 1e30f, ly = 1e30f, hx = -1e30f, hy = -1e30f;
+                bool quadOpaque = true;
                 for (uint32_t j = k - 6; j < k; ++j) {
                     const ScreenVertex& sv = mesh.vertices[mesh.indices[sb.firstIndex + j]];
                     lx = std::min(lx, sv.x), hx = std::max(hx, sv.x);
                     ly = std::min(ly, sv.y), hy = std::max(hy, sv.y);
+                    quadOpaque = quadOpaque && (sv.rgba >> 24) == 255 && (plain || sv.u < 0 || opaqueTexture);
                 }
-                bool rectangle = lx <= 0 && ly <= 0 && hx >= w && hy >= h;
+                bool rectangle = quadOpaque && lx <= 0 && ly <= 0 && hx >= w && hy >= h;
                 // Two triangles of its corners only, making up the rectangle: area of the pair.
                 double area = 0;
                 for (uint32_t j = k - 6; rectangle && j < k; j += 3) {

@@ -66,7 +66,7 @@ private:
     bool emit(const Candidate& c, const Camera& camera, float depth, SpriteAtlas& atlas, DrawList& list);
     void emitScreen(Engine& engine, SpriteAtlas& atlas, DrawList& list);
     // Starts a batch unless the current one has the same texture, blend mode, plainness (colour from
-    // the vertices alone, the texture's white texel) and clip. A `plain` thing that is not `big` on
+    // the vertices alone, every vertex solid) and clip. A `plain` thing that is not `big` on
     // screen also joins a batch that reads the texture.
     void useBatch(DrawList& list, TextureRef texture, BlendMode blend, bool plain, bool big,
                   bool clip = false, const int* clipRect = nullptr);

@@ -35,8 +35,10 @@ void main() {
 
 // Textures hold premultiplied colour; the vertex colour is straight and premultiplied here. Fog
 // pulls alpha-blended colour towards the fog colour and fades additive glow out.
-// Textured batches read the sprite's texel; plain ones (gradients, boxes, white sprites) draw without
-// it, as the white texel they would read changes nothing. Both flavours come from this one body.
+// Textured batches read the sprite's texel, except for solid vertices (u below 0: interface panels
+// among glyphs, white sprites among pictures), whose pixels skip the read; plain batches (every
+// vertex solid) have no texture at all. Both flavours come from this one body. The read names its
+// level: there are no mipmaps, and a texture read under a branch has no derivatives to pick one.
 const char* kBatchFragmentBody = R"(
 precision highp float;
 #ifdef TEXTURED
@@ -50,7 +52,7 @@ out vec4 o_color;
 void main() {
     vec4 c = vec4(v_color.rgb * v_color.a, v_color.a);
 #ifdef TEXTURED
-    c = texture(u_texture, v_uv) * c;
+    if (v_uv.x >= 0.0) c = textureLod(u_texture, v_uv, 0.0) * c;
 #endif
     if (u_additive > 0.5)
         c.rgb *= 1.0 - v_fog.a;

@@ -19,8 +19,14 @@ struct CpuImage {
     uint64_t version = 0;
 };
 
+// A texture coordinate below 0 marks a solid vertex: it takes its colour from the vertex alone and
+// reads no texel, so solid shapes share a batch (and a draw call) with pictures and glyphs without
+// paying for texture reads, which on a software rasteriser are most of a pixel's cost.
+constexpr float kSolidUv = -1.0f;
+
 // Screen-space geometry drawn over the world after every camera: the interface layer. Positions are
 // pixels from the bottom-left of the screen; colours are 0xAABBGGRR (bytes R, G, B, A in memory).
+// Solid vertices carry `kSolidUv` as u and v.
 struct ScreenVertex {
     float x = 0, y = 0;
     float u = 0, v = 0;
@@ -28,8 +34,9 @@ struct ScreenVertex {
 };
 
 // A run of triangles with one texture and one clip rectangle. The texture is a CPU image, or a
-// sprite path of the resource store (its atlas region is mapped onto uv 0..1), or neither (white).
-// A sprite's uv (0, 0) is its bottom-left corner; a CPU image's v counts its rows from the top.
+// sprite path of the resource store (its atlas region is mapped onto uv 0..1), or neither (every
+// vertex solid). A sprite's uv (0, 0) is its bottom-left corner; a CPU image's v counts its rows
+// from the top. Solid vertices may sit in a batch of any texture.
 struct ScreenBatch {
     const CpuImage* image = nullptr;
     const std::string* sprite = nullptr; // points into the component that asked; valid this frame

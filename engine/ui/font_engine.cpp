@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <system_error>
 #include <unordered_set>
 
@@ -302,25 +301,8 @@ void FontEngine::addPage() {
     auto page = std::make_unique<CpuImage>();
     page->width = page->height = kPageSize;
     page->rgba.assign(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
-    const bool first = m_pages.empty();
     m_pages.push_back(std::move(page));
     m_shelfX = m_shelfY = m_shelfHeight = 0;
-    if (!first) return;
-    // The first page starts with a 4 x 4 white block (sampled at its centre).
-    CpuImage& p = *m_pages.back();
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x)
-            std::memset(p.rgba.data() + (static_cast<size_t>(y) * kPageSize + static_cast<size_t>(x)) * 4,
-                        0xff, 4);
-    ++p.version;
-    m_shelfX = 6;
-    m_shelfHeight = 6;
-}
-
-const CpuImage* FontEngine::whitePage(Vec2& uv) {
-    if (m_pages.empty()) addPage();
-    uv = {2.0f / kPageSize, 2.0f / kPageSize};
-    return m_pages.front().get();
 }
 
 const GlyphSlot* FontEngine::slot(FontFace& face, uint32_t glyph, int pixelSize) {

@@ -132,9 +132,6 @@ public:
     const std::vector<FontFace*>& chain(std::string_view fontName);
 
     const std::vector<std::unique_ptr<CpuImage>>& pages() const { return m_pages; }
-    // A white block on the first page: untextured interface geometry samples it, so that it
-    // batches with the texts around it.
-    const CpuImage* whitePage(Vec2& uv);
     size_t cachedGlyphCount() const { return m_slots.size(); }
 
     // Name of the font resource whose faces stand behind every font ("Font/Fallback").

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/ui/font_engine.h"
-
 namespace engine {
 
 uint32_t packUIColor(Color c, float alpha) {
@@ -13,15 +11,19 @@ uint32_t packUIColor(Color c, float alpha) {
 
 void UIMeshWriter::setState(const CpuImage* image, const std::string* sprite, bool clip,
                             const Rect& clipRect) {
-    m_white = !image && !sprite;
-    if (m_white) image = FontEngine::current().whitePage(m_whiteUv);
-    if (m_open && image == m_image && sprite == m_sprite && clip == m_clip &&
-        (!clip || clipRect == m_clipRect))
-        return;
+    m_solid = !image && !sprite;
+    const bool sameClip = m_open && clip == m_clip && (!clip || clipRect == m_clipRect);
+    // Solid geometry rides in the open batch, whatever it samples.
+    if (m_solid && sameClip) return;
+    if (sameClip && image == m_image && sprite == m_sprite) return;
     // Sprites compare by path so that two images of one sprite share a batch.
-    if (m_open && image == m_image && sprite && m_sprite && *sprite == *m_sprite && clip == m_clip &&
-        (!clip || clipRect == m_clipRect))
+    if (sameClip && image == m_image && sprite && m_sprite && *sprite == *m_sprite) return;
+    // A batch of solid geometry so far takes the first texture that comes along.
+    if (sameClip && !m_image && !m_sprite && !m_mesh.batches.empty()) {
+        m_image = m_mesh.batches.back().image = image;
+        m_sprite = m_mesh.batches.back().sprite = sprite;
         return;
+    }
     m_image = image;
     m_sprite = sprite;
     m_clip = clip;
@@ -47,7 +49,7 @@ void UIMeshWriter::quad(const UIAffine& m, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1,
     if ((color >> 24) == 0) return;
     ScreenBatch& b = batch();
     const auto base = static_cast<uint32_t>(m_mesh.vertices.size());
-    if (m_white) uv0 = uv1 = m_whiteUv;
+    if (m_solid) uv0 = uv1 = {kSolidUv, kSolidUv};
     const Vec2 a = m.apply(p0), bb = m.apply({p1.x, p0.y}), c = m.apply(p1), d = m.apply({p0.x, p1.y});
     m_mesh.vertices.push_back({a.x, a.y, uv0.x, uv0.y, color});
     m_mesh.vertices.push_back({bb.x, bb.y, uv1.x, uv0.y, color});
@@ -64,11 +66,12 @@ void UIMeshWriter::fan(const UIAffine& m, Vec2 center, Vec2 centerUv, const Vec2
     ScreenBatch& b = batch();
     const auto base = static_cast<uint32_t>(m_mesh.vertices.size());
     const Vec2 c = m.apply(center);
-    const Vec2 cuv = m_white ? m_whiteUv : centerUv;
+    const Vec2 solid{kSolidUv, kSolidUv};
+    const Vec2 cuv = m_solid ? solid : centerUv;
     m_mesh.vertices.push_back({c.x, c.y, cuv.x, cuv.y, color});
     for (int i = 0; i < count; ++i) {
         const Vec2 p = m.apply(points[i]);
-        const Vec2 uv = m_white ? m_whiteUv : uvs[i];
+        const Vec2 uv = m_solid ? solid : uvs[i];
         m_mesh.vertices.push_back({p.x, p.y, uv.x, uv.y, color});
     }
     for (int i = 0; i + 1 < count; ++i) {

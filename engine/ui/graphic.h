@@ -36,10 +36,13 @@ struct UIDrawContext {
     float pixelScale = 1; // screen pixels per canvas unit
 };
 
-// Appends quads to the screen mesh, merging consecutive ones that share texture and clip.
+// Appends quads to the screen mesh, merging consecutive ones that share texture and clip. Solid
+// geometry (no image, no sprite) is marked per vertex and joins whatever batch is open with the same
+// clip, so text on a panel on a dimmed screen stays one draw call yet the panel reads no texture.
 class UIMeshWriter {
 public:
     explicit UIMeshWriter(ScreenMesh& mesh) : m_mesh(mesh) {}
+    // What the next quads sample: a CPU image, a sprite path, or neither (solid).
     void setState(const CpuImage* image, const std::string* sprite, bool clip, const Rect& clipRect);
     // A quad from local corners (p0 bottom-left, p1 top-right) with uv corners.
     void quad(const UIAffine& m, Vec2 p0, Vec2 p1, Vec2 uv0, Vec2 uv1, uint32_t color);
@@ -51,8 +54,7 @@ public:
 private:
     ScreenBatch& batch();
     ScreenMesh& m_mesh;
-    bool m_white = false; // untextured: drawn from the white block of the glyph atlas
-    Vec2 m_whiteUv;
+    bool m_solid = false; // the next quads read no texture
     const CpuImage* m_image = nullptr;
     const std::string* m_sprite = nullptr;
     bool m_clip = false;

@@ -13,9 +13,11 @@
 #include "engine/render/renderers.h"
 #include "engine/render/screen_blur.h"
 #include "engine/render/screen_mesh.h"
+#include "engine/ui/graphic.h"
 
 namespace {
 
+using engine::Color;
 using engine::DrawList;
 using engine::DrawPass;
 using engine::GameObject;
@@ -315,6 +317,74 @@ TEST_F(NullDrawList, AnOpaqueLayerOverTheWholeScreenHidesEverythingBeforeIt) {
     EXPECT_EQ(behindWall.drawCalls(), 2) << "the wall with the sprite in front of it, and the screen layer";
     gradient.size = {1, 1};
     EXPECT_EQ(build().drawCalls(), 4) << "a small opaque quad hides nothing whole";
+}
+
+// Interface panels are solid: they ride in the batch of the glyphs around them (one call, the same
+// order) but their vertices are marked so that no texel is read for them; a run of nothing but
+// solid shapes is drawn plain, and without blending when it is opaque.
+TEST_F(NullDrawList, SolidInterfaceShapesShareTheGlyphsBatchButReadNoTexel) {
+    engine::CpuImage glyphs;
+    glyphs.width = glyphs.height = 4;
+    glyphs.rgba.assign(4 * 4 * 4, 255);
+    const engine::UIAffine identity;
+    const uint32_t opaque = engine::packUIColor(Color::white());
+    auto& layer = m_engine.service<engine::ScreenLayer>();
+    std::function<void(engine::UIMeshWriter&)> populate;
+    layer.builders.push_back([&](engine::ScreenMesh& m) {
+        engine::UIMeshWriter out(m);
+        populate(out);
+    });
+    auto solid = [&](engine::UIMeshWriter& out, bool clip = false) {
+        out.setState(nullptr, nullptr, clip, {0, 0, 100, 100});
+        out.quad(identity, {0, 0}, {200, 400}, {0, 0}, {1, 1}, opaque);
+    };
+    auto glyph = [&](engine::UIMeshWriter& out) {
+        out.setState(&glyphs, nullptr, false, {});
+        out.quad(identity, {10, 10}, {20, 20}, {0.25f, 0.25f}, {0.5f, 0.5f}, opaque);
+    };
+
+    // Text, a panel, text again: one batch, the panel's vertices marked, the glyphs' not.
+    populate = [&](engine::UIMeshWriter& out) {
+        glyph(out);
+        solid(out);
+        glyph(out);
+    };
+    const DrawList& mixed = build();
+    ASSERT_EQ(mixed.batches.size(), 1u);
+    const engine::DrawBatch& b = mixed.batches[0];
+    EXPECT_EQ(b.texture.image, &glyphs);
+    EXPECT_FALSE(b.plain);
+    EXPECT_FALSE(b.opaque) << "the glyphs' texels are not known to be opaque";
+    ASSERT_EQ(mixed.vertices.size(), 12u);
+    for (size_t i = 0; i < mixed.vertices.size(); ++i) {
+        const bool panel = i >= 4 && i < 8;
+        EXPECT_EQ(mixed.vertices[i].u < 0, panel) << "vertex " << i;
+        EXPECT_EQ(mixed.vertices[i].v < 0, panel) << "vertex " << i;
+    }
+    EXPECT_FLOAT_EQ(mixed.vertices[0].u, 0.25f) << "a glyph keeps its atlas coordinates";
+
+    // A panel first takes the texture that follows; a clip of its own is a batch of its own.
+    populate = [&](engine::UIMeshWriter& out) {
+        solid(out);
+        glyph(out);
+        solid(out, true);
+    };
+    const DrawList& adopted = build();
+    ASSERT_EQ(adopted.batches.size(), 2u);
+    EXPECT_EQ(adopted.batches[0].texture.image, &glyphs);
+    EXPECT_EQ(adopted.batches[0].indexCount, 12u);
+    EXPECT_TRUE(adopted.batches[1].plain);
+    EXPECT_TRUE(adopted.batches[1].opaque) << "solid and fully opaque: drawn without blending";
+
+    // A full-screen opaque panel hides what is under it even inside the glyphs' batch.
+    populate = [&](engine::UIMeshWriter& out) {
+        glyph(out);
+        solid(out);
+    };
+    sprite("behind", {0, 0, 0});
+    const DrawList& covering = build();
+    EXPECT_TRUE(covering.passes[0].covered);
+    EXPECT_EQ(covering.batches[1].indexCount, 6u) << "only the panel is left to draw";
 }
 
 TEST_F(NullDrawList, ParticleBurstsAreRepeatableFromTheEmitterValues) {

@@ -216,6 +216,41 @@ TEST_F(GlRender, TheScreenLayerDrawsOverTheWorldWithImagesAndClipRectangles) {
     EXPECT_GE(uploadsFirst, 1);
 }
 
+// A solid shape inside an image's batch keeps its own colour: its pixels read no texel (a red
+// texel under a green panel would draw it black), and it still draws in order with the image.
+TEST_F(GlRender, SolidShapesInAnImagesBatchTakeTheirVertexColour) {
+    engine::CpuImage image;
+    image.width = image.height = 2;
+    image.rgba = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    image.version = 1;
+    auto quad = [](engine::ScreenMesh& m, float x0, float y0, float x1, float y1, float u, uint32_t rgba) {
+        const auto base = static_cast<uint32_t>(m.vertices.size());
+        const float u1 = u < 0 ? u : 1, v0 = u < 0 ? u : 1, v1 = u < 0 ? u : 0;
+        m.vertices.push_back({x0, y0, u, v0, rgba});
+        m.vertices.push_back({x1, y0, u1, v0, rgba});
+        m.vertices.push_back({x1, y1, u1, v1, rgba});
+        m.vertices.push_back({x0, y1, u, v1, rgba});
+        for (uint32_t k : {0u, 1u, 2u, 0u, 2u, 3u})
+            m.indices.push_back(base + k);
+    };
+    auto& layer = m_engine.service<engine::ScreenLayer>();
+    layer.builders.push_back([&](engine::ScreenMesh& m) {
+        engine::ScreenBatch b;
+        b.image = &image;
+        b.firstIndex = static_cast<uint32_t>(m.indices.size());
+        quad(m, 0, 0, 100, 100, 0, 0xffffffffu);               // the image over everything
+        quad(m, 0, 0, 50, 100, engine::kSolidUv, 0xff00ff00u); // a green panel over its left
+        quad(m, 0, 0, 25, 50, 0, 0xffffffffu);                 // the image again on the panel
+        b.indexCount = static_cast<uint32_t>(m.indices.size()) - b.firstIndex;
+        m.batches.push_back(b);
+    });
+    frame();
+    EXPECT_EQ(m_backend->server().stats().drawCalls, 1);
+    expectPixel(at(40, 25), 0, 255, 0, 2, "the panel in its own colour");
+    expectPixel(at(75, 50), 255, 0, 0, 2, "the image beside it");
+    expectPixel(at(10, 75), 255, 0, 0, 2, "the image drawn after the panel lies on it");
+}
+
 TEST_F(GlRender, TheBlurSoftensAnEdge) {
     sprite({-2.5f, 0, 0}, {5, 10}, {1, 1, 1, 1});
     frame();

@@ -216,9 +216,10 @@ TEST_F(EventSystemTest, TheMeshFollowsHierarchyOrderWithClipsAndAlpha) {
     EXPECT_FALSE(layer.mesh.batches[0].clip);
     EXPECT_TRUE(layer.mesh.batches[1].clip);
     EXPECT_EQ(layer.mesh.batches[1].clipRect, (Rect{500, 200, 200, 200}));
-    // Untextured images draw from the glyph atlas' white block, so a text beside them shares
-    // their batch.
-    EXPECT_NE(layer.mesh.batches[0].image, nullptr);
+    // Untextured images are solid: marked per vertex, they read no texture, and a text beside them
+    // shares their batch.
+    EXPECT_EQ(layer.mesh.batches[0].image, nullptr);
+    EXPECT_EQ(layer.mesh.vertices[0].u, engine::kSolidUv);
     engine::Resources::setRoot(TIDALO_RESOURCES_DIR);
     GameObject& label = box("Label", nullptr, 300, 600, false);
     label.addComponent<Text>().text = "Gems";
@@ -226,6 +227,7 @@ TEST_F(EventSystemTest, TheMeshFollowsHierarchyOrderWithClipsAndAlpha) {
     layer.build();
     ASSERT_EQ(layer.mesh.batches.size(), 3u);
     EXPECT_EQ(layer.mesh.batches[2].indexCount, 6u * (1 + 4)); // the label's image and its 4 glyphs
+    EXPECT_NE(layer.mesh.batches[2].image, nullptr) << "the glyph page";
     // A screen half the reference width scales the canvas by one half.
     Camera::setScreenSize(540, 960);
     driver.frame();
