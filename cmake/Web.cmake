@@ -3,10 +3,10 @@
 # tidalo.wasm. The page around it, the data file and the rest of the site are made by scripts/web.
 #
 # What a browser cannot do stays out of this build by the source lists: the window backend (the
-# web backend replaces it) and the GL driver's head start it uses, the desktop URL opener, the
-# libcurl request, the ads SDK's worker thread (its events run as a main-thread task here), and in
-# app/ the balancing runs (child processes) and the stop signals. The sound card is SDL's audio
-# callback, as on the desktop, with Web Audio underneath.
+# web backend replaces it), the desktop URL opener, the libcurl request, the ads SDK's worker
+# thread (its events run as a main-thread task here), and in app/ the balancing runs (child
+# processes) and the stop signals. The sound card is SDL's audio callback, as on the desktop, with
+# Web Audio underneath.
 set(TIDALO_WEB_PREFIX "${PROJECT_SOURCE_DIR}/build/web/prefix" CACHE PATH
     "Where scripts/web-deps installed the WebAssembly libraries")
 set(TIDALO_NATIVE_ONLY_SOURCES
@@ -16,8 +16,7 @@ set(TIDALO_NATIVE_ONLY_SOURCES
     "/engine/services/mobile_ads_worker\\.cpp$"
     "/engine/persistent_storage_native\\.cpp$"
     "/engine/motion_preference_desktop\\.cpp$"
-    "/engine/render/gl_flavour_desktop\\.cpp$"
-    "/engine/render/gl_driver_warmup\\.cpp$")
+    "/engine/render/gl_flavour_desktop\\.cpp$")
 
 set(web_lib "${TIDALO_WEB_PREFIX}/lib")
 set(web_inc "${TIDALO_WEB_PREFIX}/include")

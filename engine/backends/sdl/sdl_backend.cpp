@@ -13,7 +13,6 @@
 #include "engine/camera/camera.h"
 #include "engine/log.h"
 #include "engine/preferences.h"
-#include "engine/render/gl_driver_warmup.h"
 #include "engine/render/gl_render_server.h"
 #include "engine/render/screen_capture.h"
 
@@ -65,10 +64,6 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::stri
             SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         }
     }
-    // A window's first start loads the GL driver, the longest step before the first frame: a worker
-    // starts it while the video system connects to the display.
-    std::unique_ptr<GlDriverWarmUp> warmUp;
-    if (!options.offscreen && !glLibraryHeld) warmUp = GlDriverWarmUp::start();
     if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start the video system: ") + SDL_GetError();
         return nullptr;
@@ -112,9 +107,6 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::stri
         return nullptr;
     }
     SDL_GL_MakeCurrent(b->m_window, b->m_context);
-    // The context holds the driver now: the worker may close its own display.
-    if (warmUp) warmUp->release();
-    b->m_driverWarmUp = std::move(warmUp);
     if (!options.offscreen) SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     std::string why;
     b->m_server = GlRenderServer::create(why, options.programCache);
@@ -134,10 +126,7 @@ std::unique_ptr<SdlBackend> SdlBackend::create(const Options& options, std::stri
     return b;
 }
 
-SdlBackend::SdlBackend() = default;
-
 SdlBackend::~SdlBackend() {
-    m_driverWarmUp.reset();
     if (m_pad) SDL_GameControllerClose(m_pad);
     m_server.reset();
     if (m_context) SDL_GL_DeleteContext(m_context);
@@ -545,8 +534,6 @@ void SdlBackend::render(Engine& engine) {
     else
         SDL_GL_SwapWindow(m_window);
     ++m_framesDrawn;
-    // Long done by now; waited for here rather than in the start, where it would hold the first frame.
-    m_driverWarmUp.reset();
     recordFrame(ms);
     m_frameStart = 0;
 }

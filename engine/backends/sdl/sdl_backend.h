@@ -18,7 +18,6 @@ union SDL_Event;
 
 namespace engine {
 
-class GlDriverWarmUp;
 class GlRenderServer;
 class RenderServer;
 
@@ -88,7 +87,7 @@ public:
     void handleEvent(Engine& engine, const SDL_Event& event);
 
 private:
-    SdlBackend();
+    SdlBackend() = default;
     void drawFrame(Engine& engine);
     void updateDrawableSize();
     void setHeld(Engine& engine, uint32_t source, bool down);
@@ -102,8 +101,6 @@ private:
     SDL_Window* m_window = nullptr;
     void* m_context = nullptr;
     std::unique_ptr<GlRenderServer> m_server;
-    // The GL driver's head start, kept until the first frame is drawn and then waited for.
-    std::unique_ptr<GlDriverWarmUp> m_driverWarmUp;
     DrawListBuilder m_builder;
     DrawList m_list;
     int m_drawableWidth = 0, m_drawableHeight = 0;
