@@ -329,8 +329,10 @@ const GlyphSlot* FontEngine::slot(FontFace& face, uint32_t glyph, int pixelSize)
             uint8_t* dst =
                 page.rgba.data() + (static_cast<size_t>(py + y) * kPageSize + static_cast<size_t>(px)) * 4;
             for (int x = 0; x < w; ++x) {
-                // Premultiplied white: the vertex colour tints it.
-                dst[x * 4 + 0] = dst[x * 4 + 1] = dst[x * 4 + 2] = dst[x * 4 + 3] = row[x];
+                // White with the glyph's coverage as alpha, straight like every interface image: the
+                // renderer premultiplies on upload, and the vertex colour tints it.
+                dst[x * 4 + 0] = dst[x * 4 + 1] = dst[x * 4 + 2] = 255;
+                dst[x * 4 + 3] = row[x];
             }
         }
         ++page.version;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "engine/backends/headless/headless_backend.h"
@@ -236,6 +237,34 @@ TEST_F(TextLayoutTest, ARefilledTextKeepsItsBuffersAndAnUnchangedOneItsLayout) {
         EXPECT_EQ(label.text.data(), text) << refill;
     }
     EXPECT_EQ(label.layoutCount(), made + 3);
+}
+
+} // namespace
+
+namespace {
+
+// Glyph pages hold straight colour, as every interface image does (the renderer premultiplies on
+// upload): a glyph's edge is white at partial alpha, never grey, or text would get a dark fringe.
+TEST_F(TextLayoutTest, GlyphPagesHoldWhiteWithCoverageAsAlpha) {
+    TextLayout l;
+    FontEngine::current().layout(settings("NotoSans-Regular", "O", 1000), l);
+    ASSERT_EQ(l.glyphs.size(), 1u);
+    const engine::LaidGlyph& g = l.glyphs[0];
+    ASSERT_NE(g.page, nullptr);
+    const engine::CpuImage& page = *g.page;
+    const int x0 = static_cast<int>(g.u0 * page.width), x1 = static_cast<int>(g.u1 * page.width);
+    const int y0 = static_cast<int>(std::min(g.v0, g.v1) * page.height);
+    const int y1 = static_cast<int>(std::max(g.v0, g.v1) * page.height);
+    int edges = 0, notWhite = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const uint8_t* p = &page.rgba[(static_cast<size_t>(y) * page.width + x) * 4];
+            if (p[3] == 0) continue;
+            if (p[3] < 255) ++edges;
+            if (p[0] != 255 || p[1] != 255 || p[2] != 255) ++notWhite;
+        }
+    EXPECT_GT(edges, 0);
+    EXPECT_EQ(notWhite, 0);
 }
 
 } // namespace
