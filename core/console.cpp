@@ -77,20 +77,17 @@ namespace {
 // once); the mutex keeps threads that log at once apart.
 constexpr size_t kLineRoom = 512;
 std::mutex g_lineMutex;
+std::string roomOfLine() {
+    std::string s;
+    s.reserve(kLineRoom);
+    return s;
+}
 std::string& lineRoom() {
-    static std::string room = [] {
-        std::string s;
-        s.reserve(kLineRoom);
-        return s;
-    }();
+    static std::string room = roomOfLine();
     return room;
 }
 std::string& textRoom() {
-    static std::string room = [] {
-        std::string s;
-        s.reserve(kLineRoom);
-        return s;
-    }();
+    static std::string room = roomOfLine();
     return room;
 }
 
